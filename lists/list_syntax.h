@@ -1,0 +1,37 @@
+#pragma once
+// The syntax of the list files and wildcard matching. Builds without windows.h (only the
+// lower-casing differs by platform), so it can be compiled natively for fuzzing.
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The non-empty fields of one list line, in order. Service entries: name, display name, binary
+// path. Program entries: file name, full path, ProductName, CompanyName.
+using ListEntry = std::vector<std::string>;
+using EntryList = std::vector<ListEntry>;
+
+inline constexpr std::size_t kServiceEntryFields = 3;
+inline constexpr std::size_t kProgramEntryFields = 4;
+
+// Splits at commas outside double quotes; every quote also ends the field in progress; empty
+// fields are dropped; fields are not trimmed.
+std::vector<std::string> SplitListLine(std::string_view line);
+
+// Applies the line rules (trim spaces/CR/LF at both ends, skip empty and "##" lines, split, skip
+// lines with fewer than minimumFields) and appends the entry, if any, to list.
+void AddListLine(std::string_view line, std::size_t minimumFields, EntryList& list);
+
+// Splits file content as the loader reads it: lines end at a line feed, and a line longer than
+// 2,499 bytes is cut into pieces of 2,499 bytes, each handled as a line of its own.
+void AddListText(std::string_view content, std::size_t minimumFields, EntryList& list);
+
+// True when the pattern ('*' any run, '?' one character) matches the whole text, byte for byte.
+bool WildcardMatch(std::string_view pattern, std::string_view text);
+
+// Lower-cases by the platform's ANSI rules (CharLowerA on Windows).
+std::string LowerCase(std::string_view text);
+
+// True when each of the first subjects.size() fields matches its subject, ignoring case.
+bool EntryMatches(const ListEntry& entry, std::initializer_list<std::string_view> subjects);

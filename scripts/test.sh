@@ -1,0 +1,12 @@
+#!/bin/sh
+# Installs what is missing, builds everything and runs every test under Wine.
+# Usage: scripts/test.sh [build folder] [extra ctest arguments...]
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$root/build"}
+[ $# -gt 0 ] && shift
+"$root/scripts/setup.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)"
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" "$@"
