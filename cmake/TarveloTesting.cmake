@@ -12,10 +12,12 @@ add_test(NAME wine_session_stop
 set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine)
 set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine)
 
-# tarvelo_add_gtest(NAME SOURCES files... LIBRARIES libs... [TIMEOUT seconds])
+# tarvelo_add_gtest(NAME SOURCES files... LIBRARIES libs... [TIMEOUT seconds] [DESKTOP])
 # One CTest test per exe: each Wine start costs time, GoogleTest lists the failing cases itself.
+# DESKTOP: the test drives windows, the tray or the pointer on the shared Xvfb, so it never runs
+# beside another such test.
 function(tarvelo_add_gtest name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "DESKTOP" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/test_manifest.rc)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main GTest::gmock)
@@ -24,10 +26,14 @@ function(tarvelo_add_gtest name)
         set(ARG_TIMEOUT 300)
     endif()
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${ARG_TIMEOUT})
+    if(ARG_DESKTOP)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
+    endif()
 endfunction()
 
 # tarvelo_add_script_test(NAME COMMAND args...): a Linux-side driver (end-to-end, packaging) that
-# gets the build folder's Wine environment through scripts/wine-env.sh.
+# gets the build folder's Wine environment through scripts/wine-env.sh. These drive the real program
+# on the shared Xvfb (tray icon, pointer), so they hold the desktop lock.
 function(tarvelo_add_script_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "COMMAND" ${ARGN})
     add_test(NAME ${name} COMMAND ${ARG_COMMAND})
@@ -35,5 +41,5 @@ function(tarvelo_add_script_test name)
         set(ARG_TIMEOUT 600)
     endif()
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "TARVELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TARVELO_BUILD_DIR=${CMAKE_BINARY_DIR}")
+        RESOURCE_LOCK desktop ENVIRONMENT "TARVELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TARVELO_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
