@@ -1,0 +1,69 @@
+#include "online/logon_task_xml.h"
+
+#include <cstdio>
+
+std::string EscapeXmlText(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&apos;"; break;
+        default: escaped += c; break;
+        }
+    }
+    return escaped;
+}
+
+namespace {
+
+std::string Element(const char* name, const std::string& text) {
+    return std::string("<") + name + ">" + EscapeXmlText(text) + "</" + name + ">";
+}
+
+std::string StartBoundary(const LogonTaskDefinition& definition) {
+    char text[32] = {};
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT00:00:00", definition.startYear, definition.startMonth,
+                  definition.startDay);
+    return text;
+}
+
+}  // namespace
+
+std::string BuildLogonTaskXml(const LogonTaskDefinition& definition) {
+    // Registered as a UTF-16 string, so the declaration names UTF-16 whatever the 8-bit text was.
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
+        "<Task version=\"1.2\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">\n"
+        "  <Triggers>\n"
+        "    <LogonTrigger>\n"
+        "      " + Element("StartBoundary", StartBoundary(definition)) + "\n"
+        "      " + Element("UserId", definition.userId) + "\n"
+        "    </LogonTrigger>\n"
+        "  </Triggers>\n"
+        "  <Principals>\n"
+        "    <Principal id=\"Author\">\n"
+        "      " + Element("UserId", definition.userId) + "\n"
+        "      <LogonType>InteractiveToken</LogonType>\n"
+        "      <RunLevel>HighestAvailable</RunLevel>\n"
+        "    </Principal>\n"
+        "  </Principals>\n"
+        "  <Settings>\n"
+        "    <DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>\n"
+        "    <StopIfGoingOnBatteries>false</StopIfGoingOnBatteries>\n"
+        "    <ExecutionTimeLimit>PT0S</ExecutionTimeLimit>\n"
+        "  </Settings>\n"
+        "  <Actions Context=\"Author\">\n"
+        "    <Exec>\n"
+        "      " + Element("Command", definition.applicationPath) + "\n";
+    if (!definition.parameters.empty()) xml += "      " + Element("Arguments", definition.parameters) + "\n";
+    xml +=
+        "      " + Element("WorkingDirectory", definition.workingDirectory) + "\n"
+        "    </Exec>\n"
+        "  </Actions>\n"
+        "</Task>\n";
+    return xml;
+}

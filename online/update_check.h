@@ -1,0 +1,36 @@
+#pragma once
+// The update check: compares the program's own "ProductVersion" with the version the maker
+// publishes (CurrentUpdateInfoUrl) and, when the published one is newer, offers the download page.
+// It runs on worker threads only; its message boxes are owned by the window given to it.
+#include <windows.h>
+#include <functional>
+
+enum class UpdateCheckResult {
+    CheckFailed = -1,   // the download failed
+    UpToDate = 0,       // downloaded, and the published version is not higher
+    UpdateOffered = 1,  // the published version is higher and the offer was shown (whatever the answer)
+};
+
+// One complete check on the calling thread, which must have initialised COM. The downloaded text
+// passes through a scratch file in the temporary folder that is removed before the check returns.
+UpdateCheckResult CheckForUpdate(HWND owner);
+
+// Thread entries; the parameter is the owner window cast to LPVOID, so a worker never touches the
+// dialog object. Silent: up to kSilentUpdateAttempts checks with a pause after each failed one; it
+// says nothing unless it offers an update. Interactive: one check, then a message box for a failed
+// check and for up to date.
+DWORD WINAPI SilentUpdateThreadProc(LPVOID ownerWindow);
+DWORD WINAPI InteractiveUpdateThreadProc(LPVOID ownerWindow);
+
+inline constexpr int kSilentUpdateAttempts = 10;
+inline constexpr DWORD kSilentUpdatePauseMs = 2 * 60 * 1000;
+
+// What the check does beyond its own logic that a test must not wait for or let happen: the pause
+// between silent attempts and opening the browser. Replace only while no check thread runs.
+struct UpdateCheckHooks {
+    std::function<void()> pauseBetweenAttempts;                     // sleeps kSilentUpdatePauseMs
+    std::function<void(HWND owner, const char* url)> openDownloadPage;  // ShellExecuteA "open"
+};
+extern UpdateCheckHooks g_updateCheckHooks;
+// The hooks the program uses.
+UpdateCheckHooks DefaultUpdateCheckHooks();

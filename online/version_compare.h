@@ -1,0 +1,10 @@
+#pragma once
+// Versions are decimal numbers with a point ("1.09"), compared as numbers, not component by
+// component: 1.9 is newer than 1.10, and 1.1 equals 1.10.
+#include <string>
+
+// The leading number of a text as the C library's atof reads it (white space skipped, longest
+// numeric prefix); 0 when the text starts with no number.
+double ReadVersionNumber(const std::string& text);
+// True when the published text's leading number is strictly greater than the own one's.
+bool IsNewerVersion(const std::string& publishedText, const std::string& ownVersionText);
