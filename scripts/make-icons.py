@@ -124,8 +124,8 @@ def picture(kind, size):
     rim_width = 1.0 / size if small else max(1.0, size / 32) / size
     outer = rounded_square(inset, radius)
     inner = rounded_square(inset + rim_width, radius - rim_width)
-    bolt_shape = bolt(0.98 if small else 0.78, 0.05 if small else 0.0)
-    bolt_edge = bolt(0.98 if small else 0.78, (0.05 if small else 0.0) + 1.0 / size)
+    bolt_shape = bolt(0.88 if small else 0.78, 0.06 if small else 0.0)
+    bolt_edge = bolt(0.88 if small else 0.78, (0.06 if small else 0.0) + 1.0 / size)
 
     if kind == "boosted":
         return [(outer, solid(BOOST_RIM)), (inner, vertical_gradient(BOOST_TOP, BOOST_BOTTOM)),
@@ -183,10 +183,11 @@ def icon_image_8(image):
     flat = [c for row in opaque for c in row if c is not None]
     bits = 8
     mapped = flat
-    while len(set(mapped)) > 256:
+    # Index 0 is black: masked pixels must draw nothing when XORed onto the screen.
+    while len(set(mapped) - {(0, 0, 0)}) > 255:
         bits -= 1
         mapped = reduce_colours(flat, bits)
-    palette = sorted(set(mapped))
+    palette = [(0, 0, 0)] + sorted(set(mapped) - {(0, 0, 0)})
     index_of = {c: i for i, c in enumerate(palette)}
     lookup = dict(zip(flat, mapped))
     pixels = b""
