@@ -1,0 +1,34 @@
+#pragma once
+// The language keys of every line the boost and restore log, and the two ways they are logged.
+// The texts themselves live in the language files; those with arguments are filled only by
+// FormatText, since a language file is untrusted input.
+#include <initializer_list>
+#include <string_view>
+
+#include "engine/log_sink.h"
+
+namespace log_key {
+inline constexpr const char* kServicesHeader = "LNG4";
+inline constexpr const char* kServicesDone = "LNG5";
+inline constexpr const char* kServiceStopped = "LNG8";     // service name, the text of kServiceWord
+inline constexpr const char* kServiceWord = "LNG9";
+inline constexpr const char* kServiceStarted = "LNG11";    // service name, the text of kServiceWord
+inline constexpr const char* kServicesStarted = "LNG12";
+inline constexpr const char* kProgramsHeader = "LNG14";    // heads both phases that act on programs
+inline constexpr const char* kProgramsEnded = "LNG15";
+inline constexpr const char* kProgramEnded = "LNG16";      // executable file name
+inline constexpr const char* kProgramsLaunched = "LNG17";
+inline constexpr const char* kProgramLaunched = "LNG18";   // executable file name
+inline constexpr const char* kMemoryHeader = "LNG25";
+inline constexpr const char* kMemoryReleased = "LNG26";
+inline constexpr const char* kMemoryTaking = "LNG27";      // amount, total physical memory
+inline constexpr const char* kPrioritiesRaised = "LNG36";
+inline constexpr const char* kProgramRaised = "LNG37";     // executable file name
+inline constexpr const char* kPrioritiesRestored = "LNG38";
+inline constexpr const char* kPriorityRestored = "LNG39";  // executable file name
+}  // namespace log_key
+
+// A time-stamped line: the language text of key, filled with arguments when there are any.
+void LogText(ILogSink& log, const char* key, std::initializer_list<std::string_view> arguments = {});
+// The unstamped empty line that sets off each phase.
+void LogGap(ILogSink& log);

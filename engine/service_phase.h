@@ -1,0 +1,9 @@
+#pragma once
+// The service phase of a boost: stops the services the services list names and its exclusion
+// list does not, and records each one stopped.
+#include "engine/log_sink.h"
+#include "engine/system_control.h"
+#include "lists/list_files.h"
+#include "lists/state_files.h"
+
+void StopListedServices(ISystemControl& system, ILogSink& log, const BoostLists& lists, StateFile& stoppedFile);

@@ -1,0 +1,78 @@
+// The service half of Win32SystemControl: listing, stopping and starting through the service
+// control manager. Every manager, service handle and buffer is released on every path.
+#include <windows.h>
+#include <winsvc.h>
+
+#include "app/handles.h"
+#include "engine/win32_system_control.h"
+
+namespace {
+
+enum class ServiceRequest { Stop, Start };
+
+// The binary path of a service opened for SERVICE_QUERY_CONFIG, or "".
+std::string ReadBinaryPath(SC_HANDLE service) {
+    DWORD needed = 0;
+    ::QueryServiceConfigA(service, nullptr, 0, &needed);  // fails by design: it only tells the size
+    if (needed == 0) return {};
+    const unique_hlocal buffer(::LocalAlloc(LPTR, needed));
+    if (!buffer) return {};
+    auto* config = static_cast<QUERY_SERVICE_CONFIGA*>(buffer.get());
+    if (!::QueryServiceConfigA(service, config, needed, &needed) || !config->lpBinaryPathName) return {};
+    return config->lpBinaryPathName;
+}
+
+// Opens the service with full access and sends the stop request to a service that is not stopped,
+// or the start request to one that is stopped. Nothing waits for the state to change.
+bool SendServiceRequest(const std::string& name, ServiceRequest request) {
+    const unique_schandle manager(::OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
+    if (!manager) return false;
+    const unique_schandle service(::OpenServiceA(manager.get(), name.c_str(), SERVICE_ALL_ACCESS));
+    if (!service) return false;
+    SERVICE_STATUS status{};
+    if (!::QueryServiceStatus(service.get(), &status)) return false;
+    const bool stopped = status.dwCurrentState == SERVICE_STOPPED;
+    if (request == ServiceRequest::Stop) {
+        if (stopped) return false;
+        return ::ControlService(service.get(), SERVICE_CONTROL_STOP, &status) != FALSE;
+    }
+    if (!stopped) return false;
+    return ::StartServiceA(service.get(), 0, nullptr) != FALSE;
+}
+
+}  // namespace
+
+std::vector<ServiceInfo> Win32SystemControl::EnumerateServices() {
+    std::vector<ServiceInfo> services;
+    const unique_schandle manager(::OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ENUMERATE_SERVICE));
+    if (!manager) return services;
+
+    DWORD needed = 0;
+    DWORD count = 0;
+    // The first call fails by design: it only tells the size of the listing.
+    ::EnumServicesStatusA(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, nullptr, 0, &needed, &count, nullptr);
+    const unique_hlocal buffer(::LocalAlloc(LPTR, needed));
+    if (!buffer) return services;
+    auto* entries = static_cast<ENUM_SERVICE_STATUSA*>(buffer.get());
+    if (!::EnumServicesStatusA(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, entries, needed, &needed, &count,
+                               nullptr)) {
+        return services;
+    }
+
+    services.reserve(count);
+    for (DWORD i = 0; i < count; ++i) {
+        ServiceInfo info{entries[i].lpServiceName, entries[i].lpDisplayName, {}};
+        const unique_schandle service(::OpenServiceA(manager.get(), entries[i].lpServiceName, SERVICE_QUERY_CONFIG));
+        if (service) info.binaryPath = ReadBinaryPath(service.get());
+        services.push_back(std::move(info));
+    }
+    return services;
+}
+
+bool Win32SystemControl::StopActiveService(const std::string& name) {
+    return SendServiceRequest(name, ServiceRequest::Stop);
+}
+
+bool Win32SystemControl::StartStoppedService(const std::string& name) {
+    return SendServiceRequest(name, ServiceRequest::Start);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The system control layer the program uses: the real service control manager, Toolhelp process
+// snapshots, process handles, the process heap and the shell.
+#include "engine/system_control.h"
+
+class Win32SystemControl final : public ISystemControl {
+public:
+    std::vector<ServiceInfo> EnumerateServices() override;
+    bool StopActiveService(const std::string& name) override;
+    bool StartStoppedService(const std::string& name) override;
+
+    std::vector<ProcessInfo> EnumerateProcesses() override;
+    DWORD CurrentProcessId() override;
+    bool IsProcessCritical(DWORD processId) override;
+    bool EndProcess(DWORD processId) override;
+    DWORD GetPriorityClass(DWORD processId) override;
+    bool SetPriorityClass(DWORD processId, DWORD priorityClass) override;
+    std::string FileVersionString(const std::string& key, const std::string& filePath) override;
+
+    std::uint64_t TotalPhysicalMemory() override;
+    std::byte* AllocateMemoryBlock() override;
+    void FreeMemoryBlock(std::byte* block) override;
+
+    void LaunchProgram(const std::string& path) override;
+};
