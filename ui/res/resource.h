@@ -24,7 +24,3 @@
 #define ID_TRAY_STARTUP     6
 #define ID_TRAY_UPDATE      7
 #define ID_TRAY_SUPPORT     8
-
-#ifndef IDC_STATIC
-#define IDC_STATIC          (-1)
-#endif
