@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "lists/list_files.h"
+#include "tests/app/scratch_folder.h"
+
+namespace {
+
+const EntryList kBefore{{"from", "before", "x", "y"}};
+
+TEST(LoadListFile, AppendsTheEntriesOfARealFile) {
+    ScratchFolder folder;
+    const std::string path = folder / "process.lst";
+    const std::string bom = "\xEF\xBB\xBF";
+    ASSERT_TRUE(WriteBytes(path, bom + "## defaults\r\n"
+                                       "\r\n"
+                                       "game.exe,*,*\r\n"
+                                       "\tgame.exe,\"C:\\A,B\\game.exe\",*,*\n" +
+                                       std::string(3000, 'x') + "\n"));
+    EntryList list = kBefore;
+    LoadListFile(path, kProgramEntryFields, list);
+    // With a minimum of 1 every line with a field shows; the first keeps the byte-order mark.
+    EntryList all = kBefore;
+    LoadListFile(path, 1, all);
+    ASSERT_EQ(6u, all.size());
+    EXPECT_EQ((ListEntry{bom + "## defaults"}), all[1]);
+    EXPECT_EQ((ListEntry{std::string(2499, 'x')}), all[4]);
+    EXPECT_EQ((ListEntry{std::string(501, 'x')}), all[5]);
+    // With the program-entry minimum only the four-field line is added, after what was there.
+    EXPECT_EQ((EntryList{kBefore[0], {"\tgame.exe", "C:\\A,B\\game.exe", "*", "*"}}), list);
+}
+
+TEST(LoadListFile, AddsNothingForAMissingPathAFolderOrAFileThatCannotBeOpened) {
+    ScratchFolder folder;
+    const std::string locked = folder / "locked.lst";
+    ASSERT_TRUE(WriteBytes(locked, "a,b,c,d\r\n"));
+    ASSERT_TRUE(::CreateDirectoryA((folder / "folder.lst").c_str(), nullptr));
+    // Held open with no sharing, the file cannot be opened for reading.
+    const unique_hfile holder(::CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(holder);
+    for (const std::string& path : {folder / "missing.lst", folder / "folder.lst", locked}) {
+        EntryList list = kBefore;
+        LoadListFile(path, 1, list);
+        EXPECT_EQ(kBefore, list) << path;
+    }
+}
+
+TEST(LoadListFile, ReadsAFileAnotherProgramHasOpenForWriting) {
+    ScratchFolder folder;
+    const std::string path = folder / "process_user.lst";
+    ASSERT_TRUE(WriteBytes(path, "a,b,c,d\r\n"));
+    // An editor that keeps the file open and lets others read and write.
+    const unique_hfile editor(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(editor);
+    EntryList list;
+    LoadListFile(path, kProgramEntryFields, list);
+    EXPECT_EQ((EntryList{{"a", "b", "c", "d"}}), list);
+}
+
+struct BoostListsCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> files;
+    BoostLists expected;
+};
+
+TEST(LoadBoostLists, RefillsTheFiveListsDefaultFilesFirst) {
+    const BoostListsCase cases[] = {
+        {"every file",
+         {{"services.lst", "svc1,*,*\r\n"},
+          {"services_user.lst", "svc2,*,*\r\nsvc1,*,*\r\n"},
+          {"services_exclusion.lst", "keep,*,*\r\n"},
+          {"process.lst", "a.exe,*,*,*\r\n"},
+          {"process_user.lst", "b.exe,*,*,*\r\nshort,*,*\r\n"},
+          {"process_exclusion.lst", "c.exe,*,*,*\r\n"},
+          {"process_highPriority.lst", "game.exe,*,*,*\r\n"}},
+         {{{"svc1", "*", "*"}, {"svc2", "*", "*"}, {"svc1", "*", "*"}},
+          {{"keep", "*", "*"}},
+          {{"a.exe", "*", "*", "*"}, {"b.exe", "*", "*", "*"}},
+          {{"c.exe", "*", "*", "*"}},
+          {{"game.exe", "*", "*", "*"}}}},
+        {"user files missing",
+         {{"services.lst", "svc1,*,*\r\n"}, {"process.lst", "a.exe,*,*,*\r\n"}},
+         {{{"svc1", "*", "*"}}, {}, {{"a.exe", "*", "*", "*"}}, {}, {}}},
+        {"only user files", {{"services_user.lst", "svc2,*,*\r\n"}}, {{{"svc2", "*", "*"}}, {}, {}, {}, {}}},
+        {"no files", {}, {}},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        for (const auto& [name, content] : c.files) ASSERT_TRUE(WriteBytes(folder / name, content));
+        // Lists left from an earlier boost are emptied first.
+        BoostLists lists{kBefore, kBefore, kBefore, kBefore, kBefore};
+        LoadBoostLists(lists, folder.path());
+        EXPECT_EQ(c.expected.services, lists.services) << c.name;
+        EXPECT_EQ(c.expected.servicesExclusion, lists.servicesExclusion) << c.name;
+        EXPECT_EQ(c.expected.processes, lists.processes) << c.name;
+        EXPECT_EQ(c.expected.processExclusion, lists.processExclusion) << c.name;
+        EXPECT_EQ(c.expected.highPriority, lists.highPriority) << c.name;
+    }
+}
+
+}  // namespace
