@@ -1,0 +1,176 @@
+// The boost against the fake system: the cases Wine cannot produce.
+#include <gtest/gtest.h>
+
+#include "engine/boost_run.h"
+#include "lists/state_files.h"
+#include "tests/engine/fake_system_control.h"
+#include "tests/engine/recording_log_sink.h"
+#include "tests/engine/test_environment.h"
+
+namespace {
+
+constexpr std::uint64_t kEightGiB = 8ull * 1024 * 1024 * 1024;
+constexpr std::uint64_t kSmallMachine = 20ull * 1024 * 1024;  // 0.1 of it is 2 blocks
+
+FakeProcess Program(DWORD id, std::string fileName, std::string path, DWORD priorityClass = NORMAL_PRIORITY_CLASS) {
+    FakeProcess process;
+    process.info = {id, std::move(fileName), std::move(path)};
+    process.priorityClass = priorityClass;
+    return process;
+}
+
+class BoostWithFake : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseTestSettings(folder);
+        system.totalMemory = kSmallMachine;
+    }
+    void Boost() { RunBoostPhases(system, log, lists, folder.Path()); }
+    std::vector<LogLine> LinesWithKey(const std::string& key) const {
+        std::vector<LogLine> found;
+        for (const LogLine& line : log.lines) {
+            if (line.text.rfind(key + " ", 0) == 0) found.push_back(line);
+        }
+        return found;
+    }
+
+    TestFolder folder;
+    FakeSystemControl system;
+    RecordingLogSink log;
+    BoostLists lists;
+};
+
+TEST_F(BoostWithFake, StopsOnlyMatchedRunningServicesThatAcceptAndRecordsTheirNames) {
+    folder.Write("services.lst", "Svc*,*,*\r\nCfg*,*,C:*\r\n");
+    folder.Write("services_user.lst", "Display*,Shown Name,*\r\n");
+    folder.Write("services_exclusion.lst", "SvcExcluded,*,*\r\n");
+    system.services = {
+        {{"SvcPlain", "Plain", "C:\\plain.exe"}},
+        {{"SvcStubborn", "Stubborn", "C:\\stubborn.exe"}, true, true},  // refuses the stop request
+        {{"SvcIdle", "Idle", "C:\\idle.exe"}, false},                    // already stopped
+        {{"SvcExcluded", "Excluded", "C:\\excluded.exe"}},
+        {{"CfgUnreadable", "No configuration", ""}},  // its configuration could not be read
+        {{"CfgReadable", "Configured", "C:\\configured.exe -k"}},
+        {{"DisplayOther", "Other Name", "C:\\other.exe"}},  // name matches, display name does not
+        {{"DisplayShown", "Shown Name", "C:\\shown.exe"}},
+    };
+    Boost();
+
+    EXPECT_EQ("SvcPlain\r\nCfgReadable\r\nDisplayShown\r\n", folder.Read(kServicesStoppedFile));
+    EXPECT_EQ((std::vector<LogLine>{Stamped("LNG8 SvcPlain service"), Stamped("LNG8 CfgReadable service"),
+                                    Stamped("LNG8 DisplayShown service")}),
+              LinesWithKey("LNG8"));
+    EXPECT_TRUE(system.FindService("SvcStubborn")->running);
+    EXPECT_TRUE(system.FindService("SvcExcluded")->running);
+    EXPECT_TRUE(system.FindService("CfgUnreadable")->running) << "C:* needs at least two characters";
+    EXPECT_TRUE(system.FindService("DisplayOther")->running);
+}
+
+TEST_F(BoostWithFake, AStarPathPatternMatchesAServiceWhoseConfigurationCannotBeRead) {
+    folder.Write("services.lst", "CfgUnreadable,*,*\r\n");
+    system.services = {{{"CfgUnreadable", "No configuration", ""}}};
+    Boost();
+    EXPECT_EQ("CfgUnreadable\r\n", folder.Read(kServicesStoppedFile));
+}
+
+TEST_F(BoostWithFake, EndsMatchedProgramsButSparesItselfCriticalAndUnopenableProcesses) {
+    folder.Write("process.lst",
+                 "*,C:\\games\\*,*,*\r\n*,*,SOME PRODUCT,*\r\nnomodule.exe,*,*,*\r\n");
+    folder.Write("process_exclusion.lst", "keep.exe,*,*,*\r\n");
+    system.processes = {Program(system.ownProcessId, "tarvelo.exe", "C:\\games\\tarvelo.exe"),
+                        Program(11, "csrss.exe", "C:\\games\\csrss.exe"),
+                        Program(12, "locked.exe", "C:\\games\\locked.exe"),
+                        Program(13, "chat.exe", "C:\\games\\chat.exe"),
+                        Program(14, "chat.exe", "C:\\games\\chat.exe"),
+                        Program(15, "tool.exe", "C:\\other\\tool.exe"),
+                        Program(16, "keep.exe", "C:\\games\\keep.exe"),
+                        Program(17, "nomodule.exe", ""),
+                        Program(18, "unlisted.exe", "C:\\other\\unlisted.exe")};
+    system.processes[1].critical = true;
+    system.processes[2].canOpen = false;
+    system.processes[5].productName = "Some Product";
+    Boost();
+
+    EXPECT_EQ("C:\\games\\chat.exe\r\nC:\\games\\chat.exe\r\nC:\\other\\tool.exe\r\n\r\n",
+              folder.Read(kProcessStoppedFile));
+    EXPECT_EQ((std::vector<LogLine>{Stamped("LNG16 chat.exe"), Stamped("LNG16 chat.exe"), Stamped("LNG16 tool.exe"),
+                                    Stamped("LNG16 nomodule.exe")}),
+              LinesWithKey("LNG16"));
+    for (DWORD spared : {system.ownProcessId, DWORD{11}, DWORD{12}, DWORD{16}, DWORD{18}}) {
+        EXPECT_NE(nullptr, system.FindProcess(spared)) << "process " << spared;
+    }
+}
+
+TEST_F(BoostWithFake, RaisesOnlyProcessesWhoseFormerClassIsKnownAndRecordsIt) {
+    folder.Write("process_highPriority.lst", "*,C:\\games\\*,*,*\r\n");
+    folder.Write("process_exclusion.lst", "*,*,*,*\r\n");  // plays no part in raising
+    system.processes = {Program(21, "realtime.exe", "C:\\games\\realtime.exe", REALTIME_PRIORITY_CLASS),
+                        Program(22, "normal.exe", "C:\\games\\normal.exe", NORMAL_PRIORITY_CLASS),
+                        Program(23, "high.exe", "C:\\games\\high.exe", HIGH_PRIORITY_CLASS),
+                        Program(24, "locked.exe", "C:\\games\\locked.exe", IDLE_PRIORITY_CLASS),
+                        Program(25, "unreadable.exe", "C:\\games\\unreadable.exe", IDLE_PRIORITY_CLASS),
+                        Program(26, "other.exe", "C:\\other\\other.exe", IDLE_PRIORITY_CLASS)};
+    system.processes[3].canOpen = false;
+    system.processes[4].classReadable = false;
+    Boost();
+
+    EXPECT_EQ("C:\\games\\realtime.exe|*|*|*|256\r\nC:\\games\\normal.exe|*|*|*|32\r\nC:\\games\\high.exe|*|*|*|128\r\n",
+              folder.Read(kRaisedPriorityFile));
+    EXPECT_EQ((std::vector<LogLine>{Stamped("LNG37 realtime.exe"), Stamped("LNG37 normal.exe"),
+                                    Stamped("LNG37 high.exe")}),
+              LinesWithKey("LNG37"));
+    const DWORD expected[] = {HIGH_PRIORITY_CLASS, HIGH_PRIORITY_CLASS, HIGH_PRIORITY_CLASS,
+                              IDLE_PRIORITY_CLASS, IDLE_PRIORITY_CLASS, IDLE_PRIORITY_CLASS};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(expected[i], system.processes[i].priorityClass) << system.processes[i].info.fileName;
+    }
+}
+
+TEST_F(BoostWithFake, WithoutASnapshotTheProgramPhasesLeaveEmptyStateFiles) {
+    folder.Write("process.lst", "*,*,*,*\r\n");
+    folder.Write("process_highPriority.lst", "*,*,*,*\r\n");
+    system.processes = {Program(31, "chat.exe", "C:\\chat.exe")};
+    system.snapshotFails = true;
+    Boost();
+    EXPECT_EQ("", folder.Read(kProcessStoppedFile));
+    EXPECT_EQ("", folder.Read(kRaisedPriorityFile));
+    EXPECT_EQ(NORMAL_PRIORITY_CLASS, system.processes[0].priorityClass);
+    EXPECT_TRUE(system.processes[0].running);
+}
+
+// The whole sequence: every header and gap, in order, with the phases in between.
+const std::vector<LogLine> kEmptyBoostLog = {
+    Gap(), Stamped("LNG4"), Stamped("LNG5"), Gap(), Stamped("LNG14"), Stamped("LNG15"), Gap(), Stamped("LNG25"),
+    Stamped("LNG27 2.00MB 20.00MB"), Stamped("LNG26 100%"), Gap(), Stamped("LNG14"), Stamped("LNG36")};
+
+TEST_F(BoostWithFake, WithNoListFilesLogsEveryHeaderAndLeavesThreeEmptyStateFiles) {
+    system.services = {{{"Svc", "Service", "C:\\svc.exe"}}};
+    system.processes = {Program(41, "chat.exe", "C:\\chat.exe")};
+    Boost();
+    EXPECT_EQ(kEmptyBoostLog, log.lines);
+    for (const char* file : {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile}) {
+        EXPECT_EQ("", folder.Read(file)) << file;
+    }
+    EXPECT_EQ(2u, system.blocksTaken);
+}
+
+TEST_F(BoostWithFake, WhereNoStateFileCanBeCreatedOnlyTheMemoryPhaseActs) {
+    folder.Write("services.lst", "*,*,*\r\n");
+    folder.Write("process.lst", "*,*,*,*\r\n");
+    folder.Write("process_highPriority.lst", "*,*,*,*\r\n");
+    // A folder of the state file's name: the file cannot be created, as in a read-only folder.
+    for (const char* file : {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile}) {
+        ASSERT_TRUE(::CreateDirectoryA(folder.File(file).c_str(), nullptr));
+    }
+    system.services = {{{"Svc", "Service", "C:\\svc.exe"}}};
+    system.processes = {Program(51, "chat.exe", "C:\\chat.exe")};
+    Boost();
+
+    EXPECT_EQ(kEmptyBoostLog, log.lines);
+    EXPECT_TRUE(system.services[0].running);
+    EXPECT_TRUE(system.processes[0].running);
+    EXPECT_EQ(NORMAL_PRIORITY_CLASS, system.processes[0].priorityClass);
+    EXPECT_EQ(2u, system.blocksTaken);
+}
+
+}  // namespace

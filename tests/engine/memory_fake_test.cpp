@@ -1,0 +1,80 @@
+// The memory phase against the fake system's memory: sizes, the setting, and a heap that gives out.
+#include <gtest/gtest.h>
+
+#include "engine/memory_phase.h"
+#include "tests/engine/fake_system_control.h"
+#include "tests/engine/recording_log_sink.h"
+#include "tests/engine/test_environment.h"
+
+namespace {
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+constexpr std::uint64_t kEightGiB = 8 * 1024 * kMiB;
+
+TEST(FormatByteSize, GivesTheNumberAndItsUnitWithoutASpace) {
+    const struct {
+        std::int64_t size;
+        const char* text;
+    } cases[] = {{-5, "-5B"},           {0, "0B"},
+                 {512, "512B"},         {1023, "1023B"},
+                 {1024, "1.00KB"},      {1536, "1.50KB"},
+                 {1048575, "1024.00KB"}, {1048576, "1.00MB"},
+                 {858993459, "819.20MB"}, {1073741823, "1024.00MB"},
+                 {1073741824, "1.00GB"}, {8589934592, "8.00GB"},
+                 {5LL << 40, "5120.00GB"}};
+    for (const auto& c : cases) EXPECT_EQ(c.text, FormatByteSize(c.size)) << c.size;
+}
+
+struct MemoryCase {
+    const char* setting;  // nullptr: no Settings.ini at all
+    std::uint64_t total;
+    const char* takingLine;
+    std::uint32_t blocks;
+};
+
+class ReleaseMemoryWithFake : public ::testing::TestWithParam<MemoryCase> {};
+
+TEST_P(ReleaseMemoryWithFake, TakesTheShareInBlocksWritesEachAndGivesAllBack) {
+    const MemoryCase& c = GetParam();
+    TestFolder folder;
+    UseTestSettings(folder, c.setting);
+    FakeSystemControl system;
+    system.totalMemory = c.total;
+    RecordingLogSink log;
+    ReleaseMemory(system, log);
+
+    EXPECT_EQ((std::vector<LogLine>{Stamped(c.takingLine), Stamped("LNG26 100%")}), log.lines);
+    EXPECT_EQ(c.blocks, system.blocksTaken);
+    EXPECT_EQ(c.blocks, system.mostBlocksHeld) << "all blocks are held at once";
+    EXPECT_EQ(0u, system.blocksHeld) << "every block is given back";
+    EXPECT_EQ(0u, system.unwrittenBlocksFreed) << "every byte of every block is written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ReleaseMemoryWithFake,
+    ::testing::Values(MemoryCase{nullptr, kEightGiB, "LNG27 819.20MB 8.00GB", 819},  // the default 0.1
+                      MemoryCase{"0.5", 64 * kMiB, "LNG27 32.00MB 64.00MB", 32},
+                      MemoryCase{"0.05", 100 * kMiB, "LNG27 10.00MB 100.00MB", 10},  // raised to 0.1
+                      MemoryCase{"0.95", 100 * kMiB, "LNG27 90.00MB 100.00MB", 90},  // lowered to 0.9
+                      MemoryCase{"50", 100 * kMiB, "LNG27 90.00MB 100.00MB", 90},    // a percentage: 0.9
+                      MemoryCase{"abc", 100 * kMiB, "LNG27 10.00MB 100.00MB", 10},   // no number: 0.1
+                      MemoryCase{"", 100 * kMiB, "LNG27 10.00MB 100.00MB", 10},
+                      MemoryCase{" 0.25xyz", 100 * kMiB, "LNG27 25.00MB 100.00MB", 25},
+                      MemoryCase{nullptr, 10 * kMiB - 1, "LNG27 1024.00KB 10.00MB", 0},  // below one block
+                      MemoryCase{nullptr, 0, "LNG27 0B 0B", 0}));                      // status unreadable
+
+TEST(ReleaseMemoryWhenTheHeapGivesOut, StopsTakingGivesBackWhatItHoldsAndStillLogsTheEnd) {
+    TestFolder folder;
+    UseTestSettings(folder);
+    FakeSystemControl system;
+    system.totalMemory = kEightGiB;
+    system.blocksAvailable = 100;
+    RecordingLogSink log;
+    ReleaseMemory(system, log);
+
+    EXPECT_EQ((std::vector<LogLine>{Stamped("LNG27 819.20MB 8.00GB"), Stamped("LNG26 100%")}), log.lines);
+    EXPECT_EQ(100u, system.blocksTaken);
+    EXPECT_EQ(0u, system.blocksHeld);
+}
+
+}  // namespace

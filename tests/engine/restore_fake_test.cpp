@@ -1,0 +1,154 @@
+// The restore against the fake system: reading the state files, last line first, and the cases of
+// services, launches and priority lines Wine cannot make.
+#include <gtest/gtest.h>
+
+#include "engine/restore_run.h"
+#include "engine/restore_text.h"
+#include "lists/state_files.h"
+#include "tests/engine/fake_system_control.h"
+#include "tests/engine/recording_log_sink.h"
+#include "tests/engine/test_environment.h"
+
+namespace {
+
+FakeProcess Program(DWORD id, std::string path, DWORD priorityClass) {
+    FakeProcess process;
+    process.info = {id, FileNameFromPath(path), std::move(path)};
+    process.priorityClass = priorityClass;
+    return process;
+}
+
+class RestoreWithFake : public ::testing::Test {
+protected:
+    void SetUp() override { UseTestSettings(folder); }
+    void Restore() { RunRestorePhases(system, log, folder.Path()); }
+
+    TestFolder folder;
+    FakeSystemControl system;
+    RecordingLogSink log;
+};
+
+TEST_F(RestoreWithFake, WithNoStateFilesLogsNothing) {
+    system.services = {{{"Svc", "Service", ""}, false}};
+    Restore();
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(system.startRequests.empty());
+}
+
+TEST_F(RestoreWithFake, StartsStoppedServicesLastLineFirstAndLogsOnlyThoseStarted) {
+    const std::string longName(3000, 'L');
+    folder.Write(kServicesStoppedFile, "SvcA\r\n  SvcB \r\n\r\n \t\r\nSvcRunning\r\nSvcMissing\nSvcA\r\n" + longName + "\r\n");
+    system.services = {{{"SvcA", "A", ""}, false}, {{"SvcB", "B", ""}, false}, {{"SvcRunning", "R", ""}, true}};
+    Restore();
+
+    // A line of 3,000 characters is read as two entries; the tab-only line stays an entry.
+    EXPECT_EQ((std::vector<std::string>{std::string(501, 'L'), std::string(2499, 'L'), "SvcA", "SvcMissing",
+                                        "SvcRunning", "\t", "SvcB", "SvcA"}),
+              system.startRequests);
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG11 SvcA service"),
+                                    Stamped("LNG11 SvcB service"), Stamped("LNG12")}),
+              log.lines);
+    EXPECT_FALSE(folder.Exists(kServicesStoppedFile));
+}
+
+TEST_F(RestoreWithFake, LaunchesEveryRecordedProgramLastLineFirstWhetherOrNotItStarts) {
+    folder.Write(kProcessStoppedFile, "C:\\games\\chat.exe\r\n\r\nC:\\games\\chat.exe\r\nD:tool.exe\r\nplain.exe\r\n");
+    Restore();
+
+    EXPECT_EQ((std::vector<std::string>{"plain.exe", "D:tool.exe", "C:\\games\\chat.exe", "C:\\games\\chat.exe"}),
+              system.launched);
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG14"), Stamped("LNG18 plain.exe"), Stamped("LNG18 tool.exe"),
+                                    Stamped("LNG18 chat.exe"), Stamped("LNG18 chat.exe"), Stamped("LNG17")}),
+              log.lines);
+    EXPECT_FALSE(folder.Exists(kProcessStoppedFile));
+}
+
+TEST_F(RestoreWithFake, GivesEveryInstanceItsFormerClassAndIgnoresLinesThatAreNoPathAndClass) {
+    folder.Write(kRaisedPriorityFile,
+                 "C:\\games\\game.exe|*|*|*|64\r\n"      // the upper of two lines for one path wins
+                 "C:\\games\\game.exe|*|*|*|16384\r\n"
+                 "C:\\games\\empty.exe|*|*|*|\r\n"      // one piece
+                 "|*|*|*|32\r\n"                        // one piece
+                 "C:\\games\\three.exe|*|*|*|32|*|*|*|64\r\n"
+                 "C:\\games\\nosep.exe 32\r\n"
+                 "C:\\games\\word.exe|*|*|*|normal\r\n"  // reads as 0, which is refused
+                 "C:\\games\\spaced.exe|*|*|*| 32 tail\r\n"
+                 "C:\\games\\locked.exe|*|*|*|32\r\n");
+    system.processes = {Program(1, "C:\\Games\\GAME.exe", HIGH_PRIORITY_CLASS),
+                        Program(2, "C:\\games\\game.exe", HIGH_PRIORITY_CLASS),
+                        Program(3, "C:\\games\\empty.exe", HIGH_PRIORITY_CLASS),
+                        Program(4, "C:\\games\\three.exe", HIGH_PRIORITY_CLASS),
+                        Program(5, "C:\\games\\nosep.exe", HIGH_PRIORITY_CLASS),
+                        Program(6, "C:\\games\\word.exe", HIGH_PRIORITY_CLASS),
+                        Program(7, "C:\\games\\spaced.exe", HIGH_PRIORITY_CLASS),
+                        Program(8, "C:\\games\\locked.exe", HIGH_PRIORITY_CLASS),
+                        Program(9, "", HIGH_PRIORITY_CLASS)};
+    system.processes[7].canOpen = false;
+    Restore();
+
+    const DWORD expected[] = {IDLE_PRIORITY_CLASS,  IDLE_PRIORITY_CLASS,   HIGH_PRIORITY_CLASS,
+                              HIGH_PRIORITY_CLASS,  HIGH_PRIORITY_CLASS,   HIGH_PRIORITY_CLASS,
+                              NORMAL_PRIORITY_CLASS, HIGH_PRIORITY_CLASS,  HIGH_PRIORITY_CLASS};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(expected[i], system.processes[i].priorityClass) << system.processes[i].info.path;
+    }
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG14"), Stamped("LNG39 GAME.exe"), Stamped("LNG39 game.exe"),
+                                    Stamped("LNG39 spaced.exe"), Stamped("LNG38")}),
+              log.lines);
+    EXPECT_FALSE(folder.Exists(kRaisedPriorityFile));
+}
+
+TEST_F(RestoreWithFake, WithoutASnapshotNoPriorityIsSetAndTheFileIsStillRemoved) {
+    folder.Write(kRaisedPriorityFile, "C:\\games\\game.exe|*|*|*|32\r\n");
+    system.processes = {Program(1, "C:\\games\\game.exe", HIGH_PRIORITY_CLASS)};
+    system.snapshotFails = true;
+    Restore();
+    EXPECT_EQ(HIGH_PRIORITY_CLASS, system.processes[0].priorityClass);
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG14"), Stamped("LNG38")}), log.lines);
+    EXPECT_FALSE(folder.Exists(kRaisedPriorityFile));
+}
+
+TEST_F(RestoreWithFake, RunsThePhasesInOrderAndAFileThatCannotBeOpenedStillGetsItsLines) {
+    folder.Write(kServicesStoppedFile, "Svc\r\n");
+    folder.Write(kProcessStoppedFile, "C:\\chat.exe\r\n");
+    folder.Write(kRaisedPriorityFile, "C:\\chat.exe|*|*|*|32\r\n");
+    system.services = {{{"Svc", "Service", ""}, false}};
+    // Held open with no sharing: the restore can neither read nor remove it.
+    const unique_hfile locked(::CreateFileA(folder.File(kProcessStoppedFile).c_str(), GENERIC_READ, 0, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(locked);
+    Restore();
+
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG11 Svc service"), Stamped("LNG12"), Gap(),
+                                    Stamped("LNG14"), Stamped("LNG17"), Gap(), Stamped("LNG14"), Stamped("LNG38")}),
+              log.lines);
+    EXPECT_TRUE(system.launched.empty());
+    EXPECT_TRUE(folder.Exists(kProcessStoppedFile)) << "it stays for the next restore";
+    EXPECT_FALSE(folder.Exists(kServicesStoppedFile));
+}
+
+TEST(SplitText, CutsAtTheEarliestSeparatorAndCanSkipEmptyPieces) {
+    using Pieces = std::vector<std::string>;
+    EXPECT_EQ((Pieces{"C:\\a.exe", "32"}), SplitText("C:\\a.exe|*|*|*|32", {"|*|*|*|"}, true));
+    EXPECT_EQ((Pieces{"C:\\a.exe"}), SplitText("C:\\a.exe|*|*|*|", {"|*|*|*|"}, true));
+    EXPECT_EQ((Pieces{"C:\\a.exe", ""}), SplitText("C:\\a.exe|*|*|*|", {"|*|*|*|"}, false));
+    EXPECT_EQ((Pieces{"", "a", "", "b", ""}), SplitText(",a,,b,", {","}, false));
+    EXPECT_EQ((Pieces{"a", "b"}), SplitText(",a,,b,", {","}, true));
+    EXPECT_EQ((Pieces{"a", "b", "c"}), SplitText("a;b,c", {",", ";"}, true));
+    EXPECT_EQ((Pieces{"a", "c"}), SplitText("a--c", {"-", "--"}, true)) << "the later separator wins a tie";
+    EXPECT_EQ((Pieces{"a", "", "c"}), SplitText("a--c", {"--", "-"}, false));
+    EXPECT_EQ((Pieces{"whole"}), SplitText("whole", {}, true));
+    EXPECT_EQ((Pieces{}), SplitText("", {","}, true));
+    EXPECT_EQ((Pieces{""}), SplitText("", {","}, false));
+}
+
+TEST(FileNameFromPath, TakesWhatFollowsTheLastBackslashOrColon) {
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {{"C:\\games\\chat.exe", "chat.exe"}, {"D:tool.exe", "tool.exe"}, {"plain.exe", "plain.exe"},
+                 {"C:\\folder\\", ""},                {"", ""},                   {"\\\\server\\share\\a.b.exe", "a.b.exe"}};
+    for (const auto& c : cases) EXPECT_EQ(c.name, FileNameFromPath(c.path)) << c.path;
+}
+
+}  // namespace
