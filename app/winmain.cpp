@@ -1,5 +1,59 @@
+// The entry routine: resolves the settings and language files, refuses a second copy, prepares
+// COM, the common controls and the toolkit, enables the debug privilege and runs the main window
+// hidden. It shows and reports nothing itself.
 #include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    return 0;
+#include "app/handles.h"
+#include "app/language_table.h"
+#include "app/settings.h"
+#include "ui/run_main_window.h"
+#include "ui/toolkit/app_module.h"
+
+namespace {
+constexpr const char* kSingleInstanceMutex = "{29256302-D3F8-41F4-AD88-596350FD4DED}";
+constexpr const char* kLanguageFileKey = "LanguageFile";
+constexpr const char* kFallbackLanguageFile = "English.txt";
+
+// The boost and restore open other users' processes, which needs SeDebugPrivilege enabled.
+BOOL EnableDebugPrivilege(HANDLE process) {
+    unique_handle token;
+    if (!::OpenProcessToken(process, TOKEN_ADJUST_PRIVILEGES, token.put())) return FALSE;
+    TOKEN_PRIVILEGES privileges = {};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    if (!::LookupPrivilegeValueA(nullptr, "SeDebugPrivilege", &privileges.Privileges[0].Luid)) return FALSE;
+    // Success with ERROR_NOT_ALL_ASSIGNED means the privilege was not granted.
+    return ::AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr) &&
+           ::GetLastError() == ERROR_SUCCESS;
+}
+}  // namespace
+
+// The command line and the show command are ignored: the program always starts hidden in the tray.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    const std::string folder = GetModuleFolder();
+    g_tmpIniPath = JoinPath(folder, "Tmp.ini");
+    g_settingsIniPath = JoinPath(folder, "Settings.ini");
+    const std::string languageFile = ReadSettingText(kSettingsSection, kLanguageFileKey, "", g_settingsIniPath);
+    const std::string languageFolder = JoinPath(folder, "language");
+    g_languageTable.SetFiles(JoinPath(languageFolder, languageFile), JoinPath(languageFolder, kFallbackLanguageFile));
+
+    unique_handle mutex(::CreateMutexA(nullptr, FALSE, kSingleInstanceMutex));
+    if (mutex && ::GetLastError() == ERROR_ALREADY_EXISTS) return 0;  // the running copy is left alone
+
+    ::CoInitialize(nullptr);  // the logon-task commands use COM on this thread
+    const INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    g_appModule.Init(instance);
+    EnableDebugPrivilege(::GetCurrentProcess());  // without it, processes that need it are skipped
+
+    const int exitCode = RunMainWindow(SW_HIDE);
+
+    g_appModule.Term();
+    ::CoUninitialize();
+    mutex.reset();
+    // Ends the process here rather than returning: ExitProcess ends every worker thread first, so
+    // none of them runs while static objects (the dialog, the language table) are destroyed.
+    ::ExitProcess(static_cast<UINT>(exitCode));
 }

@@ -1,0 +1,168 @@
+#include "ui/bold_text_static.h"
+
+#include "ui/control_layout.h"
+#include "ui/drawing.h"
+
+namespace {
+constexpr LONG kHeavyWeight = 900;
+
+std::string WindowText(HWND window) {
+    std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(window)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+}  // namespace
+
+BOOL CBoldTextStatic::Attach(HWND control) {
+    const BOOL subclassed = SubclassWindow(control);
+    if (!subclassed) return FALSE;  // without a window there is nothing to set up
+    m_text = WindowText(control);
+    LOGFONTA font = {};
+    const auto parentFont = reinterpret_cast<HFONT>(::SendMessageA(::GetParent(control), WM_GETFONT, 0, 0));
+    ::GetObjectA(parentFont, sizeof(font), &font);
+    font.lfWeight = kHeavyWeight;
+    m_font.reset(::CreateFontIndirectA(&font));
+    return subclassed;
+}
+
+bool CBoldTextStatic::ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+    case WM_PAINT:
+        Paint();
+        result = 0;
+        return true;
+    case WM_ENABLE:
+        InvalidateWithParent();
+        result = 0;
+        return true;
+    case WM_SETTEXT: {
+        // Not passed on: the window's own text stays the one it had when attached.
+        const char* text = reinterpret_cast<const char*>(lParam);
+        m_text = text ? text : "";
+        InvalidateWithParent();
+        result = 0;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void CBoldTextStatic::InvalidateWithParent() {
+    const HWND parent = ::GetParent(m_hWnd);
+    if (::IsWindow(parent)) {
+        RECT under = {};
+        ::GetWindowRect(m_hWnd, &under);
+        ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&under), 2);
+        ::InvalidateRect(parent, &under, TRUE);
+    }
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CBoldTextStatic::Paint() {
+    PAINTSTRUCT paint = {};
+    const HDC dc = ::BeginPaint(m_hWnd, &paint);
+    RECT client = {};
+    ::GetClientRect(m_hWnd, &client);
+    DrawBackground(dc, client);
+    DrawDecorations(dc, client);
+
+    const LONG_PTR windowStyle = ::GetWindowLongPtrA(m_hWnd, GWL_STYLE);
+    UINT format = 0;
+    if ((windowStyle & SS_TYPEMASK) == SS_RIGHT) {
+        format = DT_RIGHT;
+    } else if ((windowStyle & SS_TYPEMASK) == SS_CENTER) {
+        format = DT_CENTER;
+    }
+    format |= (windowStyle & SS_CENTERIMAGE) ? (DT_VCENTER | DT_SINGLELINE) : DT_WORDBREAK;
+    format |= m_extraFormat;
+    if (m_noPrefix) format |= DT_NOPREFIX;
+
+    RECT text = client;
+    if (m_icon) {
+        RECT icon = {};
+        const int width = client.right - client.left;
+        const int height = client.bottom - client.top;
+        if (PlaceStaticIcon(m_style, width, height, m_iconWidth, m_iconHeight, m_iconMargin, m_iconGap, icon, text)) {
+            unique_hicon sized(static_cast<HICON>(::CopyImage(m_icon, IMAGE_ICON, icon.right - icon.left,
+                                                              icon.bottom - icon.top, LR_COPYFROMRESOURCE)));
+            if (sized) {
+                ::DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(sized.get()), 0, icon.left, icon.top,
+                             icon.right - icon.left, icon.bottom - icon.top, DST_ICON);
+            }
+        }
+    }
+    ::InflateRect(&text, -m_textInsetX, -m_textInsetY);
+
+    if (!m_text.empty()) {
+        ::SetBkMode(dc, TRANSPARENT);
+        // A null font leaves the context's current font in use.
+        SelectObjectGuard selectFont(dc, m_font ? m_font.get() : ::GetCurrentObject(dc, OBJ_FONT));
+        if (m_shadow) {
+            RECT shadow = text;
+            shadow.left += 1;
+            shadow.top += 1;
+            ::SetTextColor(dc, ::GetSysColor(COLOR_BTNSHADOW));
+            ::DrawTextA(dc, m_text.c_str(), -1, &shadow, format);
+        }
+        ::SetTextColor(dc, ::IsWindowEnabled(m_hWnd) ? m_textColour : ::GetSysColor(COLOR_GRAYTEXT));
+        ::DrawTextA(dc, m_text.c_str(), -1, &text, format);
+    }
+    ::EndPaint(m_hWnd, &paint);
+}
+
+void CBoldTextStatic::DrawBackground(HDC dc, const RECT& client) {
+    const int width = client.right - client.left;
+    if (m_style & kRoundRectBackground) {
+        unique_hgdiobj pen(::CreatePen(PS_SOLID, 1, m_frameColour));
+        unique_hgdiobj brush(::CreateSolidBrush(m_colourA));
+        SelectObjectGuard selectPen(dc, pen.get());
+        SelectObjectGuard selectBrush(dc, brush.get());
+        ::RoundRect(dc, client.left, client.top, client.right, client.bottom, m_cornerWidth, m_cornerHeight);
+    } else if (m_style & kVerticalGradient) {
+        FillGradientRect(dc, client, m_colourA, m_colourB, TRUE);
+    } else if (m_style & kHorizontalGradient) {
+        FillGradientRect(dc, client, m_colourA, m_colourB, FALSE);
+    } else if (m_style & kMirroredGradient) {
+        const LONG middle = client.left + width / 2;
+        FillGradientRect(dc, {client.left, client.top, middle, client.bottom}, m_colourB, m_colourA, FALSE);
+        FillGradientRect(dc, {middle, client.top, client.right, client.bottom}, m_colourA, m_colourB, FALSE);
+    } else if (m_style & (kBitmapCentred | kBitmapStretched | kBitmapAtOrigin)) {
+        DrawBitmap(dc, client, m_style & (kBitmapCentred | kBitmapStretched | kBitmapAtOrigin));
+    }
+}
+
+void CBoldTextStatic::DrawBitmap(HDC dc, const RECT& client, DWORD placement) {
+    if (!m_bitmap) return;
+    BITMAP info = {};
+    if (!::GetObjectA(m_bitmap.get(), sizeof(info), &info)) return;
+    const HDC source = ::CreateCompatibleDC(dc);
+    if (!source) return;
+    {
+        SelectObjectGuard selectBitmap(source, m_bitmap.get());
+        const int width = client.right - client.left;
+        const int height = client.bottom - client.top;
+        if (placement & kBitmapCentred) {
+            ::BitBlt(dc, client.left + (width - info.bmWidth) / 2, client.top + (height - info.bmHeight) / 2,
+                     info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+        } else if (placement & kBitmapStretched) {
+            const int previousMode = ::SetStretchBltMode(dc, HALFTONE);
+            ::StretchBlt(dc, client.left, client.top, width, height, source, 0, 0, info.bmWidth, info.bmHeight,
+                         SRCCOPY);
+            ::SetStretchBltMode(dc, previousMode);
+        } else {
+            ::BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+        }
+    }
+    ::DeleteDC(source);
+}
+
+void CBoldTextStatic::DrawDecorations(HDC dc, const RECT& client) {
+    if (m_style & kFrame) FrameRectangle(dc, client, m_frameColour);
+    if (m_style & kBottomLine) {
+        unique_hgdiobj pen(::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW)));
+        SelectObjectGuard selectPen(dc, pen.get());
+        ::MoveToEx(dc, client.left, client.bottom - 1, nullptr);
+        ::LineTo(dc, client.right, client.bottom - 1);
+    }
+}

@@ -1,0 +1,56 @@
+#include "ui/drawing.h"
+
+#include "app/handles.h"
+
+namespace {
+// TRIVERTEX channels are 16 bits wide; an 8-bit channel goes into the high byte.
+COLOR16 Channel(BYTE value) { return static_cast<COLOR16>(value << 8); }
+
+TRIVERTEX Vertex(LONG x, LONG y, COLORREF colour) {
+    return TRIVERTEX{x, y, Channel(GetRValue(colour)), Channel(GetGValue(colour)), Channel(GetBValue(colour)), 0};
+}
+}  // namespace
+
+BOOL FillGradientRect(HDC dc, const RECT& rect, COLORREF from, COLORREF to, BOOL vertical) {
+    TRIVERTEX vertices[2] = {Vertex(rect.left, rect.top, from), Vertex(rect.right, rect.bottom, to)};
+    GRADIENT_RECT joined = {0, 1};
+    return ::GradientFill(dc, vertices, 2, &joined, 1, vertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
+}
+
+void FillSolidRect(HDC dc, const RECT& rect, COLORREF colour) {
+    const COLORREF previous = ::SetBkColor(dc, colour);
+    if (previous == CLR_INVALID) return;
+    ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
+    ::SetBkColor(dc, previous);
+}
+
+void FrameRectangle(HDC dc, const RECT& rect, COLORREF colour) {
+    const LOGBRUSH hollow = {BS_NULL, 0, 0};
+    unique_hgdiobj brush(::CreateBrushIndirect(&hollow));
+    unique_hgdiobj pen(::CreatePen(PS_SOLID, 1, colour));
+    SelectObjectGuard selectBrush(dc, brush.get());
+    SelectObjectGuard selectPen(dc, pen.get());
+    ::Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom);
+}
+
+bool MemoryCanvas::Create(HDC compatibleWith, int width, int height) {
+    Reset();
+    m_dc = ::CreateCompatibleDC(compatibleWith);
+    if (!m_dc) return false;
+    m_bitmap = ::CreateCompatibleBitmap(compatibleWith, width, height);
+    if (!m_bitmap) {
+        Reset();
+        return false;
+    }
+    m_previousBitmap = ::SelectObject(m_dc, m_bitmap);
+    return true;
+}
+
+void MemoryCanvas::Reset() {
+    if (m_dc && m_previousBitmap) ::SelectObject(m_dc, m_previousBitmap);
+    if (m_bitmap) ::DeleteObject(m_bitmap);
+    if (m_dc) ::DeleteDC(m_dc);
+    m_dc = nullptr;
+    m_bitmap = nullptr;
+    m_previousBitmap = nullptr;
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The program's only window: a borderless dark dialog docked to the bottom-right corner, with a
+// caption line, the log panel, boost and restore buttons and two buttons that hide it. The object
+// owns what the subsystems share while the program runs: the controls, the tray icon's record,
+// the icons, the five boost lists and the four worker slots.
+//
+// Its behaviour is split by concern: main_dlg.cpp (object, message map), main_dlg_init.cpp
+// (initialisation, teardown, docking), main_dlg_commands.cpp (boost, restore, hide),
+// log_panel.cpp, tray_icon.cpp (tray icon and menu) and main_dlg_paint.cpp.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+#include "engine/log_sink.h"
+#include "engine/system_control.h"
+#include "lists/list_files.h"
+#include "ui/bold_text_static.h"
+#include "ui/icon_button.h"
+#include "ui/palette.h"
+#include "ui/res/resource.h"
+#include "ui/toolkit/dialog_impl.h"
+#include "ui/toolkit/message_loop.h"
+#include "ui/worker_slot.h"
+
+// The tray icon's callback message and id.
+inline constexpr UINT WM_TRAYNOTIFY = 9567;
+inline constexpr UINT kTrayIconId = 128;
+// Sent by a worker so that the main thread changes the tray icon's picture (wParam: TrayPicture).
+inline constexpr UINT WM_SETTRAYPICTURE = WM_APP + 1;
+// Retries adding the tray icon while the notification area is not there.
+inline constexpr UINT_PTR TIMER_TRAY_RETRY = 999;
+inline constexpr UINT kTrayRetryPeriodMs = 2000;
+
+enum class TrayPicture : WPARAM { Starting, Normal, Boosted };
+
+class CMainDlg final : public CDialogImpl, public CMessageFilter, public CIdleHandler, public ILogSink {
+public:
+    // system: what the boost and restore runs act through.
+    explicit CMainDlg(ISystemControl& system);
+    ~CMainDlg() override;
+
+    BOOL PreTranslateMessage(MSG* message) override;
+    BOOL OnIdle() override;
+
+    // The log panel, callable from any thread (log_panel.cpp).
+    void AddLogLine(const std::string& text, bool stamped) override;
+    void FitLogColumn();
+
+    // Commands, also called by the tray menu (main_dlg_commands.cpp).
+    void OnBoost();
+    void OnRestore();
+    void DockToWorkArea();
+
+    // The runs. RunBoost and RestoreWorker run on worker threads; RunRestore also at start-up.
+    void RunBoost();
+    void RunRestore();
+    void RestoreWorker();
+
+    // Test access.
+    bool IsTrayIconAdded() const { return m_trayIconAdded; }
+    HWND LogList() const { return m_logList; }
+
+protected:
+    bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    // main_dlg_init.cpp
+    BOOL OnInitDialog();
+    void AttachButtons();
+    void SetupTrayRecord(const std::string& title);
+    void ShowFirstRunBalloon();
+    void OnDestroy();
+    void OnTimer(UINT_PTR timerId);
+    // main_dlg_commands.cpp
+    void OnHide();
+    void OnLButtonDown(LPARAM lParam);
+    void SetCommandButtons(bool boostEnabled, bool restoreEnabled);
+    // log_panel.cpp
+    void InsertLogColumn();
+    void OnLogItemDeleted(LPARAM lParam);
+    // tray_icon.cpp
+    bool AddTrayIcon();
+    void SetTrayPicture(TrayPicture picture);
+    void ApplyTrayPicture(TrayPicture picture);
+    void OnTaskbarCreated();
+    void OnTrayNotify(LPARAM mouseMessage);
+    void ShowTrayMenu();
+    void OnTrayCommand(UINT command);
+    // main_dlg_paint.cpp
+    void OnEraseBackground(HDC dc);
+    void OnDrawItem(const DRAWITEMSTRUCT& item);
+
+    ISystemControl& m_system;
+    CWorkerSlot m_silentCheckSlot;
+    CWorkerSlot m_interactiveCheckSlot;
+    HICON m_startingIcon = nullptr;  // shared resource icons: released with the module
+    HICON m_boostedIcon = nullptr;
+    HICON m_normalIcon = nullptr;
+    unique_hicon m_bigIcon;  // the window icons, loaded at a size of our choosing
+    unique_hicon m_smallIcon;
+    CIconButton m_boostButton;
+    CIconButton m_restoreButton;
+    CIconButton m_minimizeButton;
+    CIconButton m_closeButton;
+    CWorkerSlot m_boostSlot;
+    CWorkerSlot m_restoreSlot;
+    CBoldTextStatic m_caption;
+    NOTIFYICONDATAA m_nid = {};
+    bool m_trayIconAdded = false;
+    HWND m_logList = nullptr;
+    BoostLists m_boostLists;  // filled and read by the boost run only
+};
+
+// Thread entries of the boost and restore slots; the parameter is the dialog.
+DWORD WINAPI BoostThreadProc(LPVOID dialog);
+DWORD WINAPI RestoreThreadProc(LPVOID dialog);

@@ -1,0 +1,81 @@
+// The main dialog's commands: boost, restore, hide, and dragging the window by its surface.
+#include <windows.h>
+#include <mmsystem.h>
+
+#include "app/settings.h"
+#include "engine/boost_run.h"
+#include "engine/restore_run.h"
+#include "ui/main_dlg.h"
+
+namespace {
+constexpr const char* kItemChangedSound = "\\sounds\\itemchanged.wav";
+
+// A missing file plays the system's default sound; the command goes on either way.
+void PlayItemChangedSound() {
+    ::sndPlaySoundA((GetModuleFolder() + kItemChangedSound).c_str(), SND_ASYNC);
+}
+
+// Starts slot with entry unless a run of its kind is still going; that command is then ignored,
+// without even a sound.
+void StartRun(CWorkerSlot& slot, LPTHREAD_START_ROUTINE entry, void* dialog) {
+    if (slot.IsRunning()) return;
+    PlayItemChangedSound();
+    slot.m_entry = entry;
+    slot.m_argument = dialog;
+    slot.Start();
+}
+}  // namespace
+
+DWORD WINAPI BoostThreadProc(LPVOID dialog) {
+    static_cast<CMainDlg*>(dialog)->RunBoost();
+    return 0;
+}
+
+DWORD WINAPI RestoreThreadProc(LPVOID dialog) {
+    static_cast<CMainDlg*>(dialog)->RestoreWorker();
+    return 0;
+}
+
+void CMainDlg::OnBoost() { StartRun(m_boostSlot, BoostThreadProc, this); }
+
+void CMainDlg::OnRestore() { StartRun(m_restoreSlot, RestoreThreadProc, this); }
+
+void CMainDlg::OnHide() {
+    PlayItemChangedSound();
+    ::ShowWindow(m_hWnd, SW_HIDE);
+}
+
+// A press on the window's free surface starts dragging it, as a press on a caption would.
+void CMainDlg::OnLButtonDown(LPARAM lParam) {
+    // WM_NCLBUTTONDOWN carries screen coordinates.
+    POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    ::ClientToScreen(m_hWnd, &point);
+    ::PostMessageA(m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+}
+
+// EnableWindow from a worker is carried out by the system for the window's own thread.
+void CMainDlg::SetCommandButtons(bool boostEnabled, bool restoreEnabled) {
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_BOOST), boostEnabled);
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_RESTORE), restoreEnabled);
+}
+
+// On the boost thread. Both buttons stay disabled while it runs, so no restore can overlap it;
+// afterwards only the restore is offered.
+void CMainDlg::RunBoost() {
+    SetCommandButtons(false, false);
+    RunBoostPhases(m_system, *this, m_boostLists, GetModuleFolder());
+    SetCommandButtons(false, true);
+    SetTrayPicture(TrayPicture::Boosted);
+    FitLogColumn();
+}
+
+void CMainDlg::RunRestore() { RunRestorePhases(m_system, *this, GetModuleFolder()); }
+
+// On the restore thread; afterwards only the boost is offered.
+void CMainDlg::RestoreWorker() {
+    SetCommandButtons(false, false);
+    RunRestore();
+    SetCommandButtons(true, false);
+    SetTrayPicture(TrayPicture::Normal);
+    FitLogColumn();
+}

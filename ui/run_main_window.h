@@ -1,0 +1,4 @@
+#pragma once
+// Creates the main dialog, shows it with `show`, and runs the main thread's message loop until the
+// quit message; returns its exit code, or 0 when the dialog cannot be created.
+int RunMainWindow(int show);

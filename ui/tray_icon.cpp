@@ -1,0 +1,132 @@
+// The tray icon: adding it (again), its picture, its callback and its menu.
+#include <windows.h>
+#include <mmsystem.h>
+
+#include "app/file_services.h"
+#include "app/handles.h"
+#include "app/language_table.h"
+#include "app/settings.h"
+#include "online/logon_task.h"
+#include "online/site.h"
+#include "online/update_check.h"
+#include "ui/main_dlg.h"
+#include "ui/tray_menu_items.h"
+#include "ui/window_placement.h"
+
+namespace {
+constexpr const char* kButtonClickedSound = "\\sounds\\buttonclicked.wav";
+constexpr const char* kCheckRunningKey = "LNG31";
+constexpr int kExitCode = 2;  // the only way the program ends
+}  // namespace
+
+bool CMainDlg::AddTrayIcon() {
+    m_trayIconAdded = ::Shell_NotifyIconA(NIM_ADD, &m_nid) != FALSE;
+    return m_trayIconAdded;
+}
+
+// Workers never write the tray record themselves: the main thread also reads it (when the taskbar
+// is re-created or the retry timer fires), so the change is carried out there.
+void CMainDlg::SetTrayPicture(TrayPicture picture) {
+    ::SendMessageA(m_hWnd, WM_SETTRAYPICTURE, static_cast<WPARAM>(picture), 0);
+}
+
+void CMainDlg::ApplyTrayPicture(TrayPicture picture) {
+    switch (picture) {
+    case TrayPicture::Starting:
+        m_nid.hIcon = m_startingIcon;
+        break;
+    case TrayPicture::Normal:
+        m_nid.hIcon = m_normalIcon;
+        break;
+    case TrayPicture::Boosted:
+        m_nid.hIcon = m_boostedIcon;
+        break;
+    }
+    m_nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    ::Shell_NotifyIconA(NIM_MODIFY, &m_nid);  // fails unnoticed while the icon is not there yet
+}
+
+// A new taskbar has no icons: add ours again with its current picture and tip, or keep retrying.
+void CMainDlg::OnTaskbarCreated() {
+    if (!AddTrayIcon()) ::SetTimer(m_hWnd, TIMER_TRAY_RETRY, kTrayRetryPeriodMs, nullptr);
+}
+
+void CMainDlg::OnTrayNotify(LPARAM mouseMessage) {
+    switch (static_cast<UINT>(mouseMessage)) {
+    case WM_LBUTTONDOWN:
+        ::SetForegroundWindow(m_hWnd);
+        if (::IsWindowVisible(m_hWnd)) {
+            ::ShowWindow(m_hWnd, SW_HIDE);
+        } else {
+            DockToWorkArea();  // a window dragged elsewhere goes back into the corner
+            ::ShowWindow(m_hWnd, SW_SHOW);
+        }
+        break;
+    case WM_RBUTTONDOWN:
+        ShowTrayMenu();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainDlg::ShowTrayMenu() {
+    unique_hmenu menu(::CreatePopupMenu());
+    if (!menu) return;
+    const bool boostEnabled = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_BOOST)) != FALSE;
+    const bool restoreEnabled = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_RESTORE)) != FALSE;
+    for (const TrayMenuItem& item : TrayMenuItems(boostEnabled, restoreEnabled, IsLogonTaskRegistered(kLogonTaskName))) {
+        if (!item.languageKey) {
+            ::AppendMenuA(menu.get(), item.flags, 0, nullptr);
+            continue;
+        }
+        ::AppendMenuA(menu.get(), item.flags, item.commandId, g_languageTable.Lookup(item.languageKey).c_str());
+    }
+
+    POINT cursor = {};
+    ::GetCursorPos(&cursor);
+    ::SetForegroundWindow(m_hWnd);  // so that the menu closes when the user clicks elsewhere
+    const auto command = static_cast<UINT>(::TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD,
+                                                            ClampMenuX(cursor.x, cursor.y), cursor.y, 0, m_hWnd,
+                                                            nullptr));
+    OnTrayCommand(command);
+}
+
+void CMainDlg::OnTrayCommand(UINT command) {
+    switch (command) {
+    case ID_TRAY_EXIT:
+        // Played to its end before the icon disappears.
+        ::sndPlaySoundA((GetModuleFolder() + kButtonClickedSound).c_str(), 0);
+        DestroyWindow();
+        ::PostQuitMessage(kExitCode);
+        break;
+    case ID_TRAY_BOOST:
+        OnBoost();
+        break;
+    case ID_TRAY_RESTORE:
+        OnRestore();
+        break;
+    case ID_TRAY_STARTUP:
+        if (IsLogonTaskRegistered(kLogonTaskName)) {
+            RemoveLogonTask(kLogonTaskName);  // the next menu shows whether it went
+        } else {
+            RegisterLogonTask(kLogonTaskName, GetModuleFilePath(), GetModuleFolder(), "");
+        }
+        break;
+    case ID_TRAY_UPDATE:
+        if (m_interactiveCheckSlot.IsRunning()) {
+            ::MessageBoxA(m_hWnd, g_languageTable.Lookup(kCheckRunningKey).c_str(),
+                          GetFileVersionString("ProductName", GetModuleFilePath()).c_str(), MB_OK | MB_ICONINFORMATION);
+            break;
+        }
+        m_interactiveCheckSlot.m_entry = InteractiveUpdateThreadProc;
+        m_interactiveCheckSlot.m_argument = m_hWnd;
+        m_interactiveCheckSlot.Start();
+        break;
+    case ID_TRAY_SUPPORT:
+        ::ShellExecuteA(m_hWnd, "open", SupportPageUrl, nullptr, nullptr, SW_SHOWNORMAL);  // failure not reported
+        break;
+    default:
+        break;  // dismissed
+    }
+}

@@ -1,0 +1,39 @@
+#include "ui/tray_menu_items.h"
+
+#include <cstring>
+
+namespace {
+constexpr UINT kUnavailable = MF_GRAYED | MF_CHECKED;
+
+UINT CommandState(bool enabled) { return MF_STRING | (enabled ? 0u : kUnavailable); }
+
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+}  // namespace
+
+std::array<TrayMenuItem, kTrayMenuItemCount> TrayMenuItems(bool boostEnabled, bool restoreEnabled,
+                                                           bool logonTaskRegistered) {
+    constexpr TrayMenuItem kSeparator = {nullptr, 0, MF_SEPARATOR};
+    return {{
+        {"LNG1", ID_TRAY_BOOST, CommandState(boostEnabled)},
+        {"LNG2", ID_TRAY_RESTORE, CommandState(restoreEnabled)},
+        kSeparator,
+        {"LNG28", ID_TRAY_STARTUP, MF_STRING | (logonTaskRegistered ? MF_CHECKED : 0u)},
+        kSeparator,
+        {"LNG34", ID_TRAY_SUPPORT, MF_STRING},
+        {"LNG30", ID_TRAY_UPDATE, MF_STRING},
+        kSeparator,
+        {"LNG19", ID_TRAY_EXIT, MF_STRING},
+    }};
+}
+
+void CopyToField(char* field, std::size_t fieldSize, std::string_view text) {
+    if (fieldSize == 0) return;
+    std::size_t length = text.size();
+    if (length >= fieldSize) {
+        length = fieldSize - 1;
+        // Back off to the first byte of the character that would be cut.
+        while (length > 0 && IsUtf8Continuation(text[length])) --length;
+    }
+    std::memcpy(field, text.data(), length);
+    field[length] = '\0';
+}
