@@ -1,0 +1,126 @@
+// Every shipped language file, read through the program's language table: it holds exactly the
+// keys the program uses, each text has the arguments the program passes, and nothing in it can
+// show up garbled.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "app/language_table.h"
+#include "tests/data/shipped_data.h"
+
+namespace {
+
+// Every key the program looks up.
+constexpr std::array<const char*, 31> kKeys = {
+    "LNG1",  "LNG2",  "LNG3",  "LNG4",  "LNG5",  "LNG8",  "LNG9",  "LNG11", "LNG12", "LNG14", "LNG15",
+    "LNG16", "LNG17", "LNG18", "LNG19", "LNG20", "LNG24", "LNG25", "LNG26", "LNG27", "LNG28", "LNG29",
+    "LNG30", "LNG31", "LNG32", "LNG33", "LNG34", "LNG36", "LNG37", "LNG38", "LNG39"};
+
+constexpr const char* kLanguageFiles[] = {"English.txt", "German.txt",  "French.txt",
+                                          "Spanish.txt", "Portuguese-Brazil.txt", "Polish.txt",
+                                          "Russian.txt"};
+
+std::string LanguageFolder() { return DataPath("language"); }
+
+// The number of %s in a format, or -1 when it holds any other conversion: FormatText fills only
+// %s and %%, so anything else would reach the user as written.
+int CountStringArguments(const std::string& format) {
+    int count = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') continue;
+        if (i + 1 == format.size()) return -1;
+        const char next = format[++i];
+        if (next == 's') {
+            ++count;
+        } else if (next != '%') {
+            return -1;
+        }
+    }
+    return count;
+}
+
+bool IsValidUtf8(const std::string& text) {
+    return text.empty() || ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                                 static_cast<int>(text.size()), nullptr, 0) > 0;
+}
+
+// The keys of section "String" as the profile functions see them.
+std::set<std::string> KeysInFile(const std::string& path) {
+    std::string buffer(65536, '\0');
+    const DWORD length = ::GetPrivateProfileSectionA("String", buffer.data(), static_cast<DWORD>(buffer.size()),
+                                                     path.c_str());
+    std::set<std::string> keys;
+    for (std::size_t start = 0; start < length;) {
+        const std::string line(buffer.c_str() + start);
+        keys.insert(line.substr(0, line.find('=')));
+        start += line.size() + 1;
+    }
+    return keys;
+}
+
+CLanguageTable TableOf(const std::string& fileName) {
+    CLanguageTable table;
+    table.SetFiles(JoinPath(LanguageFolder(), fileName), "");  // no fallback: a gap shows as the key
+    return table;
+}
+
+TEST(LanguageFiles, TheSevenLanguagesShip) {
+    const std::vector<std::string> shipped = FilesIn(LanguageFolder(), "*.txt");
+    for (const char* name : kLanguageFiles) {
+        EXPECT_NE(shipped.end(), std::find(shipped.begin(), shipped.end(), name)) << name;
+    }
+}
+
+TEST(LanguageFiles, EnglishFormatsTakeTheArgumentsThePartsPass) {
+    const CLanguageTable english = TableOf("English.txt");
+    const std::pair<const char*, int> formats[] = {{"LNG8", 2},  {"LNG11", 2}, {"LNG16", 1}, {"LNG18", 1},
+                                                   {"LNG27", 2}, {"LNG29", 3}, {"LNG37", 1}, {"LNG39", 1}};
+    for (const char* key : kKeys) {
+        const auto format = std::find_if(std::begin(formats), std::end(formats),
+                                         [key](const auto& f) { return std::string(f.first) == key; });
+        const int expected = format == std::end(formats) ? 0 : format->second;
+        EXPECT_EQ(expected, CountStringArguments(english.Lookup(key, false))) << key;
+    }
+}
+
+TEST(LanguageFiles, EveryFileHasEveryKeyWithEnglishsArguments) {
+    const CLanguageTable english = TableOf("English.txt");
+    const std::set<std::string> expectedKeys(kKeys.begin(), kKeys.end());
+    const std::vector<std::string> files = FilesIn(LanguageFolder(), "*.txt");
+    ASSERT_FALSE(files.empty());
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const std::string path = JoinPath(LanguageFolder(), file);
+        const std::string bytes = ReadBytes(path);
+        // The program's code page is UTF-8; a byte-order mark or another encoding would show as
+        // stray characters.
+        EXPECT_FALSE(StartsWithByteOrderMark(bytes));
+        EXPECT_TRUE(IsValidUtf8(bytes));
+        // Only \n, \r and \t are escapes; any other backslash would be shown as written.
+        for (std::size_t at = bytes.find('\\'); at != std::string::npos; at = bytes.find('\\', at + 2)) {
+            EXPECT_NE(std::string::npos, std::string("nrt").find(bytes[at + 1])) << "at byte " << at;
+        }
+        // No unused or misspelt key (such as LNG21), none missing.
+        EXPECT_EQ(expectedKeys, KeysInFile(path));
+
+        const CLanguageTable table = TableOf(file);
+        for (const char* key : kKeys) {
+            const std::string text = table.Lookup(key, false);
+            EXPECT_NE(key, text) << key << " is missing or empty";
+            EXPECT_EQ(CountStringArguments(english.Lookup(key, false)), CountStringArguments(text))
+                << key << ": " << text;
+        }
+    }
+}
+
+TEST(SettingsFile, NamesEnglishAndATenthOfTheMemory) {
+    const std::string settings = DataPath("Settings.ini");
+    const std::string languageFile = ReadSettingText(kSettingsSection, "LanguageFile", "", settings);
+    EXPECT_EQ("English.txt", languageFile);
+    EXPECT_TRUE(FileExists(JoinPath(LanguageFolder(), languageFile)));
+    EXPECT_EQ("0.1", ReadSettingText(kSettingsSection, "FreeMemoryPercent", "", settings));
+}
+
+}  // namespace
