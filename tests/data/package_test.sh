@@ -1,0 +1,50 @@
+#!/bin/sh
+# Builds the Windows zip, unpacks it into a fresh folder and checks that it holds exactly
+# tarvelo.exe, its data, README.md and LICENSE, each byte for byte as in the tree.
+set -eu
+: "${TARVELO_SOURCE_DIR:?}" "${TARVELO_BUILD_DIR:?}"
+src=$TARVELO_SOURCE_DIR
+zip_file=$("$src/scripts/package.sh" "$TARVELO_BUILD_DIR")
+
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+unzip -q "$zip_file" -d "$unpacked"
+app="$unpacked/Tarvelo"
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# name in the zip, file it must equal
+expected="tarvelo.exe	$TARVELO_BUILD_DIR/tarvelo.exe
+README.md	$src/README.md
+LICENSE	$src/LICENSE
+Settings.ini	$src/data/Settings.ini"
+for list in services services_user services_exclusion process process_user process_exclusion process_highPriority; do
+    expected="$expected
+$list.lst	$src/data/$list.lst"
+done
+for sound in itemchanged buttonclicked; do
+    expected="$expected
+sounds/$sound.wav	$src/data/sounds/$sound.wav"
+done
+for language in "$src"/data/language/*.txt; do
+    expected="$expected
+language/$(basename "$language")	$language"
+done
+
+problems=$(echo "$expected" | while IFS='	' read -r name original; do
+    if [ ! -f "$app/$name" ]; then echo "missing: $name"
+    elif ! cmp -s "$app/$name" "$original"; then echo "differs from the tree: $name"
+    fi
+done)
+[ -z "$problems" ] || fail "$problems"
+
+# Nothing else: no state files, no Tmp.ini, no build files.
+actual=$(cd "$app" && find . -type f | sed 's|^\./||' | sort)
+wanted=$(echo "$expected" | cut -f1 | sort)
+extra=$(printf '%s\n' "$actual" | grep -vxF "$wanted" || true)
+[ -z "$extra" ] || fail "files that do not belong in the zip: $extra"
+[ "$(ls -A "$unpacked")" = "Tarvelo" ] || fail "the zip holds more than the Tarvelo folder: $(ls -A "$unpacked")"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "$(basename "$zip_file"): $(printf '%s\n' "$actual" | wc -l) files, as expected"
