@@ -2,6 +2,8 @@
 // keys the program uses, each text has the arguments the program passes, and nothing in it can
 // show up garbled.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <array>
@@ -112,6 +114,15 @@ TEST(LanguageFiles, EveryFileHasEveryKeyWithEnglishsArguments) {
             EXPECT_EQ(CountStringArguments(english.Lookup(key, false)), CountStringArguments(text))
                 << key << ": " << text;
         }
+    }
+}
+
+TEST(LanguageFiles, TheFirstStartBalloonTextFitsTheTrayRecord) {
+    // The tray record holds the balloon text in a fixed buffer; a longer text would be cut,
+    // possibly in the middle of a character.
+    constexpr std::size_t kBalloonTextBytes = sizeof(NOTIFYICONDATAA::szInfo) - 1;
+    for (const std::string& file : FilesIn(LanguageFolder(), "*.txt")) {
+        EXPECT_LE(TableOf(file).Lookup("LNG20", true).size(), kBalloonTextBytes) << file;
     }
 }
 
