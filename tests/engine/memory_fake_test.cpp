@@ -32,6 +32,10 @@ struct MemoryCase {
     std::uint32_t blocks;
 };
 
+void PrintTo(const MemoryCase& c, std::ostream* out) {
+    *out << "FreeMemoryPercent " << (c.setting ? c.setting : "(absent)") << ", " << c.total << " bytes";
+}
+
 class ReleaseMemoryWithFake : public ::testing::TestWithParam<MemoryCase> {};
 
 TEST_P(ReleaseMemoryWithFake, TakesTheShareInBlocksWritesEachAndGivesAllBack) {

@@ -1,0 +1,150 @@
+// A whole boost and restore against real services and programs under Wine: the fixture service
+// under test-only names and copies of the dummy program in a throw-away program folder, named by
+// list files that name nothing else, so Wine's own services and processes are never touched.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/boost_run.h"
+#include "engine/restore_run.h"
+#include "lists/state_files.h"
+#include "tests/engine/recording_log_sink.h"
+#include "tests/engine/test_environment.h"
+#include "tests/engine/wine_system.h"
+#include "tests/fixtures/fixtures.h"
+
+namespace {
+
+constexpr std::uint64_t kSmallMachine = 32ull * 1024 * 1024;  // 0.1 of it: 3 blocks
+constexpr const char* kServicePrefix = "TarveloEngineSvc";
+
+class BoostAndRestoreUnderWine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseTestSettings(folder);
+        for (const char* program : {"end_me.exe", "raise_me.exe", "spared.exe"}) {
+            ASSERT_TRUE(::CopyFileA(FixtureExe("tarvelo_dummy_program.exe").c_str(), folder.File(program).c_str(), FALSE));
+        }
+    }
+    void TearDown() override { EndProcessesIn(folder.Path()); }
+
+    // The names among wanted, in the order the service control manager lists them.
+    std::vector<std::string> InListingOrder(std::vector<std::string> wanted) {
+        std::vector<std::string> ordered;
+        for (const ServiceInfo& service : system.EnumerateServices()) {
+            if (std::count(wanted.begin(), wanted.end(), service.name)) ordered.push_back(service.name);
+        }
+        return ordered;
+    }
+
+    TestFolder folder;
+    SmallMachine system{kSmallMachine};
+    RecordingLogSink log;
+};
+
+TEST_F(BoostAndRestoreUnderWine, ReturnsEveryServiceAndProgramToItsFormerState) {
+    const TestService first(std::string(kServicePrefix) + "First", true);
+    const TestService second(std::string(kServicePrefix) + "Second", true);
+    const TestService stubborn(std::string(kServicePrefix) + "Stubborn", true, kServiceRefuseStopArgument);
+    const TestService idle(std::string(kServicePrefix) + "Idle", false);
+    const TestService excluded(std::string(kServicePrefix) + "Excluded", true);
+    ASSERT_TRUE(first.Created() && second.Created() && stubborn.Created() && idle.Created() && excluded.Created());
+    ASSERT_EQ(DWORD{SERVICE_RUNNING}, ServiceState(stubborn.Name()));
+
+    const std::string endMe = folder.File("end_me.exe");
+    const std::string raiseMe = folder.File("raise_me.exe");
+    const std::string spared = folder.File("spared.exe");
+    ASSERT_NE(0u, StartProgram(endMe));
+    ASSERT_NE(0u, StartProgram(endMe));
+    const DWORD raised = StartProgram(raiseMe, IDLE_PRIORITY_CLASS);
+    ASSERT_NE(0u, raised);
+    ASSERT_NE(0u, StartProgram(spared));
+    ASSERT_TRUE(WaitUntil([&] { return ProcessesOf(endMe).size() == 2 && ProcessesOf(spared).size() == 1; }));
+
+    folder.Write("services.lst", std::string(kServicePrefix) + "*,*,*\r\n");
+    folder.Write("services_exclusion.lst", excluded.Name() + ",*,*\r\n");
+    // Matched by product and company, which come from the dummy's version resource; the second
+    // entry names this test's own process, which the boost must spare.
+    folder.Write("process.lst", "*,\"" + folder.Path() + "\\*\"," + kDummyProductName + "," + kDummyCompanyName +
+                                    "\r\ntest_engine_wine.exe,*,*,*\r\n");
+    folder.Write("process_exclusion.lst", "raise_me.exe,*,*,*\r\nSPARED.EXE,*,*,*\r\n");
+    folder.Write("process_highPriority.lst", "raise_me.exe,*,*,*\r\n");
+
+    BoostLists lists;
+    RunBoostPhases(system, log, lists, folder.Path());
+
+    const std::vector<std::string> stopped = InListingOrder({first.Name(), second.Name()});
+    ASSERT_EQ(2u, stopped.size());
+    EXPECT_EQ(stopped[0] + "\r\n" + stopped[1] + "\r\n", folder.Read(kServicesStoppedFile));
+    EXPECT_EQ(endMe + "\r\n" + endMe + "\r\n", folder.Read(kProcessStoppedFile));
+    EXPECT_EQ(raiseMe + "|*|*|*|64\r\n", folder.Read(kRaisedPriorityFile));
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG8 " + stopped[0] + " service"),
+                                    Stamped("LNG8 " + stopped[1] + " service"), Stamped("LNG5"), Gap(),
+                                    Stamped("LNG14"), Stamped("LNG16 end_me.exe"), Stamped("LNG16 end_me.exe"),
+                                    Stamped("LNG15"), Gap(), Stamped("LNG25"), Stamped("LNG27 3.20MB 32.00MB"),
+                                    Stamped("LNG26 100%"), Gap(), Stamped("LNG14"), Stamped("LNG37 raise_me.exe"),
+                                    Stamped("LNG36")}),
+              log.lines);
+    EXPECT_TRUE(WaitUntil([&] {
+        return ServiceState(first.Name()) == SERVICE_STOPPED && ServiceState(second.Name()) == SERVICE_STOPPED;
+    }));
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(endMe).empty(); }));
+    EXPECT_EQ(DWORD{SERVICE_RUNNING}, ServiceState(stubborn.Name())) << "it refused the stop request";
+    EXPECT_EQ(DWORD{SERVICE_RUNNING}, ServiceState(excluded.Name()));
+    EXPECT_EQ(DWORD{SERVICE_STOPPED}, ServiceState(idle.Name()));
+    EXPECT_EQ(1u, ProcessesOf(spared).size());
+    EXPECT_EQ(DWORD{HIGH_PRIORITY_CLASS}, system.GetPriorityClass(raised));
+
+    log.lines.clear();
+    RunRestorePhases(system, log, folder.Path());
+
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG11 " + stopped[1] + " service"),
+                                    Stamped("LNG11 " + stopped[0] + " service"), Stamped("LNG12"), Gap(),
+                                    Stamped("LNG14"), Stamped("LNG18 end_me.exe"), Stamped("LNG18 end_me.exe"),
+                                    Stamped("LNG17"), Gap(), Stamped("LNG14"), Stamped("LNG39 raise_me.exe"),
+                                    Stamped("LNG38")}),
+              log.lines);
+    EXPECT_TRUE(WaitUntil([&] {
+        return ServiceState(first.Name()) == SERVICE_RUNNING && ServiceState(second.Name()) == SERVICE_RUNNING;
+    }));
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(endMe).size() == 2; }));
+    // Started by the desktop's shell (Explorer), not as a child of this elevated process.
+    for (DWORD id : ProcessesOf(endMe)) EXPECT_NE(::GetCurrentProcessId(), ParentOf(id));
+    EXPECT_EQ(DWORD{IDLE_PRIORITY_CLASS}, system.GetPriorityClass(raised));
+    for (const char* file : {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile}) {
+        EXPECT_FALSE(folder.Exists(file)) << file;
+    }
+}
+
+TEST_F(BoostAndRestoreUnderWine, AtStartUpTheRestoreWorksThroughStateFilesLeftByAnEarlierBoost) {
+    const TestService left(std::string(kServicePrefix) + "Left", false);
+    ASSERT_TRUE(left.Created());
+    const std::string endMe = folder.File("end_me.exe");
+    const std::string raiseMe = folder.File("raise_me.exe");
+    const DWORD raised = StartProgram(raiseMe, HIGH_PRIORITY_CLASS);
+    ASSERT_NE(0u, raised);
+    folder.Write(kServicesStoppedFile, left.Name() + "\r\nTarveloEngineSvcNeverInstalled\r\n");
+    folder.Write(kProcessStoppedFile, endMe + "\r\n");
+    folder.Write(kRaisedPriorityFile, LowerCase(raiseMe) + "|*|*|*|16384\r\n");
+
+    RunRestorePhases(system, log, folder.Path());
+
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG11 " + left.Name() + " service"),
+                                    Stamped("LNG12"), Gap(), Stamped("LNG14"), Stamped("LNG18 end_me.exe"),
+                                    Stamped("LNG17"), Gap(), Stamped("LNG14"), Stamped("LNG39 raise_me.exe"),
+                                    Stamped("LNG38")}),
+              log.lines);
+    EXPECT_TRUE(WaitUntil([&] { return ServiceState(left.Name()) == SERVICE_RUNNING; }));
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(endMe).size() == 1; }));
+    EXPECT_EQ(DWORD{BELOW_NORMAL_PRIORITY_CLASS}, system.GetPriorityClass(raised));
+    for (const char* file : {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile}) {
+        EXPECT_FALSE(folder.Exists(file)) << file;
+    }
+}
+
+TEST_F(BoostAndRestoreUnderWine, WithoutStateFilesTheRestoreLogsNothing) {
+    RunRestorePhases(system, log, folder.Path());
+    EXPECT_TRUE(log.lines.empty());
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+// Real services and programs under Wine for the engine's tests: the fixture service registered
+// under test-only names, copies of the dummy program started and ended, conditions waited for.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/win32_system_control.h"
+
+// A fixture exe of the build tree as Wine sees it (Z:\...).
+std::string FixtureExe(const char* fileName);
+
+// Polls the condition until it holds or the timeout passes; true when it held.
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
+
+// A service of the fixture exe under a test-only name, deleted (after being stopped) at the end.
+class TestService {
+public:
+    TestService(std::string name, bool start, const char* argument = nullptr);
+    ~TestService();
+    TestService(const TestService&) = delete;
+    TestService& operator=(const TestService&) = delete;
+    const std::string& Name() const { return m_name; }
+    bool Created() const { return m_created; }
+
+private:
+    std::string m_name;
+    bool m_created = false;
+};
+
+// SERVICE_RUNNING, SERVICE_STOPPED, ...; 0 when the service cannot be queried.
+DWORD ServiceState(const std::string& name);
+
+// Starts a program (detached from any console) at a priority class; its id, or 0.
+DWORD StartProgram(const std::string& path, DWORD priorityClass = NORMAL_PRIORITY_CLASS);
+// The ids of running processes whose executable is path (any case).
+std::vector<DWORD> ProcessesOf(const std::string& path);
+// The id of the process that started processId, or 0.
+DWORD ParentOf(DWORD processId);
+// Ends every process whose executable lies in folder, so none outlives the test.
+void EndProcessesIn(const std::string& folder);
+
+// The real system with a small machine's memory, so the memory phase stays quick under Wine.
+class SmallMachine final : public ISystemControl {
+public:
+    explicit SmallMachine(std::uint64_t totalMemory) : m_totalMemory(totalMemory) {}
+    std::vector<ServiceInfo> EnumerateServices() override { return m_real.EnumerateServices(); }
+    bool StopActiveService(const std::string& name) override { return m_real.StopActiveService(name); }
+    bool StartStoppedService(const std::string& name) override { return m_real.StartStoppedService(name); }
+    std::vector<ProcessInfo> EnumerateProcesses() override { return m_real.EnumerateProcesses(); }
+    DWORD CurrentProcessId() override { return m_real.CurrentProcessId(); }
+    bool IsProcessCritical(DWORD id) override { return m_real.IsProcessCritical(id); }
+    bool EndProcess(DWORD id) override { return m_real.EndProcess(id); }
+    DWORD GetPriorityClass(DWORD id) override { return m_real.GetPriorityClass(id); }
+    bool SetPriorityClass(DWORD id, DWORD priorityClass) override { return m_real.SetPriorityClass(id, priorityClass); }
+    std::string FileVersionString(const std::string& key, const std::string& path) override {
+        return m_real.FileVersionString(key, path);
+    }
+    std::uint64_t TotalPhysicalMemory() override { return m_totalMemory; }
+    std::byte* AllocateMemoryBlock() override { return m_real.AllocateMemoryBlock(); }
+    void FreeMemoryBlock(std::byte* block) override { m_real.FreeMemoryBlock(block); }
+    void LaunchProgram(const std::string& path) override { m_real.LaunchProgram(path); }
+
+private:
+    Win32SystemControl m_real;
+    std::uint64_t m_totalMemory;
+};
