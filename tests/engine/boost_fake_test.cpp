@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr std::uint64_t kEightGiB = 8ull * 1024 * 1024 * 1024;
 constexpr std::uint64_t kSmallMachine = 20ull * 1024 * 1024;  // 0.1 of it is 2 blocks
 
 FakeProcess Program(DWORD id, std::string fileName, std::string path, DWORD priorityClass = NORMAL_PRIORITY_CLASS) {
