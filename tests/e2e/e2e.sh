@@ -1,0 +1,347 @@
+#!/bin/bash
+# End to end: the real tarvelo.exe in a folder of its own, with its data and list files that name a
+# fixture service and copies of the fixture program, under Wine on the test session's Xvfb. It is
+# driven the way a person drives it (tray and button clicks through xdotool) and checked by what a
+# person sees (screenshots) and what the system shows (the probe: window, log rows, services,
+# processes). Every wait is for a condition, with a time-out.
+set -u
+. "$TARVELO_SOURCE_DIR/scripts/wine-env.sh"
+tarvelo_wine_env "$TARVELO_BUILD_DIR"
+use_session_display
+
+B=$TARVELO_BUILD_DIR
+E2E=$TARVELO_SOURCE_DIR/tests/e2e
+PROBE=$B/tests/e2e/tarvelo_e2e_probe.exe
+SERVICE=TarveloE2eService
+ENDED=e2e_ended.exe
+RAISED=e2e_raised.exe
+# Two points on the first tray icon, further apart than the system's double-click rectangle, used
+# in turn so that two clicks in quick succession are never taken for a double click.
+TRAY_POINTS=("8 30" "16 36")
+tray_turn=0
+HIGH_PRIORITY=0x80
+NORMAL_PRIORITY=0x20
+STATE_FILES="services_stopped.lst process_stopped.lst process_changedtohighpriority.lst"
+
+run=$(mktemp -d "$B/e2e.XXXXXX")
+failures=0
+
+# --- helpers ---------------------------------------------------------------------------------
+
+pass() { echo "ok   - $*"; }
+fail() {
+    echo "FAIL - $*"
+    failures=$((failures + 1))
+    import -window root "$run/failure-$failures.png" 2>/dev/null
+}
+# check DESCRIPTION COMMAND...: records whether the command succeeds.
+check() {
+    local description=$1
+    shift
+    if "$@"; then pass "$description"; else fail "$description"; fi
+}
+# wait_for DESCRIPTION SECONDS COMMAND...: polls until the command succeeds; false after the time-out.
+wait_for() {
+    local description=$1 seconds=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        if [ $SECONDS -ge $deadline ]; then
+            fail "$description (waited ${seconds}s)"
+            return 1
+        fi
+        sleep 0.2
+    done
+    pass "$description"
+}
+
+probe() { tarvelo_wine "$PROBE" "$@" 2>/dev/null | tr -d '\r'; }
+# The value of KEY in the probe's last window report.
+win() { probe window >"$run/window.txt"; }
+get() { sed -n "s/^$1=//p" "$run/window.txt"; }
+field() { echo "$1" | cut -d, -f"$2"; }
+is_visible() { win && [ "$(get visible)" = 1 ]; }
+is_hidden() { win && [ "$(get found)" = 1 ] && [ "$(get visible)" = 0 ]; }
+buttons_are() { win && [ "$(get boost_enabled)$(get restore_enabled)" = "$1" ]; }
+
+shot() { import -window root "$run/shot.png"; }
+pixel() { "$E2E/pixels.py" pixel "$run/shot.png" "$1" "$2"; }
+count() { "$E2E/pixels.py" count "$run/shot.png" "$@"; }
+tray_is() { shot && [ "$("$E2E/pixels.py" tray "$run/shot.png")" = "$1" ]; }
+pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
+more_than() { [ "$1" -gt "$2" ]; }
+
+lang() { sed -n "s/^$1=//p" "$run/language/English.txt" | tr -d '\r'; }
+log_has() { probe log | grep -qF -- "$1"; }
+service_is() { [ "$(probe service state "$SERVICE" | sed -n 's/^state=//p')" = "$1" ]; }
+process_count_is() { [ "$(probe processes "$1" | sed -n 's/^count=//p')" = "$2" ]; }
+priority_is() { probe processes "$1" | grep -q "^process=.*|$2\$"; }
+state_files_exist() { for f in $STATE_FILES; do [ -f "$run/$f" ] || return 1; done; }
+state_files_gone() { for f in $STATE_FILES; do [ ! -e "$run/$f" ] || return 1; done; }
+
+start_tarvelo() {
+    rm -f "$run/exit_code"
+    (cd "$run" && WINEDEBUG=${TARVELO_E2E_DEBUG:-$WINEDEBUG} tarvelo_wine ./tarvelo.exe </dev/null >/dev/null 2>>"$run/tarvelo.err"; echo $? >"$run/exit_code") &
+}
+exited_with() { [ -s "$run/exit_code" ] && [ "$(cat "$run/exit_code")" = "$1" ]; }
+start_program() { (cd "$run/fixtures" && tarvelo_wine "./$1" </dev/null >/dev/null 2>&1 &); }
+
+click() { xdotool mousemove "$1" "$2" click 1; }
+tray_click() { # 1: left, 3: right
+    xdotool mousemove ${TRAY_POINTS[$tray_turn]} click "$1"
+    tray_turn=$((1 - tray_turn))
+}
+# Clicks the middle of a control whose screen rectangle the window report gives.
+click_control() {
+    local rect
+    rect=$(get "$1_rect")
+    click $((($(field "$rect" 1) + $(field "$rect" 3)) / 2)) $((($(field "$rect" 2) + $(field "$rect" 4)) / 2))
+}
+show_window() {
+    is_visible && return 0
+    tray_click 1
+    wait_for "a click on the tray icon shows the window" 15 is_visible
+}
+
+menu_open() { probe menu >"$run/menu.txt" && grep -q '^open=1' "$run/menu.txt"; }
+menu_closed() { probe menu | grep -q '^open=0'; }
+# Opens the tray menu and reads its rows from a screenshot into $run/rows.txt
+# ("text|separator GREYED CHECKED CENTRE_Y", one line per row).
+# Under Wine, when our window holds the X focus, a click on the tray moves the focus to Wine's
+# explorer, and the focus-out reaches us as WM_CANCELMODE, which closes a menu that has already
+# opened. So the tray window takes the focus first (a click on its empty part), as after any click
+# elsewhere, and the menu is opened once our window is no longer in the foreground.
+not_foreground() { win && [ "$(get foreground)" = 0 ]; }
+open_menu() {
+    click 120 33
+    wait_for "our window has left the foreground" 10 not_foreground || return 1
+    tray_click 3
+    wait_for "a right click on the tray icon opens the menu" 30 menu_open || return 1
+    local rect
+    rect=$(sed -n 's/^rect=//p' "$run/menu.txt")
+    shot
+    "$E2E/pixels.py" menu "$run/shot.png" $(echo "$rect" | tr , ' ') >"$run/rows.txt"
+}
+# menu_rows_are EXPECTED: the rows' kinds and states, one "kind greyed checked" per row, joined by ";".
+menu_rows_are() { [ "$(cut -d' ' -f1-3 "$run/rows.txt" | paste -sd';')" = "$1" ]; }
+# choose_menu_row N: clicks the Nth row (1-based) of the open menu.
+choose_menu_row() {
+    local rect y
+    rect=$(sed -n 's/^rect=//p' "$run/menu.txt")
+    y=$(sed -n "$1p" "$run/rows.txt" | cut -d' ' -f4)
+    click $(($(field "$rect" 1) + 40)) "$y"
+}
+close_menu() {
+    click 640 400
+    wait_for "a click elsewhere closes the menu" 10 menu_closed
+}
+
+cleanup() {
+    probe kill tarvelo.exe >/dev/null
+    probe kill $ENDED >/dev/null
+    probe kill $RAISED >/dev/null
+    probe service delete $SERVICE >/dev/null
+    if [ $failures -eq 0 ]; then rm -rf "$run"; else echo "kept for inspection: $run"; fi
+}
+trap cleanup EXIT
+
+# --- a folder of its own -----------------------------------------------------------------------
+
+cp "$B/tarvelo.exe" "$B/Settings.ini" "$run/"
+cp -r "$B/language" "$B/sounds" "$run/"
+mkdir "$run/fixtures"
+cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$run/fixtures/$ENDED"
+cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$run/fixtures/$RAISED"
+printf '%s,*,*\r\n' "$SERVICE" >"$run/services.lst"
+printf '%s,*,*,*\r\n' "$ENDED" >"$run/process.lst"
+printf '%s,*,*,*\r\n' "$RAISED" >"$run/process_highPriority.lst"
+
+probe service delete $SERVICE >/dev/null
+check "the fixture service is created and started" \
+    probe service create $SERVICE "$(winepath -w "$B/tests/fixtures/tarvelo_test_service.exe" 2>/dev/null)"
+wait_for "the fixture service runs" 15 service_is running
+start_program $ENDED
+start_program $RAISED
+wait_for "the program a boost ends runs" 15 process_count_is $ENDED 1
+wait_for "the program a boost raises runs" 15 process_count_is $RAISED 1
+
+# --- first start: hidden, tray icon, one balloon -------------------------------------------------
+
+start_tarvelo
+wait_for "the tray icon shows the normal picture" 30 tray_is normal
+check "the window exists but is not shown" is_hidden
+check "the window is a tool window and layered" \
+    test $(($(get exstyle) & 0x80080)) -eq $((0x80080))
+wait_for "the first start shows a balloon" 10 eval 'probe balloons | grep -q "^balloons=1$"'
+check "Tmp.ini records that the first run is over" grep -q '^FirstRun=0' "$run/Tmp.ini"
+check "the log holds the two greeting lines" eval 'log_has "$(lang LNG3)" && log_has "$(lang LNG24)"'
+check "at start boost is enabled and restore is not" buttons_are 10
+
+# --- a second copy ends at once ------------------------------------------------------------------
+
+second_start() { (cd "$run" && tarvelo_wine ./tarvelo.exe </dev/null >/dev/null 2>&1; echo $? >"$run/second_exit_code") & }
+second_start
+wait_for "a second start ends at once" 30 test -s "$run/second_exit_code"
+check "the second start's exit code is 0" test "$(cat "$run/second_exit_code")" = 0
+check "the first copy still runs" process_count_is tarvelo.exe 1
+
+# --- show, dock, paint, hide ---------------------------------------------------------------------
+
+tray_click 1
+wait_for "a click on the tray icon shows the window" 15 is_visible
+rect=$(get rect)
+workarea=$(get workarea)
+l=$(field "$rect" 1); t=$(field "$rect" 2); r=$(field "$rect" 3); b=$(field "$rect" 4)
+check "docked 10 pixels left of the work area's right edge" test "$r" -eq $(($(field "$workarea" 3) - 10))
+check "docked on the work area's bottom edge" test "$b" -eq "$(field "$workarea" 4)"
+
+painted() { shot && pixel_is $((l + 4)) $((t + 15)) "50 50 50"; }
+wait_for "the window is painted" 10 painted
+check "title band RGB(50,50,50)" pixel_is $((l + 4)) $((t + 15)) "50 50 50"
+check "middle band RGB(90,90,90)" pixel_is $((l + 4)) $((t + 100)) "90 90 90"
+check "footer band RGB(70,70,70)" pixel_is $((l + 4)) $((b - 25)) "70 70 70"
+for point in "$l $((t + 100))" "$((r - 1)) $((t + 100))" "$((l + 100)) $t" "$((l + 100)) $((b - 1))"; do
+    check "outer frame ring RGB(20,20,20) at $point" pixel_is $point "20 20 20"
+done
+for point in "$((l + 1)) $((t + 100))" "$((r - 2)) $((t + 100))" "$((l + 100)) $((t + 1))" "$((l + 100)) $((b - 2))"; do
+    check "inner frame ring RGB(120,120,120) at $point" pixel_is $point "120 120 120"
+done
+
+# A control's rectangle as "x y width height" for pixels.py, shrunk by an inset.
+box() {
+    local rect inset=${2:-0}
+    rect=$(get "$1_rect")
+    echo $(($(field "$rect" 1) + inset)) $(($(field "$rect" 2) + inset)) \
+        $(($(field "$rect" 3) - $(field "$rect" 1) - 2 * inset)) $(($(field "$rect" 4) - $(field "$rect" 2) - 2 * inset))
+}
+top_middle() { # the middle of a control's top border
+    local rect
+    rect=$(get "$1_rect")
+    echo $((($(field "$rect" 1) + $(field "$rect" 3)) / 2)) "$(field "$rect" 2)"
+}
+# Inside the border (inset 2) only the caption is drawn: "_" makes a handful of pixels.
+enabled_button_looks_green() {
+    pixel_is $(top_middle "$1") "0 255 0" && more_than "$(count $(box "$1" 2) green)" 3
+}
+disabled_button_looks_grey() {
+    pixel_is $(top_middle "$1") "192 192 192" && more_than "$(count $(box "$1" 2) grey)" 3 &&
+        [ "$(count $(box "$1") green)" = 0 ]
+}
+check "boost button: green border and caption" enabled_button_looks_green boost
+check "close button: green border and caption" enabled_button_looks_green close
+check "minimise button: green border and caption" enabled_button_looks_green minimize
+check "disabled restore button: grey border and caption, nothing green" disabled_button_looks_grey restore
+log_left=$(field "$(get log_rect)" 1); log_top=$(field "$(get log_rect)" 2); log_right=$(field "$(get log_rect)" 3)
+check "the first log row has green text" more_than "$(count $((log_left + 2)) $((log_top + 2)) 300 18 green)" 20
+check "log rows lie on RGB(90,90,90)" pixel_is $((log_right - 40)) $((log_top + 10)) "90 90 90"
+check "the caption line shows light grey text" more_than "$(count $(box caption) grey)" 10
+
+tray_click 1
+wait_for "a second click on the tray icon hides the window" 15 is_hidden
+
+show_window
+click_control close
+wait_for "\"X\" hides the window" 10 is_hidden
+show_window
+click_control minimize
+wait_for "\"_\" hides the window" 10 is_hidden
+check "the tray icon stays after hiding" tray_is normal
+
+# --- the menu at start ---------------------------------------------------------------------------
+
+if open_menu; then
+    startup_checked=$(sed -n 4p "$run/rows.txt" | cut -d' ' -f3)
+    check "menu after start: boost plain, restore greyed and checked, nine rows" menu_rows_are \
+        "text 0 0;text 1 1;separator 0 0;text 0 $startup_checked;separator 0 0;text 0 0;text 0 0;separator 0 0;text 0 0"
+    close_menu
+fi
+
+# --- boost from the button -----------------------------------------------------------------------
+
+show_window
+log_before=$(get log_count)
+click_control boost
+wait_for "the boost ends with restore enabled" 180 buttons_are 01
+check "the log grew" test "$(get log_count)" -gt "$log_before"
+check "the tray icon shows the boosted picture" tray_is boosted
+check "the listed service was stopped" service_is stopped
+check "the listed program was ended" process_count_is $ENDED 0
+check "the listed program runs at high priority" priority_is $RAISED $HIGH_PRIORITY
+check "the three state files exist" state_files_exist
+for key in LNG4 LNG5 LNG14 LNG15 LNG25 LNG26 LNG36; do
+    check "the boost log holds $key \"$(lang $key)\"" log_has "$(lang $key)"
+done
+check "the boost log names the stopped service" log_has "$SERVICE: $(lang LNG9) stopped"
+check "the boost log names the ended program" log_has "$ENDED"
+check "the boost log names the raised program" log_has "$RAISED"
+shot
+rect=$(get rect)
+convert "$run/shot.png" -crop "$(($(field "$rect" 3) - $(field "$rect" 1)))x$(($(field "$rect" 4) - $(field "$rect" 2)))+$(field "$rect" 1)+$(field "$rect" 2)" +repage "$B/screenshot.png"
+check "after the boost the boost button is grey" disabled_button_looks_grey boost
+check "after the boost the restore button is green" enabled_button_looks_green restore
+
+# --- restore from the menu -----------------------------------------------------------------------
+
+if open_menu; then
+    check "menu after a boost: boost greyed and checked, restore plain" menu_rows_are \
+        "text 1 1;text 0 0;separator 0 0;text 0 $startup_checked;separator 0 0;text 0 0;text 0 0;separator 0 0;text 0 0"
+    choose_menu_row 2
+    wait_for "the restore ends with boost enabled" 60 buttons_are 10
+    check "the tray icon shows the normal picture again" tray_is normal
+    wait_for "the service runs again" 15 service_is running
+    wait_for "the ended program runs again" 15 process_count_is $ENDED 1
+    check "the raised program is back at normal priority" priority_is $RAISED $NORMAL_PRIORITY
+    check "the state files are gone" state_files_gone
+    for key in LNG12 LNG17 LNG38; do
+        check "the restore log holds $key \"$(lang $key)\"" log_has "$(lang $key)"
+    done
+fi
+
+# --- start with Windows switches on and off ------------------------------------------------------
+
+toggled=$((1 - startup_checked))
+for expected in $toggled $startup_checked; do
+    open_menu || break
+    choose_menu_row 4
+    wait_for "the menu closes" 10 menu_closed
+    open_menu || break
+    check "start with Windows shows checked=$expected after choosing it" \
+        test "$(sed -n 4p "$run/rows.txt" | cut -d' ' -f3)" = "$expected"
+    close_menu
+done
+
+# --- exit while boosted; the next start restores before showing anything -------------------------
+
+if open_menu; then
+    choose_menu_row 1
+    wait_for "the boost from the menu ends" 180 buttons_are 01
+fi
+if open_menu; then
+    choose_menu_row 9
+    wait_for "exit ends the program with exit code 2" 30 exited_with 2
+    check "the tray icon is gone" tray_is none
+    check "the window is gone" eval 'win && [ "$(get found)" = 0 ]'
+    check "the state files stay for the next start" state_files_exist
+    check "the service is still stopped" service_is stopped
+fi
+
+start_tarvelo
+wait_for "the next start shows the normal tray icon" 30 tray_is normal
+check "the window is still hidden" is_hidden
+check "the start-up restore removed the state files" state_files_gone
+wait_for "the start-up restore started the service" 15 service_is running
+wait_for "the start-up restore started the ended program" 15 process_count_is $ENDED 1
+check "the start-up restore gave the raised program its priority back" priority_is $RAISED $NORMAL_PRIORITY
+probe log >"$run/log.txt"
+check "the log shows the greeting lines, then the restore" \
+    test "$(sed -n 2p "$run/log.txt" | grep -cF "$(lang LNG24)")$(sed -n '3,$p' "$run/log.txt" | grep -cF "$(lang LNG12)")" = 11
+check "after a start-up restore boost is enabled and restore is not" buttons_are 10
+check "a later start shows no balloon" eval 'probe balloons | grep -q "^balloons=0$"'
+
+if open_menu; then
+    choose_menu_row 9
+    wait_for "exit ends the program with exit code 2" 30 exited_with 2
+fi
+
+echo "$failures failure(s)"
+[ $failures -eq 0 ]

@@ -1,0 +1,220 @@
+// The end-to-end tests' eyes and hands inside Wine: finds Tarvelo's window and reports what a
+// person would see of it (visibility, position, buttons, log rows, the open tray menu, balloons),
+// and sets up and inspects the services and programs a boost acts on. One command per run, its
+// answers as "key=value" lines on stdout. Exit code 0 when the command could be carried out.
+#include <windows.h>
+#include <commctrl.h>
+#include <tlhelp32.h>
+#include <winsvc.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/handles.h"
+#include "ui/res/resource.h"
+
+namespace {
+constexpr DWORD kRemoteTextSize = 4096;
+
+std::string ClassOf(HWND window) {
+    char name[256] = {};
+    ::GetClassNameA(window, name, sizeof(name));
+    return name;
+}
+
+// The main dialog: a top-level dialog whose control 1018 is a list view and that has a boost button.
+HWND FindMainDialog() {
+    HWND found = nullptr;
+    ::EnumWindows(
+        [](HWND window, LPARAM result) -> BOOL {
+            if (ClassOf(window) != "#32770") return TRUE;
+            const HWND list = ::GetDlgItem(window, IDC_LOG_LIST);
+            if (!list || ClassOf(list) != WC_LISTVIEWA || !::GetDlgItem(window, IDC_BOOST)) return TRUE;
+            *reinterpret_cast<HWND*>(result) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void PrintRect(const char* key, const RECT& r) {
+    std::printf("%s=%ld,%ld,%ld,%ld\n", key, r.left, r.top, r.right, r.bottom);
+}
+
+void PrintControl(HWND dialog, const char* name, int id) {
+    const HWND control = ::GetDlgItem(dialog, id);
+    RECT rect = {};
+    ::GetWindowRect(control, &rect);
+    std::printf("%s_enabled=%d\n", name, ::IsWindowEnabled(control) ? 1 : 0);
+    std::string key = std::string(name) + "_rect";
+    PrintRect(key.c_str(), rect);
+}
+
+int ReportWindow() {
+    const HWND dialog = FindMainDialog();
+    std::printf("found=%d\n", dialog ? 1 : 0);
+    if (!dialog) return 0;
+    RECT rect = {};
+    RECT workArea = {};
+    ::GetWindowRect(dialog, &rect);
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);
+    std::printf("visible=%d\n", ::IsWindowVisible(dialog) ? 1 : 0);
+    std::printf("foreground=%d\n", ::GetForegroundWindow() == dialog ? 1 : 0);
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof(gui);
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &gui);
+    std::printf("focus=%d\nactive=%d\n", gui.hwndFocus ? ::GetDlgCtrlID(gui.hwndFocus) : 0, gui.hwndActive == dialog ? 1 : 0);
+    PrintRect("rect", rect);
+    PrintRect("workarea", workArea);
+    std::printf("exstyle=0x%lx\n", static_cast<unsigned long>(::GetWindowLongPtrA(dialog, GWL_EXSTYLE)));
+    std::printf("style=0x%lx\n", static_cast<unsigned long>(::GetWindowLongPtrA(dialog, GWL_STYLE)));
+    PrintControl(dialog, "boost", IDC_BOOST);
+    PrintControl(dialog, "restore", IDC_RESTORE);
+    PrintControl(dialog, "close", IDC_CLOSE);
+    PrintControl(dialog, "minimize", IDC_MINIMIZE);
+    PrintControl(dialog, "log", IDC_LOG_LIST);
+    PrintControl(dialog, "caption", IDC_CAPTION);
+    std::printf("log_count=%ld\n", static_cast<long>(::SendMessageA(::GetDlgItem(dialog, IDC_LOG_LIST), LVM_GETITEMCOUNT, 0, 0)));
+    char title[256] = {};
+    ::GetWindowTextA(dialog, title, sizeof(title));
+    std::printf("title=%s\n", title);
+    return 0;
+}
+
+// Memory in another process, released when done.
+class RemoteBuffer {
+public:
+    RemoteBuffer(HANDLE process, SIZE_T size)
+        : m_process(process), m_address(::VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE)) {}
+    ~RemoteBuffer() {
+        if (m_address) ::VirtualFreeEx(m_process, m_address, 0, MEM_RELEASE);
+    }
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+    char* get() const { return static_cast<char*>(m_address); }
+
+private:
+    HANDLE m_process;
+    void* m_address;
+};
+
+// Every row of the log list, read across the process boundary.
+int PrintLog() {
+    const HWND dialog = FindMainDialog();
+    if (!dialog) return 1;
+    const HWND list = ::GetDlgItem(dialog, IDC_LOG_LIST);
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(list, &processId);
+    unique_handle process(::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId));
+    if (!process) return 1;
+    RemoteBuffer remote(process.get(), sizeof(LVITEMA) + kRemoteTextSize);
+    if (!remote.get()) return 1;
+    const auto count = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        LVITEMA item = {};
+        item.iSubItem = 0;
+        item.pszText = remote.get() + sizeof(LVITEMA);
+        item.cchTextMax = kRemoteTextSize;
+        ::WriteProcessMemory(process.get(), remote.get(), &item, sizeof(item), nullptr);
+        ::SendMessageA(list, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(remote.get()));
+        std::vector<char> text(kRemoteTextSize + 1, '\0');
+        ::ReadProcessMemory(process.get(), remote.get() + sizeof(LVITEMA), text.data(), kRemoteTextSize, nullptr);
+        std::printf("%s\n", text.data());
+    }
+    return 0;
+}
+
+// The open popup menu's window: its items are read from a screenshot, since Wine keeps a menu's
+// items inside the process that made it.
+int PrintMenu() {
+    const HWND menuWindow = ::FindWindowA("#32768", nullptr);
+    const bool open = menuWindow && ::IsWindowVisible(menuWindow);
+    std::printf("open=%d\n", open ? 1 : 0);
+    if (!open) return 0;
+    RECT rect = {};
+    ::GetWindowRect(menuWindow, &rect);
+    PrintRect("rect", rect);
+    return 0;
+}
+
+// Visible balloon tooltips of the notification area (the shell's, not ours).
+int PrintBalloons() {
+    int count = 0;
+    ::EnumWindows(
+        [](HWND window, LPARAM counter) -> BOOL {
+            if (ClassOf(window) != TOOLTIPS_CLASSA || !::IsWindowVisible(window)) return TRUE;
+            if (!(::GetWindowLongPtrA(window, GWL_STYLE) & TTS_BALLOON)) return TRUE;
+            ++*reinterpret_cast<int*>(counter);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    std::printf("balloons=%d\n", count);
+    return 0;
+}
+
+int ServiceCommand(const char* action, const char* name, const char* path) {
+    unique_schandle manager(::OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
+    if (!manager) return 1;
+    if (std::strcmp(action, "create") == 0) {
+        unique_schandle service(::CreateServiceA(manager.get(), name, name, SERVICE_ALL_ACCESS,
+                                                 SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
+                                                 SERVICE_ERROR_IGNORE, path, nullptr, nullptr, nullptr, nullptr,
+                                                 nullptr));
+        return service && ::StartServiceA(service.get(), 0, nullptr) ? 0 : 1;
+    }
+    unique_schandle service(::OpenServiceA(manager.get(), name, SERVICE_ALL_ACCESS));
+    if (!service) {
+        std::printf("state=none\n");
+        return std::strcmp(action, "delete") == 0 ? 0 : 1;
+    }
+    SERVICE_STATUS status = {};
+    if (std::strcmp(action, "delete") == 0) {
+        ::ControlService(service.get(), SERVICE_CONTROL_STOP, &status);  // a stopped one refuses: fine
+        return ::DeleteService(service.get()) ? 0 : 1;
+    }
+    if (!::QueryServiceStatus(service.get(), &status)) return 1;
+    const char* state = status.dwCurrentState == SERVICE_RUNNING   ? "running"
+                        : status.dwCurrentState == SERVICE_STOPPED ? "stopped"
+                                                                   : "pending";
+    std::printf("state=%s\n", state);
+    return 0;
+}
+
+// "processes NAME": one "process=id|priority class" line per running process of that file name.
+// "kill NAME": ends them all.
+int ProcessCommand(const char* action, const char* fileName) {
+    unique_hfile snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return 1;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    int count = 0;
+    for (BOOL more = ::Process32First(snapshot.get(), &entry); more; more = ::Process32Next(snapshot.get(), &entry)) {
+        if (::lstrcmpiA(entry.szExeFile, fileName) != 0) continue;
+        ++count;
+        unique_handle process(::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, entry.th32ProcessID));
+        if (std::strcmp(action, "kill") == 0) {
+            ::TerminateProcess(process.get(), 1);
+            continue;
+        }
+        std::printf("process=%lu|0x%lx\n", entry.th32ProcessID, ::GetPriorityClass(process.get()));
+    }
+    std::printf("count=%d\n", count);
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    int result = 2;
+    if (command == "window") result = ReportWindow();
+    if (command == "log") result = PrintLog();
+    if (command == "menu") result = PrintMenu();
+    if (command == "balloons") result = PrintBalloons();
+    if (command == "service" && argc > 3) result = ServiceCommand(argv[2], argv[3], argc > 4 ? argv[4] : "");
+    if ((command == "processes" || command == "kill") && argc > 2) result = ProcessCommand(command.c_str(), argv[2]);
+    if (result == 2) std::fprintf(stderr, "usage: probe window|log|menu|balloons|service ACTION NAME [PATH]|processes NAME|kill NAME\n");
+    std::fflush(stdout);
+    return result;
+}
