@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the Windows zip, unpacks it into a fresh folder and checks that it holds exactly
-# tarvelo.exe, its data, README.md and LICENSE, each byte for byte as in the tree.
+# Builds the Windows zip, unpacks it into a fresh folder, checks that it holds exactly tarvelo.exe,
+# its data, README.md and LICENSE, each byte for byte as in the tree, and runs the end-to-end test
+# from that folder.
 set -eu
 : "${TARVELO_SOURCE_DIR:?}" "${TARVELO_BUILD_DIR:?}"
 src=$TARVELO_SOURCE_DIR
@@ -48,3 +49,7 @@ extra=$(printf '%s\n' "$actual" | grep -vxF "$wanted" || true)
 
 [ "$failures" -eq 0 ] || exit 1
 echo "$(basename "$zip_file"): $(printf '%s\n' "$actual" | wc -l) files, as expected"
+
+# The unpacked folder runs: the end-to-end test (start, tray icon, boost, restore, exit code 2)
+# with the zip's exe and data in place of the build tree's.
+TARVELO_E2E_APP_DIR="$app" "$src/tests/e2e/e2e.sh"

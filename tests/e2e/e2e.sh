@@ -147,8 +147,14 @@ trap cleanup EXIT
 
 # --- a folder of its own -----------------------------------------------------------------------
 
-cp "$B/tarvelo.exe" "$B/Settings.ini" "$run/"
-cp -r "$B/language" "$B/sounds" "$run/"
+# The program and its data from the build tree, or from an unpacked release folder
+# (TARVELO_E2E_APP_DIR, set by the package test), so that the zip's own files are what runs.
+if [ -n "${TARVELO_E2E_APP_DIR:-}" ]; then
+    cp -r "$TARVELO_E2E_APP_DIR"/. "$run/"
+else
+    cp "$B/tarvelo.exe" "$B/Settings.ini" "$run/"
+    cp -r "$B/language" "$B/sounds" "$run/"
+fi
 mkdir "$run/fixtures"
 cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$run/fixtures/$ENDED"
 cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$run/fixtures/$RAISED"
