@@ -112,6 +112,10 @@ private:
     BoostLists m_boostLists;  // filled and read by the boost run only
 };
 
+// The look of the main window's four buttons on a band of colour `band`: a flat face, a one-pixel
+// rounded border and a regular-weight caption, green while enabled, light grey when disabled.
+void ConfigureMainDialogButton(CIconButton& button, COLORREF band);
+
 // Thread entries of the boost and restore slots; the parameter is the dialog.
 DWORD WINAPI BoostThreadProc(LPVOID dialog);
 DWORD WINAPI RestoreThreadProc(LPVOID dialog);

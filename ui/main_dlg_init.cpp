@@ -19,9 +19,20 @@ constexpr const char* kFirstRunKey = "FirstRun";
 constexpr const char* kGreetingKeys[] = {"LNG3", "LNG24"};
 constexpr const char* kFirstRunBalloonKey = "LNG20";
 
+HICON LoadWindowIcon(int widthMetric, int heightMetric) {
+    return static_cast<HICON>(::LoadImageA(g_appModule.GetModuleInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME),
+                                           IMAGE_ICON, ::GetSystemMetrics(widthMetric),
+                                           ::GetSystemMetrics(heightMetric), LR_DEFAULTCOLOR));
+}
+
+void AddExtendedStyle(HWND window, LONG_PTR style) {
+    ::SetWindowLongPtrA(window, GWL_EXSTYLE, ::GetWindowLongPtrA(window, GWL_EXSTYLE) | style);
+}
+}  // namespace
+
 // The look of the main window's four buttons: a flat face in the colour of the band they sit on,
 // a one-pixel rounded border and a regular-weight caption, green while enabled, grey when not.
-void ConfigureButton(CIconButton& button, COLORREF band) {
+void ConfigureMainDialogButton(CIconButton& button, COLORREF band) {
     button.m_icon = nullptr;
     button.m_iconWidth = button.m_iconHeight = 32;
     button.Repaint();
@@ -43,17 +54,6 @@ void ConfigureButton(CIconButton& button, COLORREF band) {
     button.m_iconMargin = 3;
     button.m_iconGap = 3;
 }
-
-HICON LoadWindowIcon(int widthMetric, int heightMetric) {
-    return static_cast<HICON>(::LoadImageA(g_appModule.GetModuleInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME),
-                                           IMAGE_ICON, ::GetSystemMetrics(widthMetric),
-                                           ::GetSystemMetrics(heightMetric), LR_DEFAULTCOLOR));
-}
-
-void AddExtendedStyle(HWND window, LONG_PTR style) {
-    ::SetWindowLongPtrA(window, GWL_EXSTYLE, ::GetWindowLongPtrA(window, GWL_EXSTYLE) | style);
-}
-}  // namespace
 
 BOOL CMainDlg::OnInitDialog() {
     g_languageTable.TranslateWindow(m_hWnd);
@@ -128,7 +128,7 @@ void CMainDlg::AttachButtons() {
     };
     for (const Attachment& attachment : attachments) {
         attachment.button.Attach(::GetDlgItem(m_hWnd, attachment.id));
-        ConfigureButton(attachment.button, attachment.band);
+        ConfigureMainDialogButton(attachment.button, attachment.band);
     }
 }
 

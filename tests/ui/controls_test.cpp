@@ -1,0 +1,180 @@
+// The custom controls on the program's own dialog template, configured as the main dialog does.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <vector>
+
+#include "ui/bold_text_static.h"
+#include "ui/icon_button.h"
+#include "ui/main_dlg.h"
+#include "ui/palette.h"
+#include "ui/res/resource.h"
+#include "ui/toolkit/dialog_impl.h"
+
+namespace {
+// A dialog on the main template that only records the buttons' clicks.
+class HostDialog final : public CDialogImpl {
+public:
+    HostDialog() : CDialogImpl(IDD_MAINDLG) {}
+    std::vector<int> clicks;
+
+protected:
+    bool ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT& result) override {
+        if (message == WM_INITDIALOG) {
+            result = FALSE;  // no initial focus
+            return true;
+        }
+        if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+            clicks.push_back(LOWORD(wParam));
+            return true;
+        }
+        return false;
+    }
+};
+
+// The button's picture, as WM_PRINTCLIENT draws it into a 32-bit bitmap.
+class Picture {
+public:
+    explicit Picture(HWND button) {
+        RECT client = {};
+        ::GetClientRect(button, &client);
+        m_width = client.right;
+        m_height = client.bottom;
+        BITMAPINFO info = {};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), m_width, -m_height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        m_dc = ::CreateCompatibleDC(nullptr);
+        m_bitmap = ::CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
+        m_previous = ::SelectObject(m_dc, m_bitmap);
+        ::SendMessageA(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(m_dc), PRF_CLIENT);
+        ::GdiFlush();
+    }
+    ~Picture() {
+        ::SelectObject(m_dc, m_previous);
+        ::DeleteObject(m_bitmap);
+        ::DeleteDC(m_dc);
+    }
+    COLORREF At(int x, int y) const {
+        const DWORD pixel = m_bits[y * m_width + x];  // 0x00RRGGBB
+        return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    }
+    int Count(COLORREF colour, int inset) const {
+        int count = 0;
+        for (int y = inset; y < m_height - inset; ++y) {
+            for (int x = inset; x < m_width - inset; ++x) count += At(x, y) == colour;
+        }
+        return count;
+    }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_previous = nullptr;
+    DWORD* m_bits = nullptr;
+};
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
+        ::InitCommonControlsEx(&controls);
+        ASSERT_NE(nullptr, m_host.Create(nullptr));
+        ::ShowWindow(m_host.m_hWnd, SW_SHOWNOACTIVATE);  // the mouse capture needs a visible window
+        m_window = ::GetDlgItem(m_host.m_hWnd, IDC_BOOST);
+        ASSERT_TRUE(m_button.Attach(m_window));
+        ConfigureMainDialogButton(m_button, palette::kFooterBand);
+    }
+    void TearDown() override { m_host.DestroyWindow(); }
+
+    void Send(UINT message, int x, int y, WPARAM keys = 0) {
+        ::SendMessageA(m_window, message, keys, MAKELPARAM(x, y));
+    }
+
+    HostDialog m_host;
+    CIconButton m_button;
+    HWND m_window = nullptr;
+};
+}  // namespace
+
+TEST_F(ControlsTest, AClickReachesTheParentOnlyWhenReleasedOverTheButton) {
+    constexpr int kInside = 5;
+    constexpr int kOutside = -50;
+    struct Gesture {
+        const char* name;
+        std::vector<POINT> movesWhilePressed;
+        std::size_t clicks;
+    } gestures[] = {
+        {"press and release", {}, 1},
+        {"drag out and release outside", {{kOutside, kOutside}}, 0},
+        {"drag out and back in", {{kOutside, kOutside}, {kInside, kInside}}, 1},
+    };
+    for (const Gesture& gesture : gestures) {
+        SCOPED_TRACE(gesture.name);
+        m_host.clicks.clear();
+        Send(WM_LBUTTONDOWN, kInside, kInside, MK_LBUTTON);
+        EXPECT_TRUE(m_button.m_state & CIconButton::kPressed);
+        for (const POINT& point : gesture.movesWhilePressed) {
+            Send(WM_MOUSEMOVE, point.x, point.y, MK_LBUTTON);
+            EXPECT_EQ(point.x == kInside, (m_button.m_state & CIconButton::kPressed) != 0) << "pressed look follows";
+        }
+        const POINT last = gesture.movesWhilePressed.empty() ? POINT{kInside, kInside} : gesture.movesWhilePressed.back();
+        Send(WM_LBUTTONUP, last.x, last.y);
+        EXPECT_FALSE(m_button.m_state & CIconButton::kPressed);
+        EXPECT_EQ(gesture.clicks, m_host.clicks.size());
+        for (int id : m_host.clicks) EXPECT_EQ(IDC_BOOST, id);
+    }
+    m_host.clicks.clear();
+    Send(WM_LBUTTONUP, kInside, kInside);
+    EXPECT_TRUE(m_host.clicks.empty()) << "a release without a press on the button sends nothing";
+}
+
+TEST_F(ControlsTest, NeitherTheSpaceBarNorAClickMovesOrUsesTheKeyboardFocus) {
+    const HWND close = ::GetDlgItem(m_host.m_hWnd, IDC_CLOSE);
+    ::SetFocus(close);
+    Send(WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
+    EXPECT_EQ(close, ::GetFocus());
+    Send(WM_LBUTTONUP, 5, 5);
+
+    m_host.clicks.clear();
+    ::SendMessageA(m_window, WM_KEYDOWN, VK_SPACE, 0);
+    ::SendMessageA(m_window, WM_KEYUP, VK_SPACE, 0);
+    EXPECT_TRUE(m_host.clicks.empty());
+}
+
+TEST_F(ControlsTest, EnabledButtonsAreGreenOnTheBandAndDisabledOnesGrey) {
+    const COLORREF band = palette::kFooterBand;
+    {
+        const Picture picture(m_window);
+        EXPECT_EQ(band, picture.At(0, 0)) << "the corners merge with the band";
+        EXPECT_EQ(palette::kGreen, picture.At(picture.Width() / 2, 0)) << "green border";
+        EXPECT_EQ(band, picture.At(2, picture.Height() / 2)) << "flat face in the band colour";
+        EXPECT_GT(picture.Count(palette::kGreen, 2), 0) << "green caption";
+    }
+    ::EnableWindow(m_window, FALSE);
+    {
+        const Picture picture(m_window);
+        EXPECT_EQ(palette::kLightGrey, picture.At(picture.Width() / 2, 0)) << "grey border";
+        EXPECT_GT(picture.Count(palette::kLightGrey, 2), 0) << "grey caption";
+        EXPECT_EQ(0, picture.Count(palette::kGreen, 0)) << "nothing green";
+    }
+}
+
+TEST_F(ControlsTest, CaptionStaticKeepsItsWindowTextButDrawsTheNewOne) {
+    CBoldTextStatic caption;
+    const HWND window = ::GetDlgItem(m_host.m_hWnd, IDC_CAPTION);
+    ASSERT_TRUE(caption.Attach(window));
+    EXPECT_EQ("-", caption.m_text);
+    ::SetWindowTextA(window, "Tarvelo v1.09");
+    EXPECT_EQ("Tarvelo v1.09", caption.m_text);
+    char text[32] = {};
+    ::GetWindowTextA(window, text, sizeof(text));
+    EXPECT_STREQ("-", text);
+    LOGFONTA font = {};
+    ASSERT_TRUE(::GetObjectA(caption.m_font.get(), sizeof(font), &font));
+    EXPECT_EQ(900, font.lfWeight);
+}
