@@ -5,7 +5,7 @@
 #include <security.h>
 #include <taskschd.h>
 
-#include "online/com_support.h"
+#include "app/com_support.h"
 #include "online/logon_task_xml.h"
 
 namespace {

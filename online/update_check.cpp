@@ -10,7 +10,7 @@
 #include "app/format_text.h"
 #include "app/language_table.h"
 #include "app/settings.h"
-#include "online/com_support.h"
+#include "app/com_support.h"
 #include "online/site.h"
 #include "online/version_compare.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "online/com_support.h"
+#include "app/com_support.h"
 #include "online/logon_task.h"
 #include "online/logon_task_xml.h"
 

@@ -60,10 +60,40 @@ public:
 
     BSTR get() const { return m_value; }
     explicit operator bool() const { return m_value != nullptr; }
+    BSTR release() { return std::exchange(m_value, nullptr); }
 
 private:
     BSTR m_value = nullptr;
 };
+
+// A VARIANT cleared (and any string in it freed) when it goes out of scope.
+class Variant {
+public:
+    Variant() { ::VariantInit(&m_value); }
+    explicit Variant(LONG number) : Variant() {
+        V_VT(&m_value) = VT_I4;
+        V_I4(&m_value) = number;
+    }
+    explicit Variant(UniqueBstr text) : Variant() {
+        V_VT(&m_value) = VT_BSTR;
+        V_BSTR(&m_value) = text.release();
+    }
+    Variant(const Variant&) = delete;
+    Variant& operator=(const Variant&) = delete;
+    ~Variant() { ::VariantClear(&m_value); }
+    VARIANT* get() { return &m_value; }
+
+private:
+    VARIANT m_value;
+};
+
+// Asks an object for another of its interfaces; empty when it has none.
+template <typename Interface>
+ComPtr<Interface> QueryInterfaceOf(IUnknown* object, REFIID id) {
+    ComPtr<Interface> result;
+    if (object) object->QueryInterface(id, result.put_void());
+    return result;
+}
 
 // Initialises COM (single-threaded apartment) on the calling thread for the lifetime of the
 // object and uninitialises it again, but only when the initialisation succeeded.
@@ -76,6 +106,8 @@ public:
         if (SUCCEEDED(m_result)) ::CoUninitialize();
     }
     bool Succeeded() const { return SUCCEEDED(m_result); }
+    // A thread already in the multithreaded apartment keeps it, and COM is usable there too.
+    bool Usable() const { return Succeeded() || m_result == RPC_E_CHANGED_MODE; }
 
 private:
     HRESULT m_result;

@@ -1,4 +1,4 @@
-#include "online/com_support.h"
+#include "app/com_support.h"
 
 std::wstring WideFromAnsi(const std::string& text) {
     if (text.empty()) return {};
