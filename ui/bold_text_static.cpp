@@ -103,10 +103,10 @@ void CBoldTextStatic::Paint() {
             shadow.left += 1;
             shadow.top += 1;
             ::SetTextColor(dc, ::GetSysColor(COLOR_BTNSHADOW));
-            ::DrawTextA(dc, m_text.c_str(), -1, &shadow, format);
+            DrawProgramText(dc, m_text, &shadow, format);
         }
         ::SetTextColor(dc, ::IsWindowEnabled(m_hWnd) ? m_textColour : ::GetSysColor(COLOR_GRAYTEXT));
-        ::DrawTextA(dc, m_text.c_str(), -1, &text, format);
+        DrawProgramText(dc, m_text, &text, format);
     }
     ::EndPaint(m_hWnd, &paint);
 }

@@ -1,5 +1,6 @@
 #include "ui/drawing.h"
 
+#include "app/com_support.h"
 #include "app/handles.h"
 
 namespace {
@@ -53,4 +54,9 @@ void MemoryCanvas::Reset() {
     m_dc = nullptr;
     m_bitmap = nullptr;
     m_previousBitmap = nullptr;
+}
+
+int DrawProgramText(HDC dc, std::string_view text, RECT* rect, UINT format) {
+    const std::wstring wide = WideFromAnsi(std::string(text));
+    return ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), rect, format);
 }

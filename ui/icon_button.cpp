@@ -368,9 +368,9 @@ void CIconButton::DrawLabel(HDC dc, const std::string& text, const RECT& rect, U
     ::SetTextColor(dc, colour);
     RECT area = rect;
     if (!font) {  // a missing font leaves the buffer's current one in use
-        ::DrawTextA(dc, text.c_str(), -1, &area, format);
+        DrawProgramText(dc, text, &area, format);
         return;
     }
     SelectObjectGuard selectFont(dc, font);
-    ::DrawTextA(dc, text.c_str(), -1, &area, format);
+    DrawProgramText(dc, text, &area, format);
 }

@@ -37,5 +37,5 @@ void CMainDlg::OnDrawItem(const DRAWITEMSTRUCT& item) {
     SelectObjectGuard selectFont(dc, rowFont ? rowFont.get() : ::GetCurrentObject(dc, OBJ_FONT));
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, selected ? palette::kLogTextSelected : palette::kLogText);
-    ::DrawTextA(dc, text->data(), static_cast<int>(text->size()), &textRect, DT_WORD_ELLIPSIS | DT_NOPREFIX);
+    DrawProgramText(dc, *text, &textRect, DT_WORD_ELLIPSIS | DT_NOPREFIX);
 }
