@@ -46,8 +46,12 @@ void CMainDlg::ApplyTrayPicture(TrayPicture picture) {
     ::Shell_NotifyIconA(NIM_MODIFY, &m_nid);  // fails unnoticed while the icon is not there yet
 }
 
-// A new taskbar has no icons: add ours again with its current picture and tip, or keep retrying.
+// A new taskbar has no icons: add ours again with its current picture and tip, or keep retrying
+// until the shell takes it. An icon the shell still shows (the message is also broadcast when
+// nothing was lost) only takes the current state.
 void CMainDlg::OnTaskbarCreated() {
+    m_nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    if (::Shell_NotifyIconA(NIM_MODIFY, &m_nid)) return;
     if (!AddTrayIcon()) ::SetTimer(m_hWnd, TIMER_TRAY_RETRY, kTrayRetryPeriodMs, nullptr);
 }
 

@@ -286,6 +286,13 @@ convert "$run/shot.png" -crop "$(($(field "$rect" 3) - $(field "$rect" 1)))x$(($
 check "after the boost the boost button is grey" disabled_button_looks_grey boost
 check "after the boost the restore button is green" enabled_button_looks_green restore
 
+# --- the taskbar is re-created (Explorer restarted): the icon comes back as it was ------------------
+
+check "the tray icon can be taken away" eval 'probe remove-icon | grep -q "^removed=1"'
+wait_for "the tray shows no icon" 10 tray_is none
+probe taskbar-created
+wait_for "after TaskbarCreated the icon is back with the boosted picture" 10 tray_is boosted
+
 # --- restore from the menu -----------------------------------------------------------------------
 
 if open_menu; then

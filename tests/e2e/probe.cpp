@@ -4,6 +4,7 @@
 // answers as "key=value" lines on stdout. Exit code 0 when the command could be carried out.
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 #include <tlhelp32.h>
 #include <winsvc.h>
 
@@ -203,6 +204,27 @@ int ProcessCommand(const char* action, const char* fileName) {
     std::printf("count=%d\n", count);
     return 0;
 }
+// "taskbar-lost": removes the program's tray icon as a crashing shell would lose it, then tells every
+// window that the taskbar was created again, as a restarted Explorer does.
+int LoseTaskbar() {
+    const HWND dialog = FindMainDialog();
+    if (!dialog) return 1;
+    NOTIFYICONDATAA icon = {};
+    icon.cbSize = sizeof(icon);
+    icon.hWnd = dialog;
+    icon.uID = IDR_MAINFRAME;  // the tray icon's id is the window icon's resource id, 128
+    if (!::Shell_NotifyIconA(NIM_DELETE, &icon)) return 1;
+    std::printf("removed=1\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+int AnnounceTaskbar() {
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutA(HWND_BROADCAST, ::RegisterWindowMessageA("TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG, 5000,
+                          &result);
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,9 +234,11 @@ int main(int argc, char** argv) {
     if (command == "log") result = PrintLog();
     if (command == "menu") result = PrintMenu();
     if (command == "balloons") result = PrintBalloons();
+    if (command == "remove-icon") result = LoseTaskbar();
+    if (command == "taskbar-created") result = AnnounceTaskbar();
     if (command == "service" && argc > 3) result = ServiceCommand(argv[2], argv[3], argc > 4 ? argv[4] : "");
     if ((command == "processes" || command == "kill") && argc > 2) result = ProcessCommand(command.c_str(), argv[2]);
-    if (result == 2) std::fprintf(stderr, "usage: probe window|log|menu|balloons|service ACTION NAME [PATH]|processes NAME|kill NAME\n");
+    if (result == 2) std::fprintf(stderr, "usage: probe window|log|menu|balloons|remove-icon|taskbar-created|service ACTION NAME [PATH]|processes NAME|kill NAME\n");
     std::fflush(stdout);
     return result;
 }
