@@ -43,3 +43,15 @@ function(tarvelo_add_script_test name)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${ARG_TIMEOUT}
         RESOURCE_LOCK desktop ENVIRONMENT "TARVELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TARVELO_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
+
+# Adds every subfolder of the current source folder that has a CMakeLists.txt, in name order
+# (tests/ and bench/ keep one folder per subsystem).
+function(tarvelo_add_subfolders)
+    file(GLOB folders LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT folders)
+    foreach(folder ${folders})
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+            add_subdirectory(${folder})
+        endif()
+    endforeach()
+endfunction()
