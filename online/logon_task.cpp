@@ -7,6 +7,7 @@
 
 #include "app/com_support.h"
 #include "online/logon_task_xml.h"
+#include "online/system_library.h"
 
 namespace {
 
@@ -31,9 +32,11 @@ ComPtr<ITaskFolder> OpenRootFolder() {
 
 // "DOMAIN\name" of the user running the program, or "" when it cannot be read.
 std::string CurrentUserId() {
+    const SystemLibrary secur32("secur32.dll");
+    const auto getUserNameEx = secur32.Find<decltype(::GetUserNameExA)>("GetUserNameExA");
     char name[512] = {};
     ULONG size = sizeof name;
-    if (!::GetUserNameExA(NameSamCompatible, name, &size)) return {};
+    if (!getUserNameEx || !getUserNameEx(NameSamCompatible, name, &size)) return {};
     return name;
 }
 

@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "app/com_support.h"
 #include "online/site.h"
+#include "online/system_library.h"
 #include "online/version_compare.h"
 
 namespace {
@@ -29,11 +30,16 @@ std::string OwnVersionString(const char* key) {
 // Downloads the update information into text; false when the download failed (text is then empty).
 bool DownloadUpdateInfo(std::string& text) {
     text.clear();
+    const SystemLibrary urlmon("urlmon.dll");
+    const SystemLibrary wininet("wininet.dll");
+    const auto downloadToFile = urlmon.Find<decltype(::URLDownloadToFileA)>("URLDownloadToFileA");
+    const auto deleteCacheEntry = wininet.Find<decltype(::DeleteUrlCacheEntryA)>("DeleteUrlCacheEntryA");
+    if (!downloadToFile) return false;
     const std::string url = CurrentUpdateInfoUrl();
     const std::string scratchPath = MakeScratchFilePath(kScratchExtension);
     // A cached copy would hide a newly published version; failing only means none was cached.
-    ::DeleteUrlCacheEntryA(url.c_str());
-    const bool downloaded = ::URLDownloadToFileA(nullptr, url.c_str(), scratchPath.c_str(), 0, nullptr) == S_OK;
+    if (deleteCacheEntry) deleteCacheEntry(url.c_str());
+    const bool downloaded = downloadToFile(nullptr, url.c_str(), scratchPath.c_str(), 0, nullptr) == S_OK;
     // An unreadable file leaves the text empty, which reads as version 0 (up to date).
     if (downloaded) ReadWholeFile(scratchPath, text);
     RemoveFile(scratchPath);
