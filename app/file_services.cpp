@@ -74,6 +74,12 @@ std::string MakeScratchFilePath(const std::string& extension) {
     return JoinPath(GetTempFolder(), NewGuidText()) + extension;
 }
 
+bool IsExistingFile(const std::string& path) {
+    WIN32_FIND_DATAA found{};
+    const unique_hfind search(::FindFirstFileA(path.c_str(), &found));
+    return search && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 void RemoveFile(const std::string& filePath) {
     // Results ignored: callers look for themselves if they need to know the file is gone.
     if (::GetFileAttributesA(filePath.c_str()) != FILE_ATTRIBUTE_NORMAL) {

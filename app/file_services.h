@@ -11,6 +11,8 @@ std::string GetProductVersion(const std::string& filePath);
 std::string NewGuidText();
 // Temporary folder + "\" + NewGuidText() + extension (with its dot). The file is not created.
 std::string MakeScratchFilePath(const std::string& extension);
+// True when the path names a file (not a folder) that exists.
+bool IsExistingFile(const std::string& path);
 // Deletes a file even when it is read-only or hidden; failures are silent.
 void RemoveFile(const std::string& filePath);
 // Reads a file in 1 MiB chunks into text (each chunk up to its first zero byte). False when the

@@ -30,12 +30,6 @@ struct FileClose {
 };
 using UniqueFile = std::unique_ptr<std::FILE, FileClose>;
 
-bool IsExistingFile(const std::string& path) {
-    WIN32_FIND_DATAA found{};
-    const unique_hfind search(::FindFirstFileA(path.c_str(), &found));
-    return search && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
 // The file's lines in file order, trimmed of spaces, CR and LF at both ends, blank ones dropped.
 // A file that cannot be opened has none.
 std::vector<std::string> ReadStateEntries(const std::string& path) {

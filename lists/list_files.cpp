@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "app/file_services.h"
 #include "app/handles.h"
 #include "app/settings.h"
 
@@ -16,12 +17,6 @@ constexpr const char* kProcessExclusionFile = "process_exclusion.lst";
 constexpr const char* kHighPriorityFile = "process_highPriority.lst";
 
 constexpr DWORD kReadChunkSize = 64 * 1024;
-
-bool IsExistingFile(const std::string& path) {
-    WIN32_FIND_DATAA found{};
-    const unique_hfind search(::FindFirstFileA(path.c_str(), &found));
-    return search && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
 
 // The whole file; false when it cannot be opened for reading.
 bool ReadFileContent(const std::string& path, std::string& content) {
