@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/file_services.h"
-#include "app/handles.h"
 #include "app/language_table.h"
 #include "app/settings.h"
 #include "engine/log_texts.h"
