@@ -1,11 +1,7 @@
 #pragma once
-// Version resources, scratch files, file removal and whole-file reading.
+// Files the program reads, removes or makes up names for: whole-file reading, removal of a file
+// whatever its attributes, and scratch file names in the temporary folder.
 #include <string>
-
-// The value of a key in the first translation of a file's version resource, or "".
-std::string GetFileVersionString(const std::string& key, const std::string& filePath);
-std::string GetProductName(const std::string& filePath);
-std::string GetProductVersion(const std::string& filePath);
 
 // 32 upper-case hexadecimal digits of a fresh GUID, no braces or hyphens.
 std::string NewGuidText();
@@ -15,6 +11,14 @@ std::string MakeScratchFilePath(const std::string& extension);
 bool IsExistingFile(const std::string& path);
 // Deletes a file even when it is read-only or hidden; failures are silent.
 void RemoveFile(const std::string& filePath);
-// Reads a file in 1 MiB chunks into text (each chunk up to its first zero byte). False when the
-// open failed or *cancel became non-zero; text read before a cancel stays in the output.
-bool ReadWholeFile(const std::string& filePath, std::string& text, const volatile long* cancel = nullptr);
+
+// Whom ReadWholeFile lets write to the file while it reads.
+enum class ReadSharing {
+    ReadersOnly,        // a file someone is still writing fails to open rather than read half-written
+    ReadersAndWriters,  // a file the user keeps open in an editor is still read
+};
+// Reads a file in 1 MiB chunks into text, each chunk up to its first zero byte (a zero byte ends
+// what the chunk adds; the next chunk goes on after it). False when the open failed or *cancel
+// became non-zero; text read before a cancel stays in the output.
+bool ReadWholeFile(const std::string& filePath, std::string& text, const volatile long* cancel = nullptr,
+                   ReadSharing sharing = ReadSharing::ReadersOnly);

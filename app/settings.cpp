@@ -2,24 +2,17 @@
 
 #include <windows.h>
 
-#include <array>
 #include <string_view>
+
+#include "app/paths.h"
 
 std::string g_settingsIniPath;
 std::string g_tmpIniPath;
 
 namespace {
 
-using PathBuffer = std::array<char, MAX_PATH>;
-
 // The profile functions cut a longer value; the size passed is one less than the buffer.
 constexpr DWORD kSettingTextBufferSize = 65536;
-
-std::string WithoutTrailingBackslash(const char* text, UINT length) {
-    std::string result(text, length);
-    if (!result.empty() && result.back() == '\\') result.pop_back();
-    return result;
-}
 
 // Replaces every occurrence of macro in text by replacement; false when there was none.
 bool ReplaceAll(std::string& text, std::string_view macro, const std::string& replacement) {
@@ -34,46 +27,8 @@ bool ReplaceAll(std::string& text, std::string_view macro, const std::string& re
 
 }  // namespace
 
-std::string GetModuleFilePath() {
-    PathBuffer buffer{};
-    const DWORD length = ::GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    // On truncation the text may lack its terminating zero; the length is what was written.
-    return std::string(buffer.data(), length < buffer.size() ? length : buffer.size());
-}
-
-std::string FolderOfPath(const std::string& path) {
-    const std::size_t cut = path.find_last_of("\\:");
-    if (cut == std::string::npos) return {};
-    // The drive colon stays ("C:tool.exe" -> "C:"); a backslash goes ("C:\tool.exe" -> "C:").
-    return path.substr(0, path[cut] == ':' ? cut + 1 : cut);
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    return folder + "\\" + name;
-}
-
-std::string GetModuleFolder() {
-    return FolderOfPath(GetModuleFilePath());
-}
-
-std::string GetTempFolder() {
-    PathBuffer buffer{};
-    const DWORD length = ::GetTempPathA(static_cast<DWORD>(buffer.size()), buffer.data());
-    return length < buffer.size() ? WithoutTrailingBackslash(buffer.data(), length) : std::string();
-}
-
 MacroFolders CurrentMacroFolders() {
-    MacroFolders folders;
-    PathBuffer buffer{};
-    const UINT size = static_cast<UINT>(buffer.size());
-    // A call that fails or needs a larger buffer returns 0 or the needed size; both give "".
-    UINT length = ::GetWindowsDirectoryA(buffer.data(), size);
-    if (length < size) folders.windows = WithoutTrailingBackslash(buffer.data(), length);
-    length = ::GetSystemDirectoryA(buffer.data(), size);
-    if (length < size) folders.system = WithoutTrailingBackslash(buffer.data(), length);
-    folders.temp = GetTempFolder();
-    folders.module = GetModuleFolder();
-    return folders;
+    return {GetModuleFolder(), GetWindowsFolder(), GetSystemFolder(), GetTempFolder()};
 }
 
 std::string ExpandPathMacros(const std::string& value, const MacroFolders& folders) {

@@ -1,5 +1,5 @@
 #pragma once
-// Where the program's files are, and the INI settings beside the executable.
+// The INI settings beside the executable and the path macros their values may hold.
 #include <string>
 
 // Full paths of Settings.ini (the user's settings, only read) and Tmp.ini (the program's own
@@ -8,17 +8,6 @@ extern std::string g_settingsIniPath;
 extern std::string g_tmpIniPath;
 
 inline constexpr const char* kSettingsSection = "Settings";
-
-std::string GetModuleFilePath();
-// The executable's folder without trailing backslash; at a drive root, the drive and its colon.
-std::string GetModuleFolder();
-// The user's temporary folder without trailing backslash.
-std::string GetTempFolder();
-
-// The folder part of a path: cut at the last backslash (dropped) or drive colon (kept).
-std::string FolderOfPath(const std::string& path);
-// folder + "\" + name.
-std::string JoinPath(const std::string& folder, const std::string& name);
 
 // The folders the path macros stand for, each without trailing backslash.
 struct MacroFolders {

@@ -6,9 +6,10 @@
 #include "engine/service_phase.h"
 #include "lists/state_files.h"
 
-// A phase whose state file cannot be created does not run: without a record there is no change.
-// Its header and closing lines are logged all the same. Each state file is closed at its phase's end.
-void RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, const std::string& folder) {
+// Without its state file a phase changes nothing, since a change nobody recorded could never be
+// undone; its header and closing lines still appear. Each file closes when its phase ends.
+void RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, const std::string& folder,
+                    const std::string& settingsPath) {
     LoadBoostLists(lists, folder);
 
     LogGap(log);
@@ -23,7 +24,7 @@ void RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, co
 
     LogGap(log);
     LogText(log, log_key::kMemoryHeader);
-    ReleaseMemory(system, log);
+    ReleaseMemory(system, log, ReadFreeMemoryFraction(settingsPath));
 
     LogGap(log);
     LogText(log, log_key::kProgramsHeader);

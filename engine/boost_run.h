@@ -1,11 +1,13 @@
 #pragma once
-// The boost between the window's steps: reloads the lists, then the service, ending, memory and
-// priority phases with every header and gap line, recording each change in the state files in
-// folder. The dialog's RunBoost wraps it with its buttons, tray icon and log column.
+// A whole boost: reloads the lists from folder, then runs the service, ending, memory and priority
+// phases, each set off by a gap and a header line, recording every change in the state files in
+// folder. The memory phase reads its share from the settings file at settingsPath. Whatever the
+// caller shows around a boost (buttons, tray icon) is its own business.
 #include <string>
 
 #include "engine/log_sink.h"
 #include "engine/system_control.h"
 #include "lists/list_files.h"
 
-void RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, const std::string& folder);
+void RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, const std::string& folder,
+                    const std::string& settingsPath);

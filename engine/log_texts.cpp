@@ -1,10 +1,9 @@
 #include "engine/log_texts.h"
 
 #include "app/format_text.h"
-#include "app/language_table.h"
 
 void LogText(ILogSink& log, const char* key, std::initializer_list<std::string_view> arguments) {
-    const std::string text = g_languageTable.Lookup(key);
+    const std::string text = log.LookupText(key);
     // A text without arguments is no format: "%" in it stays as written.
     log.AddLogLine(arguments.size() == 0 ? text : FormatText(text, arguments), true);
 }

@@ -44,15 +44,15 @@ private:
     std::vector<std::byte*> m_blocks;
 };
 
-// The setting read as atof reads it (text that is no number gives 0), held to 0.1 .. 0.9.
-double FreeMemoryFraction() {
-    const std::string text = ReadSettingText(kSettingsSection, kFreeMemoryKey, kDefaultFreeMemory, g_settingsIniPath);
+}  // namespace
+
+double ReadFreeMemoryFraction(const std::string& settingsPath) {
+    // Read as atof reads it: text that is no number gives 0.
+    const std::string text = ReadSettingText(kSettingsSection, kFreeMemoryKey, kDefaultFreeMemory, settingsPath);
     const double value = std::strtod(text.c_str(), nullptr);
     if (!(value >= kLeastFraction)) return kLeastFraction;  // also "nan", which compares false
     return value > kMostFraction ? kMostFraction : value;
 }
-
-}  // namespace
 
 std::string FormatByteSize(std::int64_t size) {
     char number[kSizeTextLength] = {};
@@ -74,8 +74,7 @@ std::string FormatByteSize(std::int64_t size) {
     return std::string(number) + unit;
 }
 
-void ReleaseMemory(ISystemControl& system, ILogSink& log) {
-    const double fraction = FreeMemoryFraction();
+void ReleaseMemory(ISystemControl& system, ILogSink& log, double fraction) {
     const std::uint64_t total = system.TotalPhysicalMemory();
     const auto amount = static_cast<std::int64_t>(static_cast<double>(total) * fraction);
     const auto blockCount = static_cast<std::uint32_t>(amount / static_cast<std::int64_t>(kMemoryBlockSize));

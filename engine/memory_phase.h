@@ -7,8 +7,12 @@
 #include "engine/log_sink.h"
 #include "engine/system_control.h"
 
-// Reads FreeMemoryPercent (a fraction, held to 0.1 .. 0.9) from g_settingsIniPath afresh.
-void ReleaseMemory(ISystemControl& system, ILogSink& log);
+// The share of physical memory to take: FreeMemoryPercent of the settings file, a fraction held to
+// 0.1 .. 0.9, read afresh at every call.
+double ReadFreeMemoryFraction(const std::string& settingsPath);
+
+// Takes fraction (0.1 .. 0.9) of the machine's physical memory and gives it back.
+void ReleaseMemory(ISystemControl& system, ILogSink& log, double fraction);
 
 // A size with its unit and no space: "512B", "1.50KB", "819.20MB", "8.00GB".
 std::string FormatByteSize(std::int64_t size);

@@ -1,50 +1,15 @@
 #include "engine/restore_run.h"
 
-#include <windows.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <memory>
-#include <string_view>
 #include <vector>
 
 #include "app/file_services.h"
-#include "app/language_table.h"
-#include "app/settings.h"
+#include "app/paths.h"
 #include "engine/log_texts.h"
-#include "engine/restore_text.h"
 #include "lists/list_syntax.h"
 #include "lists/state_files.h"
 
 namespace {
-
-// One read takes at most 2,499 characters: a longer line arrives in pieces, each an entry.
-constexpr int kLineBufferSize = 2500;
-constexpr std::string_view kTrimmedCharacters = " \r\n";
-constexpr int kDecimal = 10;
-
-struct FileClose {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileClose>;
-
-// The file's lines in file order, trimmed of spaces, CR and LF at both ends, blank ones dropped.
-// A file that cannot be opened has none.
-std::vector<std::string> ReadStateEntries(const std::string& path) {
-    std::vector<std::string> entries;
-    const UniqueFile file(std::fopen(path.c_str(), "r"));
-    if (!file) return entries;
-    char line[kLineBufferSize];
-    while (std::fgets(line, kLineBufferSize, file.get())) {
-        std::string_view entry(line);
-        const std::size_t first = entry.find_first_not_of(kTrimmedCharacters);
-        if (first == std::string_view::npos) continue;
-        entry = entry.substr(first, entry.find_last_not_of(kTrimmedCharacters) - first + 1);
-        entries.emplace_back(entry);
-    }
-    return entries;
-}
 
 // One phase over one state file: nothing at all when the file does not exist; otherwise a gap and
 // the header, the entries acted on, the file removed (whatever became of its entries) and the
@@ -56,7 +21,7 @@ void RunRestorePhase(ILogSink& log, const std::string& folder, const char* fileN
     if (!IsExistingFile(path)) return;
     LogGap(log);
     LogText(log, headerKey);
-    actOnEntries(ReadStateEntries(path));
+    actOnEntries(ReadStateLines(path));
     RemoveFile(path);  // a file that stays is worked through again by the next restore
     LogText(log, closingKey);
 }
@@ -64,7 +29,7 @@ void RunRestorePhase(ILogSink& log, const std::string& folder, const char* fileN
 void StartServices(ISystemControl& system, ILogSink& log, const std::vector<std::string>& names) {
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
         if (system.StartStoppedService(*name)) {
-            LogText(log, log_key::kServiceStarted, {*name, g_languageTable.Lookup(log_key::kServiceWord)});
+            LogText(log, log_key::kServiceStarted, {*name, log.LookupText(log_key::kServiceWord)});
         }
     }
 }
@@ -77,13 +42,12 @@ void LaunchPrograms(ISystemControl& system, ILogSink& log, const std::vector<std
 }
 
 // Executable path -> former class. Read from the last line up, so of two lines for one path the
-// upper one wins. A line that does not split into exactly path and class is ignored.
+// upper one wins. A line that is no priority line is ignored.
 std::map<std::string, long> FormerClasses(const std::vector<std::string>& lines) {
     std::map<std::string, long> classes;
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-        const std::vector<std::string> pieces = SplitText(*line, {kPrioritySeparator}, true);
-        if (pieces.size() != 2) continue;
-        classes[pieces[0]] = std::strtol(pieces[1].c_str(), nullptr, kDecimal);  // no number reads as 0
+        PriorityRecord record;
+        if (ParsePriorityStateLine(*line, record)) classes[record.path] = record.priorityClass;
     }
     return classes;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/language_table.h"
 #include "engine/log_texts.h"
 
 namespace {
@@ -19,7 +18,7 @@ void StopListedServices(ISystemControl& system, ILogSink& log, const BoostLists&
     for (const ServiceInfo& service : system.EnumerateServices()) {
         if (!AnyEntryMatches(lists.services, service) || AnyEntryMatches(lists.servicesExclusion, service)) continue;
         if (!system.StopActiveService(service.name)) continue;  // already stopped or refused: no record
-        LogText(log, log_key::kServiceStopped, {service.name, g_languageTable.Lookup(log_key::kServiceWord)});
+        LogText(log, log_key::kServiceStopped, {service.name, log.LookupText(log_key::kServiceWord)});
         WriteStateLine(stoppedFile, service.name);
     }
 }

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
-#include "app/file_services.h"
+#include "app/version_info.h"
 #include "app/handles.h"
 #include "engine/win32_system_control.h"
 

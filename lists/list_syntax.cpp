@@ -2,19 +2,13 @@
 
 namespace {
 
-// The loader reads through a 2,500-byte buffer, so a line arrives in pieces of at most 2,499 bytes.
+// A longer line is cut into pieces of this length, each a line of its own: the list and state
+// files have always been read that way, so an existing file keeps its meaning.
 constexpr std::size_t kLinePieceLength = 2499;
 constexpr std::string_view kTrimmedCharacters = " \r\n";
 constexpr std::string_view kCommentMarker = "##";
 
-std::string_view Trim(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(kTrimmedCharacters);
-    if (first == std::string_view::npos) return {};
-    const std::size_t last = line.find_last_not_of(kTrimmedCharacters);
-    return line.substr(first, last - first + 1);
-}
-
-// The file's text as a text-mode read gives it: every CR LF pair becomes LF.
+// Every CR LF pair becomes LF, so that a piece counts the same bytes whatever the line ends are.
 std::string WithLineFeeds(std::string_view content) {
     std::string text;
     text.reserve(content.size());
@@ -26,6 +20,29 @@ std::string WithLineFeeds(std::string_view content) {
 }
 
 }  // namespace
+
+std::string_view TrimLine(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(kTrimmedCharacters);
+    if (first == std::string_view::npos) return {};
+    const std::size_t last = line.find_last_not_of(kTrimmedCharacters);
+    return line.substr(first, last - first + 1);
+}
+
+std::vector<std::string> SplitIntoLines(std::string_view content) {
+    std::vector<std::string> lines;
+    const std::string text = WithLineFeeds(content);
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        // A piece ends after its line feed, or after 2,499 bytes when the line is longer.
+        const std::size_t lineEnd = rest.find('\n');
+        const std::size_t lineLength = lineEnd == std::string_view::npos ? rest.size() : lineEnd + 1;
+        const std::size_t pieceLength = lineLength < kLinePieceLength ? lineLength : kLinePieceLength;
+        const std::string_view line = TrimLine(rest.substr(0, pieceLength));
+        if (!line.empty()) lines.emplace_back(line);
+        rest.remove_prefix(pieceLength);
+    }
+    return lines;
+}
 
 std::vector<std::string> SplitListLine(std::string_view line) {
     std::vector<std::string> fields;
@@ -50,23 +67,14 @@ std::vector<std::string> SplitListLine(std::string_view line) {
 }
 
 void AddListLine(std::string_view line, std::size_t minimumFields, EntryList& list) {
-    line = Trim(line);
+    line = TrimLine(line);
     if (line.empty() || line.starts_with(kCommentMarker)) return;
     std::vector<std::string> fields = SplitListLine(line);
     if (fields.size() >= minimumFields) list.push_back(std::move(fields));
 }
 
 void AddListText(std::string_view content, std::size_t minimumFields, EntryList& list) {
-    const std::string text = WithLineFeeds(content);
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        // A piece ends after its line feed, or after 2,499 bytes when the line is longer.
-        const std::size_t lineEnd = rest.find('\n');
-        const std::size_t lineLength = lineEnd == std::string_view::npos ? rest.size() : lineEnd + 1;
-        const std::size_t pieceLength = lineLength < kLinePieceLength ? lineLength : kLinePieceLength;
-        AddListLine(rest.substr(0, pieceLength), minimumFields, list);
-        rest.remove_prefix(pieceLength);
-    }
+    for (const std::string& line : SplitIntoLines(content)) AddListLine(line, minimumFields, list);
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view text) {

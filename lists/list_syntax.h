@@ -23,8 +23,15 @@ std::vector<std::string> SplitListLine(std::string_view line);
 // lines with fewer than minimumFields) and appends the entry, if any, to list.
 void AddListLine(std::string_view line, std::size_t minimumFields, EntryList& list);
 
-// Splits file content as the loader reads it: lines end at a line feed, and a line longer than
-// 2,499 bytes is cut into pieces of 2,499 bytes, each handled as a line of its own.
+// Spaces, CR and LF removed from both ends of a line; tabs and other white space stay.
+std::string_view TrimLine(std::string_view line);
+
+// The lines of a list or state file's content, each trimmed, blank ones dropped. A line ends at a
+// line feed (with or without CR before it), and a line longer than 2,499 bytes is cut into pieces
+// of 2,499 bytes, each a line of its own.
+std::vector<std::string> SplitIntoLines(std::string_view content);
+
+// Adds the entry of each of the content's lines (SplitIntoLines) by the line rules of AddListLine.
 void AddListText(std::string_view content, std::size_t minimumFields, EntryList& list);
 
 // True when the pattern ('*' any run, '?' one character) matches the whole text, byte for byte.

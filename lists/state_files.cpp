@@ -2,11 +2,28 @@
 
 #include <windows.h>
 
-#include "app/settings.h"
+#include <cstdlib>
+
+#include "app/file_services.h"
+#include "app/paths.h"
+#include "lists/list_syntax.h"
 
 namespace {
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr int kDecimal = 10;
+
+// The non-empty pieces of text between occurrences of the separator.
+std::vector<std::string_view> NonEmptyPieces(std::string_view text, std::string_view separator) {
+    std::vector<std::string_view> pieces;
+    for (;;) {
+        const std::size_t cut = text.find(separator);
+        const std::string_view piece = text.substr(0, cut);
+        if (!piece.empty()) pieces.push_back(piece);
+        if (cut == std::string_view::npos) return pieces;
+        text.remove_prefix(cut + separator.size());
+    }
 }
+}  // namespace
 
 bool StateFile::WriteLine(std::string_view text) {
     std::string line(text);
@@ -41,4 +58,18 @@ std::string PriorityStateLine(std::string_view path, long priorityClass) {
     line += kPrioritySeparator;
     line += std::to_string(priorityClass);
     return line;
+}
+
+std::vector<std::string> ReadStateLines(const std::string& path) {
+    std::string content;
+    if (!ReadWholeFile(path, content, nullptr, ReadSharing::ReadersAndWriters)) return {};
+    return SplitIntoLines(content);
+}
+
+bool ParsePriorityStateLine(std::string_view line, PriorityRecord& record) {
+    const std::vector<std::string_view> pieces = NonEmptyPieces(line, kPrioritySeparator);
+    if (pieces.size() != 2) return false;
+    record.path = std::string(pieces[0]);
+    record.priorityClass = std::strtol(std::string(pieces[1]).c_str(), nullptr, kDecimal);
+    return true;
 }

@@ -7,9 +7,10 @@
 #include <string>
 
 #include "app/file_services.h"
+#include "app/paths.h"
+#include "app/version_info.h"
 #include "app/format_text.h"
 #include "app/language_table.h"
-#include "app/settings.h"
 #include "app/com_support.h"
 #include "online/site.h"
 #include "online/system_library.h"

@@ -45,6 +45,8 @@ public:
 
     // The log panel, callable from any thread (log_panel.cpp).
     void AddLogLine(const std::string& text, bool stamped) override;
+    // The runs' texts come from the program's language table (main_dlg_commands.cpp).
+    std::string LookupText(const std::string& key) const override;
     void FitLogColumn();
 
     // Commands, also called by the tray menu (main_dlg_commands.cpp).

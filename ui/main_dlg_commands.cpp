@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include "app/language_table.h"
+#include "app/paths.h"
 #include "app/settings.h"
 #include "engine/boost_run.h"
 #include "engine/restore_run.h"
@@ -63,11 +65,13 @@ void CMainDlg::SetCommandButtons(bool boostEnabled, bool restoreEnabled) {
 // afterwards only the restore is offered.
 void CMainDlg::RunBoost() {
     SetCommandButtons(false, false);
-    RunBoostPhases(m_system, *this, m_boostLists, GetModuleFolder());
+    RunBoostPhases(m_system, *this, m_boostLists, GetModuleFolder(), g_settingsIniPath);
     SetCommandButtons(false, true);
     SetTrayPicture(TrayPicture::Boosted);
     FitLogColumn();
 }
+
+std::string CMainDlg::LookupText(const std::string& key) const { return g_languageTable.Lookup(key); }
 
 void CMainDlg::RunRestore() { RunRestorePhases(m_system, *this, GetModuleFolder()); }
 

@@ -2,9 +2,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "app/file_services.h"
 #include "app/language_table.h"
+#include "app/paths.h"
 #include "app/settings.h"
+#include "app/version_info.h"
 #include "online/update_check.h"
 #include "ui/main_dlg.h"
 #include "ui/palette.h"
@@ -149,7 +150,7 @@ void CMainDlg::ShowFirstRunBalloon() {
     m_nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO;
     m_nid.dwInfoFlags = NIIF_INFO;
     m_nid.uTimeout = kBalloonTimeoutMs;
-    CopyToField(m_nid.szInfoTitle, GetFileVersionString("ProductName", GetModuleFilePath()));
+    CopyToField(m_nid.szInfoTitle, GetProductName(GetModuleFilePath()));
     CopyToField(m_nid.szInfo, g_languageTable.Lookup(kFirstRunBalloonKey));
     ::Shell_NotifyIconA(NIM_MODIFY, &m_nid);
 }

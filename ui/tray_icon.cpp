@@ -2,10 +2,10 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "app/file_services.h"
 #include "app/handles.h"
 #include "app/language_table.h"
-#include "app/settings.h"
+#include "app/paths.h"
+#include "app/version_info.h"
 #include "online/logon_task.h"
 #include "online/site.h"
 #include "online/update_check.h"
@@ -120,7 +120,7 @@ void CMainDlg::OnTrayCommand(UINT command) {
     case ID_TRAY_UPDATE:
         if (m_interactiveCheckSlot.IsRunning()) {
             ::MessageBoxA(m_hWnd, g_languageTable.Lookup(kCheckRunningKey).c_str(),
-                          GetFileVersionString("ProductName", GetModuleFilePath()).c_str(), MB_OK | MB_ICONINFORMATION);
+                          GetProductName(GetModuleFilePath()).c_str(), MB_OK | MB_ICONINFORMATION);
             break;
         }
         m_interactiveCheckSlot.m_entry = InteractiveUpdateThreadProc;

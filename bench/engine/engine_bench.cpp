@@ -13,6 +13,7 @@
 
 #include "engine/boost_run.h"
 #include "engine/restore_run.h"
+#include "tests/engine/recording_log_sink.h"
 #include "tests/engine/test_environment.h"
 #include "tests/engine/wine_system.h"
 
@@ -34,6 +35,7 @@ double Now() {
 class TimingLogSink final : public ILogSink {
 public:
     void AddLogLine(const std::string& text, bool) override { m_lines.push_back({text, Now()}); }
+    std::string LookupText(const std::string& key) const override { return TestText(key); }
     // Seconds from the first line equal to from (at or after the last search) to the next line to.
     double Between(const std::string& from, const std::string& to) {
         const auto start = std::find_if(m_lines.begin() + m_next, m_lines.end(), [&](auto& l) { return l.text == from; });
@@ -73,7 +75,7 @@ constexpr const char* kFigureNames[kFigureCount] = {
 
 bool RunRound(int serviceCount, int programCount, double (&figures)[kFigureCount]) {
     TestFolder folder;
-    UseTestSettings(folder, "0.1");
+    const std::string settings = TestSettings(folder, "0.1");
     const std::string endMe = folder.File("end_me.exe");
     const std::string raiseMe = folder.File("raise_me.exe");
     for (const std::string& copy : {endMe, raiseMe}) {
@@ -95,7 +97,7 @@ bool RunRound(int serviceCount, int programCount, double (&figures)[kFigureCount
     TimingLogSink boostLog;
     BoostLists lists;
     const double boostStart = Now();
-    RunBoostPhases(system, boostLog, lists, folder.Path());
+    RunBoostPhases(system, boostLog, lists, folder.Path(), settings);
     figures[kBoostTotal] = Now() - boostStart;
     figures[kServices] = boostLog.Between("LNG4", "LNG5");
     figures[kEnding] = boostLog.Between("LNG14", "LNG15");

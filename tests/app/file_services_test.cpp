@@ -8,39 +8,6 @@
 
 namespace {
 
-struct VersionCase {
-    const char* name;
-    std::string path;
-    const char* key;
-    const char* value;
-};
-
-TEST(VersionStrings, ComeFromTheFirstTranslationOnly) {
-    const std::string versioned = HostPathToWindows(VERSIONED_FIXTURE);
-    const std::string unversioned = HostPathToWindows(UNVERSIONED_FIXTURE);
-    ASSERT_TRUE(FileExists(versioned)) << versioned;
-    ASSERT_TRUE(FileExists(unversioned)) << unversioned;
-    const VersionCase cases[] = {
-        {"first table", versioned, "ProductName", "First Product"},
-        {"first table", versioned, "CompanyName", "First Company"},
-        {"first table", versioned, "ProductVersion", "2.34"},
-        {"only under the second translation", versioned, "OnlyInSecond", ""},
-        {"in neither table", versioned, "FileDescription", ""},
-        {"no version resource", unversioned, "ProductName", ""},
-        {"missing path", versioned + ".missing", "ProductName", ""},
-        {"own exe", GetModuleFilePath(), "ProductName", "Tarvelo"},
-        {"own exe", GetModuleFilePath(), "ProductVersion", "1.09"},
-        {"own exe", GetModuleFilePath(), "CompanyName", "Tarvelo"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(c.value, GetFileVersionString(c.key, c.path)) << c.name << ": " << c.key;
-    }
-    EXPECT_EQ("First Product", GetProductName(versioned));
-    EXPECT_EQ("2.34", GetProductVersion(versioned));
-    EXPECT_EQ("1.09", GetProductVersion(GetModuleFilePath()));
-    EXPECT_EQ("", GetProductName(unversioned));
-}
-
 bool IsGuidText(const std::string& text) {
     return text.size() == 32 && text.find_first_not_of("0123456789ABCDEF") == std::string::npos;
 }
@@ -170,7 +137,7 @@ TEST(ReadWholeFile, FailsWithEmptyTextWhenTheFileCannotBeOpenedOrIsCancelled) {
     EXPECT_EQ("1.10", text);
 }
 
-TEST(ReadWholeFile, FailsOnAFileHeldOpenForWritingButNotForReading) {
+TEST(ReadWholeFile, ReadersOnlyFailsOnAFileHeldOpenForWritingReadersAndWritersReadsIt) {
     ScratchFolder folder;
     const std::string path = folder / "update.txt";
     ASSERT_TRUE(WriteBytes(path, "1.10"));
@@ -182,6 +149,8 @@ TEST(ReadWholeFile, FailsOnAFileHeldOpenForWritingButNotForReading) {
         ASSERT_TRUE(writer);
         EXPECT_FALSE(ReadWholeFile(path, text));
         EXPECT_EQ("", text);
+        EXPECT_TRUE(ReadWholeFile(path, text, nullptr, ReadSharing::ReadersAndWriters));
+        EXPECT_EQ("1.10", text);
     }
     {
         const unique_hfile reader(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -190,6 +159,7 @@ TEST(ReadWholeFile, FailsOnAFileHeldOpenForWritingButNotForReading) {
         EXPECT_TRUE(ReadWholeFile(path, text));
         EXPECT_EQ("1.10", text);
     }
+
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // from there with a macro, so a script can run it from the root of a drive.
 #include <cstdio>
 
+#include "app/paths.h"
 #include "app/settings.h"
 
 int main() {

@@ -8,7 +8,7 @@
 
 #include "app/file_services.h"
 #include "app/handles.h"
-#include "app/settings.h"
+#include "app/paths.h"
 
 class ScratchFolder {
 public:

@@ -1,40 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "app/paths.h"
 #include "app/settings.h"
 #include "tests/app/scratch_folder.h"
 
 namespace {
-
-struct PathCase {
-    const char* path;
-    const char* folder;
-};
-
-TEST(FolderOfPath, CutsAtLastBackslashOrKeepsDriveColon) {
-    const PathCase cases[] = {
-        {"C:\\Apps\\Tool\\tool.exe", "C:\\Apps\\Tool"},
-        {"C:\\tool.exe", "C:"},
-        {"C:tool.exe", "C:"},
-        {"\\\\server\\share\\tool.exe", "\\\\server\\share"},
-        {"Z:\\\xD0\xB8\xD0\xB3\xD1\x80\xD1\x8B\\\xD0\xB8.exe", "Z:\\\xD0\xB8\xD0\xB3\xD1\x80\xD1\x8B"},  // UTF-8 folder
-        {"tool.exe", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(c.folder, FolderOfPath(c.path)) << c.path;
-}
-
-TEST(ModuleFolder, IsTheFolderTheTestExeWasStartedFrom) {
-    EXPECT_EQ(HostPathToWindows(TEST_BINARY_DIR), GetModuleFolder());
-    EXPECT_EQ(JoinPath(GetModuleFolder(), "test_app.exe"), GetModuleFilePath());
-}
-
-TEST(TempFolder, IsAnExistingFolderWithoutTrailingBackslash) {
-    const std::string temp = GetTempFolder();
-    ASSERT_FALSE(temp.empty());
-    EXPECT_NE('\\', temp.back());
-    const DWORD attributes = ::GetFileAttributesA(temp.c_str());
-    ASSERT_NE(INVALID_FILE_ATTRIBUTES, attributes);
-    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 struct MacroCase {
     const char* value;

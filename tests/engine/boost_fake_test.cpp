@@ -20,11 +20,8 @@ FakeProcess Program(DWORD id, std::string fileName, std::string path, DWORD prio
 
 class BoostWithFake : public ::testing::Test {
 protected:
-    void SetUp() override {
-        UseTestSettings(folder);
-        system.totalMemory = kSmallMachine;
-    }
-    void Boost() { RunBoostPhases(system, log, lists, folder.Path()); }
+    void SetUp() override { system.totalMemory = kSmallMachine; }
+    void Boost() { RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder)); }
     std::vector<LogLine> LinesWithKey(const std::string& key) const {
         std::vector<LogLine> found;
         for (const LogLine& line : log.lines) {

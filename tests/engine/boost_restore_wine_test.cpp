@@ -21,7 +21,6 @@ constexpr const char* kServicePrefix = "TarveloEngineSvc";
 class BoostAndRestoreUnderWine : public ::testing::Test {
 protected:
     void SetUp() override {
-        UseTestSettings(folder);
         for (const char* program : {"end_me.exe", "raise_me.exe", "spared.exe"}) {
             ASSERT_TRUE(::CopyFileA(FixtureExe("tarvelo_dummy_program.exe").c_str(), folder.File(program).c_str(), FALSE));
         }
@@ -71,7 +70,7 @@ TEST_F(BoostAndRestoreUnderWine, ReturnsEveryServiceAndProgramToItsFormerState) 
     folder.Write("process_highPriority.lst", "raise_me.exe,*,*,*\r\n");
 
     BoostLists lists;
-    RunBoostPhases(system, log, lists, folder.Path());
+    RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder));
 
     const std::vector<std::string> stopped = InListingOrder({first.Name(), second.Name()});
     ASSERT_EQ(2u, stopped.size());

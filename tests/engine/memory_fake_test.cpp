@@ -41,11 +41,10 @@ class ReleaseMemoryWithFake : public ::testing::TestWithParam<MemoryCase> {};
 TEST_P(ReleaseMemoryWithFake, TakesTheShareInBlocksWritesEachAndGivesAllBack) {
     const MemoryCase& c = GetParam();
     TestFolder folder;
-    UseTestSettings(folder, c.setting);
     FakeSystemControl system;
     system.totalMemory = c.total;
     RecordingLogSink log;
-    ReleaseMemory(system, log);
+    ReleaseMemory(system, log, ReadFreeMemoryFraction(TestSettings(folder, c.setting)));
 
     EXPECT_EQ((std::vector<LogLine>{Stamped(c.takingLine), Stamped("LNG26 100%")}), log.lines);
     EXPECT_EQ(c.blocks, system.blocksTaken);
@@ -68,13 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
                       MemoryCase{nullptr, 0, "LNG27 0B 0B", 0}));                      // status unreadable
 
 TEST(ReleaseMemoryWhenTheHeapGivesOut, StopsTakingGivesBackWhatItHoldsAndStillLogsTheEnd) {
-    TestFolder folder;
-    UseTestSettings(folder);
     FakeSystemControl system;
     system.totalMemory = kEightGiB;
     system.blocksAvailable = 100;
     RecordingLogSink log;
-    ReleaseMemory(system, log);
+    ReleaseMemory(system, log, 0.1);
 
     EXPECT_EQ((std::vector<LogLine>{Stamped("LNG27 819.20MB 8.00GB"), Stamped("LNG26 100%")}), log.lines);
     EXPECT_EQ(100u, system.blocksTaken);

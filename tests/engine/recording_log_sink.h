@@ -1,10 +1,32 @@
 #pragma once
-// An ILogSink that keeps every line, for comparing a run's log with the expected sequence.
+// An ILogSink that keeps every line, for comparing a run's log with the expected sequence, and the
+// tests' language it gives the runs.
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/log_sink.h"
+
+// The tests' language: every text is its key followed by " %s" per argument, so log lines read
+// like "LNG16 chat.exe"; LNG9 is "service", and LNG26 carries a per cent sign, which a text
+// without arguments keeps as written.
+inline std::string TestText(const std::string& key) {
+    static constexpr struct {
+        const char* key;
+        int arguments;
+    } kKeys[] = {{"LNG4", 0},  {"LNG5", 0},  {"LNG8", 2},  {"LNG11", 2}, {"LNG12", 0}, {"LNG14", 0},
+                 {"LNG15", 0}, {"LNG16", 1}, {"LNG17", 0}, {"LNG18", 1}, {"LNG25", 0}, {"LNG27", 2},
+                 {"LNG36", 0}, {"LNG37", 1}, {"LNG38", 0}, {"LNG39", 1}};
+    if (key == "LNG9") return "service";
+    if (key == "LNG26") return "LNG26 100%";
+    for (const auto& known : kKeys) {
+        if (key != known.key) continue;
+        std::string text = key;
+        for (int i = 0; i < known.arguments; ++i) text += " %s";
+        return text;
+    }
+    return key;  // as the program's language table answers a key it does not know
+}
 
 struct LogLine {
     std::string text;
@@ -16,12 +38,13 @@ inline void PrintTo(const LogLine& line, std::ostream* out) {
     *out << (line.stamped ? "[stamped] " : "[plain] ") << '"' << line.text << '"';
 }
 
-// The lines the test language file gives (see test_environment.h).
+// The lines the tests' language gives (see test_environment.h).
 inline LogLine Stamped(std::string text) { return {std::move(text), true}; }
 inline LogLine Gap() { return {"", false}; }
 
 class RecordingLogSink final : public ILogSink {
 public:
     void AddLogLine(const std::string& text, bool stamped) override { lines.push_back({text, stamped}); }
+    std::string LookupText(const std::string& key) const override { return TestText(key); }
     std::vector<LogLine> lines;
 };

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/restore_run.h"
-#include "engine/restore_text.h"
+#include "app/paths.h"
 #include "lists/state_files.h"
 #include "tests/engine/fake_system_control.h"
 #include "tests/engine/recording_log_sink.h"
@@ -20,7 +20,6 @@ FakeProcess Program(DWORD id, std::string path, DWORD priorityClass) {
 
 class RestoreWithFake : public ::testing::Test {
 protected:
-    void SetUp() override { UseTestSettings(folder); }
     void Restore() { RunRestorePhases(system, log, folder.Path()); }
 
     TestFolder folder;
@@ -125,30 +124,6 @@ TEST_F(RestoreWithFake, RunsThePhasesInOrderAndAFileThatCannotBeOpenedStillGetsI
     EXPECT_TRUE(system.launched.empty());
     EXPECT_TRUE(folder.Exists(kProcessStoppedFile)) << "it stays for the next restore";
     EXPECT_FALSE(folder.Exists(kServicesStoppedFile));
-}
-
-TEST(SplitText, CutsAtTheEarliestSeparatorAndCanSkipEmptyPieces) {
-    using Pieces = std::vector<std::string>;
-    EXPECT_EQ((Pieces{"C:\\a.exe", "32"}), SplitText("C:\\a.exe|*|*|*|32", {"|*|*|*|"}, true));
-    EXPECT_EQ((Pieces{"C:\\a.exe"}), SplitText("C:\\a.exe|*|*|*|", {"|*|*|*|"}, true));
-    EXPECT_EQ((Pieces{"C:\\a.exe", ""}), SplitText("C:\\a.exe|*|*|*|", {"|*|*|*|"}, false));
-    EXPECT_EQ((Pieces{"", "a", "", "b", ""}), SplitText(",a,,b,", {","}, false));
-    EXPECT_EQ((Pieces{"a", "b"}), SplitText(",a,,b,", {","}, true));
-    EXPECT_EQ((Pieces{"a", "b", "c"}), SplitText("a;b,c", {",", ";"}, true));
-    EXPECT_EQ((Pieces{"a", "c"}), SplitText("a--c", {"-", "--"}, true)) << "the later separator wins a tie";
-    EXPECT_EQ((Pieces{"a", "", "c"}), SplitText("a--c", {"--", "-"}, false));
-    EXPECT_EQ((Pieces{"whole"}), SplitText("whole", {}, true));
-    EXPECT_EQ((Pieces{}), SplitText("", {","}, true));
-    EXPECT_EQ((Pieces{""}), SplitText("", {","}, false));
-}
-
-TEST(FileNameFromPath, TakesWhatFollowsTheLastBackslashOrColon) {
-    const struct {
-        const char* path;
-        const char* name;
-    } cases[] = {{"C:\\games\\chat.exe", "chat.exe"}, {"D:tool.exe", "tool.exe"}, {"plain.exe", "plain.exe"},
-                 {"C:\\folder\\", ""},                {"", ""},                   {"\\\\server\\share\\a.b.exe", "a.b.exe"}};
-    for (const auto& c : cases) EXPECT_EQ(c.name, FileNameFromPath(c.path)) << c.path;
 }
 
 }  // namespace

@@ -4,19 +4,8 @@
 #include <sstream>
 
 #include "app/handles.h"
-#include "app/language_table.h"
-#include "app/settings.h"
 
 namespace {
-
-// Keys with the number of their arguments; every text is the key and " %s" per argument. LNG26
-// carries a per cent sign: a text without arguments is no format and keeps it as written.
-constexpr struct {
-    const char* key;
-    int arguments;
-} kLanguageKeys[] = {{"LNG4", 0},  {"LNG5", 0},  {"LNG8", 2},  {"LNG11", 2}, {"LNG12", 0},
-                     {"LNG14", 0}, {"LNG15", 0}, {"LNG16", 1}, {"LNG17", 0}, {"LNG18", 1}, {"LNG25", 0},
-                     {"LNG27", 2}, {"LNG36", 0}, {"LNG37", 1}, {"LNG38", 0}, {"LNG39", 1}};
 
 void RemoveFolderTree(const std::string& folder) {
     WIN32_FIND_DATAA found{};
@@ -70,17 +59,7 @@ bool TestFolder::Exists(const std::string& name) const {
     return ::GetFileAttributesA(File(name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void UseTestSettings(const TestFolder& folder, const char* freeMemoryText) {
-    std::string language = "[String]\r\n";
-    for (const auto& [key, arguments] : kLanguageKeys) {
-        language += std::string(key) + "=" + key;
-        for (int i = 0; i < arguments; ++i) language += " %s";
-        language += "\r\n";
-    }
-    language += "LNG9=service\r\nLNG26=LNG26 100%\r\n";
-    folder.Write("language.txt", language);
-    g_languageTable.SetFiles(folder.File("language.txt"), "");
-
-    g_settingsIniPath = folder.File("Settings.ini");
+std::string TestSettings(const TestFolder& folder, const char* freeMemoryText) {
     if (freeMemoryText) folder.Write("Settings.ini", std::string("[Settings]\r\nFreeMemoryPercent=") + freeMemoryText + "\r\n");
+    return folder.File("Settings.ini");
 }

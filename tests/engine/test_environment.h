@@ -1,7 +1,6 @@
 #pragma once
-// A throw-away program folder for engine tests: list and state files, Settings.ini and a language
-// file whose every text is its key followed by " %s" per argument, so log lines read like
-// "LNG16 chat.exe". Removed with everything in it when the test ends.
+// A throw-away program folder for engine tests (list and state files, Settings.ini), removed with
+// everything in it when the test ends.
 #include <windows.h>
 
 #include <string>
@@ -24,8 +23,8 @@ private:
     std::string m_path;
 };
 
-// Points g_languageTable at a test language file and g_settingsIniPath at folder\Settings.ini
-// (created with FreeMemoryPercent when freeMemoryText is given).
-void UseTestSettings(const TestFolder& folder, const char* freeMemoryText = nullptr);
+// The path of folder\Settings.ini, which is written with FreeMemoryPercent when freeMemoryText is
+// given and otherwise left absent (the defaults apply).
+std::string TestSettings(const TestFolder& folder, const char* freeMemoryText = nullptr);
 
 inline constexpr const char* kMissingFile = "<missing>";

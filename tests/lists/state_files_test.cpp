@@ -63,4 +63,58 @@ TEST(StateFile, CannotBeCreatedInAMissingFolder) {
     EXPECT_FALSE(CreateStateFile(folder / "missing", kProcessStoppedFile));
 }
 
+TEST(ReadStateLines, GivesTrimmedNonBlankLinesInFileOrderWithLongLinesCut) {
+    ScratchFolder folder;
+    const std::string path = folder / kServicesStoppedFile;
+    const std::string longName(3000, 'L');
+    ASSERT_TRUE(WriteBytes(path, "SvcA\r\n  SvcB \r\n\r\n \t\r\nLf only\nlast without end" + std::string("\r\n") +
+                                     longName + "\r\n"));
+    EXPECT_EQ((std::vector<std::string>{"SvcA", "SvcB", "\t", "Lf only", "last without end", std::string(2499, 'L'),
+                                        std::string(501, 'L')}),
+              ReadStateLines(path));
+    EXPECT_TRUE(ReadStateLines(folder / "missing.lst").empty());
+}
+
+TEST(ReadStateLines, ReadsAFileTheBoostStillHasOpen) {
+    ScratchFolder folder;
+    auto file = CreateStateFile(folder.path(), kProcessStoppedFile);
+    ASSERT_TRUE(file);
+    WriteStateLine(*file, "C:\\Apps\\a.exe");
+    EXPECT_EQ((std::vector<std::string>{"C:\\Apps\\a.exe"}), ReadStateLines(folder / kProcessStoppedFile));
+}
+
+TEST(ParsePriorityStateLine, TakesExactlyTwoNonEmptyPiecesPathAndClass) {
+    const struct {
+        const char* line;
+        bool parsed;
+        const char* path;
+        long priorityClass;
+    } cases[] = {
+        {"C:\\Games\\game.exe|*|*|*|32", true, "C:\\Games\\game.exe", 32},
+        {"C:\\Games\\game.exe|*|*|*|16384", true, "C:\\Games\\game.exe", 16384},
+        {"x|*|*|*|-1", true, "x", -1},
+        {"C:\\a.exe|*|*|*|normal", true, "C:\\a.exe", 0},          // no number reads as 0
+        {"C:\\a.exe|*|*|*| 32 tail", true, "C:\\a.exe", 32},       // the leading number
+        {"C:\\a.exe|*|*|*||*|*|*|32", true, "C:\\a.exe", 32},      // the empty piece between is dropped
+        {"C:\\a.exe|*|*|*|", false, "", 0},                          // one piece
+        {"|*|*|*|32", false, "", 0},                                   // a program without a module list
+        {"C:\\a.exe|*|*|*|32|*|*|*|64", false, "", 0},               // three pieces
+        {"C:\\a.exe 32", false, "", 0},
+        {"C:\\a.exe|*|*|32", false, "", 0},
+        {"", false, "", 0},
+    };
+    for (const auto& c : cases) {
+        PriorityRecord record;
+        EXPECT_EQ(c.parsed, ParsePriorityStateLine(c.line, record)) << c.line;
+        if (!c.parsed) continue;
+        EXPECT_EQ(c.path, record.path) << c.line;
+        EXPECT_EQ(c.priorityClass, record.priorityClass) << c.line;
+    }
+    // What the boost writes, the restore reads back.
+    PriorityRecord record;
+    ASSERT_TRUE(ParsePriorityStateLine(PriorityStateLine("C:\\\xD0\x98\\game.exe", HIGH_PRIORITY_CLASS), record));
+    EXPECT_EQ("C:\\\xD0\x98\\game.exe", record.path);
+    EXPECT_EQ(long{HIGH_PRIORITY_CLASS}, record.priorityClass);
+}
+
 }  // namespace

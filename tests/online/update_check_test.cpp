@@ -13,6 +13,7 @@
 #include "app/file_services.h"
 #include "app/handles.h"
 #include "app/language_table.h"
+#include "app/paths.h"
 #include "app/settings.h"
 #include "online/site.h"
 #include "online/update_check.h"

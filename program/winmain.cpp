@@ -1,12 +1,14 @@
-// The entry routine: resolves the settings and language files, refuses a second copy, prepares
-// COM, the common controls and the toolkit, enables the debug privilege and runs the main window
-// hidden. It shows and reports nothing itself.
+// The entry routine, the one place that knows every subsystem: it finds the settings and language
+// files, lets only one copy run, sets up COM, the common controls and the window toolkit, enables
+// the debug privilege and runs the main window hidden. It shows and reports nothing itself.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
 
+#include "app/com_support.h"
 #include "app/handles.h"
 #include "app/language_table.h"
+#include "app/paths.h"
 #include "app/settings.h"
 #include "ui/run_main_window.h"
 #include "ui/toolkit/app_module.h"
@@ -42,16 +44,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     unique_handle mutex(::CreateMutexA(nullptr, FALSE, kSingleInstanceMutex));
     if (mutex && ::GetLastError() == ERROR_ALREADY_EXISTS) return 0;  // the running copy is left alone
 
-    ::CoInitialize(nullptr);  // the logon-task commands use COM on this thread
-    const INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
-    ::InitCommonControlsEx(&controls);
-    g_appModule.Init(instance);
-    EnableDebugPrivilege(::GetCurrentProcess());  // without it, processes that need it are skipped
+    int exitCode = 0;
+    {
+        const ComApartment apartment;  // the logon-task commands use COM on this thread
+        const INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
+        ::InitCommonControlsEx(&controls);
+        g_appModule.Init(instance);
+        EnableDebugPrivilege(::GetCurrentProcess());  // without it, processes that need it are skipped
 
-    const int exitCode = RunMainWindow(SW_HIDE);
+        exitCode = RunMainWindow(SW_HIDE);
 
-    g_appModule.Term();
-    ::CoUninitialize();
+        g_appModule.Term();
+    }
     mutex.reset();
     // Ends the process here rather than returning: ExitProcess ends every worker thread first, so
     // none of them runs while static objects (the dialog, the language table) are destroyed.
