@@ -14,32 +14,18 @@ ensure_wine_prefix
 
 if [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; then
     cd "$build"
-    exec "$(command -v wine64 >/dev/null 2>&1 && [ ! -x /usr/bin/wine ] && echo wine64 || echo wine)" ./tarvelo.exe
+    exec "$(tarvelo_wine_program)" ./tarvelo.exe
 fi
 
 # No display: a private Xvfb. Wine's tray sits at the top left; its first icon's centre is 12,33.
 work=$(mktemp -d)
-xvfb_pid=""
+XVFB_PID=""
 cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" </dev/null >/dev/null 2>&1 &
-xvfb_pid=$!
-# wait_for SECONDS COMMAND...: polls the condition until it holds; false after the time-out.
-wait_for() {
-    seconds=$1
-    shift
-    deadline=$(($(date +%s) + seconds))
-    until "$@"; do
-        [ "$(date +%s)" -ge "$deadline" ] && return 1
-        sleep 0.2
-    done
-}
-wait_for 10 test -s "$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
+start_xvfb "$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
 
 (
     cd "$build"

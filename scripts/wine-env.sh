@@ -1,5 +1,6 @@
-# Sourced by shell scripts; "tarvelo_wine_env BUILD_DIR" sets up the Wine environment of that
-# build tree. Every build tree has its own prefix, made once and reused; ~/.wine is never touched.
+# Sourced by the shell scripts: "tarvelo_wine_env BUILD_DIR" sets up the Wine environment of that
+# build tree (every build tree has its own prefix, made once and reused; ~/.wine is never touched),
+# and the helpers below start Wine and Xvfb and wait for conditions.
 tarvelo_wine_env() {
     TARVELO_BUILD_DIR=$(cd "$1" && pwd)
     export TARVELO_BUILD_DIR
@@ -12,8 +13,35 @@ tarvelo_wine_env() {
     TARVELO_XVFB_PID_FILE="$TARVELO_BUILD_DIR/xvfb.pid"
 }
 
-tarvelo_wine() {
-    if command -v wine64 >/dev/null 2>&1 && [ ! -x /usr/bin/wine ]; then wine64 "$@"; else wine "$@"; fi
+# The Wine launcher: "wine", or "wine64" where that is the only one installed.
+tarvelo_wine_program() {
+    if command -v wine64 >/dev/null 2>&1 && [ ! -x /usr/bin/wine ]; then echo wine64; else echo wine; fi
+}
+
+tarvelo_wine() { "$(tarvelo_wine_program)" "$@"; }
+
+# wait_for SECONDS COMMAND...: runs the command every 0.2 s until it succeeds; false after SECONDS.
+wait_for() {
+    _wait_seconds=$1
+    shift
+    _wait_deadline=$(($(date +%s) + _wait_seconds))
+    until "$@"; do
+        [ "$(date +%s)" -ge "$_wait_deadline" ] && return 1
+        sleep 0.2
+    done
+    return 0
+}
+
+# start_xvfb DISPLAY_FILE: starts an Xvfb on a display it picks itself (other runs may hold one),
+# writes the display's number to DISPLAY_FILE, keeps its process id in XVFB_PID and exports
+# DISPLAY. False when no display came up within 10 s.
+start_xvfb() {
+    rm -f "$1"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$1" </dev/null >/dev/null 2>&1 &
+    XVFB_PID=$!
+    wait_for 10 test -s "$1" || return 1
+    DISPLAY=":$(cat "$1")"
+    export DISPLAY
 }
 
 # Creates the prefix once. The lock lets parallel test runs share one build tree.

@@ -13,14 +13,12 @@ start)
     if [ -s "$TARVELO_XVFB_PID_FILE" ] && kill -0 "$(cat "$TARVELO_XVFB_PID_FILE")" 2>/dev/null; then
         :   # a session is already running in this tree
     else
-        rm -f "$TARVELO_DISPLAY_FILE"
-        exec 3>"$TARVELO_DISPLAY_FILE"
-        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-        echo $! >"$TARVELO_XVFB_PID_FILE"
-        exec 3>&-
-        i=0
-        while [ ! -s "$TARVELO_DISPLAY_FILE" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-        [ -s "$TARVELO_DISPLAY_FILE" ] || { echo "Xvfb did not start" >&2; exit 1; }
+        if ! start_xvfb "$TARVELO_DISPLAY_FILE"; then
+            kill "$XVFB_PID" 2>/dev/null || true
+            echo "Xvfb did not start" >&2
+            exit 1
+        fi
+        echo "$XVFB_PID" >"$TARVELO_XVFB_PID_FILE"
     fi
     use_session_display
     # Detached from our output: CTest waits until every holder of its pipes has gone.

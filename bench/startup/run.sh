@@ -38,11 +38,8 @@ pid_of() {
     done
     return 1
 }
-deadline=$(($(date +%s) + 30))
-until tarvelo=$(pid_of ./tarvelo.exe) && minimal=$(pid_of ./tarvelo_minimal_tray.exe); do
-    [ "$(date +%s)" -ge "$deadline" ] && { echo "the programs did not start" >&2; exit 1; }
-    sleep 0.2
-done
+both_running() { tarvelo=$(pid_of ./tarvelo.exe) && minimal=$(pid_of ./tarvelo_minimal_tray.exe); }
+wait_for 30 both_running || { echo "the programs did not start" >&2; exit 1; }
 sleep 5  # past start-up: the silent update check has failed and waits, the window is idle
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 t0=$(ticks "$tarvelo"); m0=$(ticks "$minimal")

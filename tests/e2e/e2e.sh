@@ -40,19 +40,16 @@ check() {
     shift
     if "$@"; then pass "$description"; else fail "$description"; fi
 }
-# wait_for DESCRIPTION SECONDS COMMAND...: polls until the command succeeds; false after the time-out.
-wait_for() {
+# check_within DESCRIPTION SECONDS COMMAND...: records whether the command succeeds within the time.
+check_within() {
     local description=$1 seconds=$2
     shift 2
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        if [ $SECONDS -ge $deadline ]; then
-            fail "$description (waited ${seconds}s)"
-            return 1
-        fi
-        sleep 0.2
-    done
-    pass "$description"
+    if wait_for "$seconds" "$@"; then
+        pass "$description"
+    else
+        fail "$description (waited ${seconds}s)"
+        return 1
+    fi
 }
 
 probe() { tarvelo_wine "$PROBE" "$@" 2>/dev/null | tr -d '\r'; }
@@ -100,7 +97,7 @@ click_control() {
 show_window() {
     is_visible && return 0
     tray_click 1
-    wait_for "a click on the tray icon shows the window" 15 is_visible
+    check_within "a click on the tray icon shows the window" 15 is_visible
 }
 
 menu_open() { probe menu >"$run/menu.txt" && grep -q '^open=1' "$run/menu.txt"; }
@@ -114,9 +111,9 @@ menu_closed() { probe menu | grep -q '^open=0'; }
 not_foreground() { win && [ "$(get foreground)" = 0 ]; }
 open_menu() {
     click 120 33
-    wait_for "our window has left the foreground" 10 not_foreground || return 1
+    check_within "our window has left the foreground" 10 not_foreground || return 1
     tray_click 3
-    wait_for "a right click on the tray icon opens the menu" 30 menu_open || return 1
+    check_within "a right click on the tray icon opens the menu" 30 menu_open || return 1
     local rect
     rect=$(sed -n 's/^rect=//p' "$run/menu.txt")
     shot
@@ -133,7 +130,7 @@ choose_menu_row() {
 }
 close_menu() {
     click 640 400
-    wait_for "a click elsewhere closes the menu" 10 menu_closed
+    check_within "a click elsewhere closes the menu" 10 menu_closed
 }
 
 cleanup() {
@@ -165,20 +162,20 @@ printf '%s,*,*,*\r\n' "$RAISED" >"$run/process_highPriority.lst"
 probe service delete $SERVICE >/dev/null
 check "the fixture service is created and started" \
     probe service create $SERVICE "$(winepath -w "$B/tests/fixtures/tarvelo_test_service.exe" 2>/dev/null)"
-wait_for "the fixture service runs" 15 service_is running
+check_within "the fixture service runs" 15 service_is running
 start_program $ENDED
 start_program $RAISED
-wait_for "the program a boost ends runs" 15 process_count_is $ENDED 1
-wait_for "the program a boost raises runs" 15 process_count_is $RAISED 1
+check_within "the program a boost ends runs" 15 process_count_is $ENDED 1
+check_within "the program a boost raises runs" 15 process_count_is $RAISED 1
 
 # --- first start: hidden, tray icon, one balloon -------------------------------------------------
 
 start_tarvelo
-wait_for "the tray icon shows the normal picture" 30 tray_is normal
+check_within "the tray icon shows the normal picture" 30 tray_is normal
 check "the window exists but is not shown" is_hidden
 check "the window is a tool window and layered" \
     test $(($(get exstyle) & 0x80080)) -eq $((0x80080))
-wait_for "the first start shows a balloon" 10 eval 'probe balloons | grep -q "^balloons=1$"'
+check_within "the first start shows a balloon" 10 eval 'probe balloons | grep -q "^balloons=1$"'
 check "Tmp.ini records that the first run is over" grep -q '^FirstRun=0' "$run/Tmp.ini"
 check "the log holds the two greeting lines" eval 'log_has "$(lang LNG3)" && log_has "$(lang LNG24)"'
 check "at start boost is enabled and restore is not" buttons_are 10
@@ -187,14 +184,14 @@ check "at start boost is enabled and restore is not" buttons_are 10
 
 second_start() { (cd "$run" && tarvelo_wine ./tarvelo.exe </dev/null >/dev/null 2>&1; echo $? >"$run/second_exit_code") & }
 second_start
-wait_for "a second start ends at once" 30 test -s "$run/second_exit_code"
+check_within "a second start ends at once" 30 test -s "$run/second_exit_code"
 check "the second start's exit code is 0" test "$(cat "$run/second_exit_code")" = 0
 check "the first copy still runs" process_count_is tarvelo.exe 1
 
 # --- show, dock, paint, hide ---------------------------------------------------------------------
 
 tray_click 1
-wait_for "a click on the tray icon shows the window" 15 is_visible
+check_within "a click on the tray icon shows the window" 15 is_visible
 rect=$(get rect)
 workarea=$(get workarea)
 l=$(field "$rect" 1); t=$(field "$rect" 2); r=$(field "$rect" 3); b=$(field "$rect" 4)
@@ -202,7 +199,7 @@ check "docked 10 pixels left of the work area's right edge" test "$r" -eq $(($(f
 check "docked on the work area's bottom edge" test "$b" -eq "$(field "$workarea" 4)"
 
 painted() { shot && pixel_is $((l + 4)) $((t + 15)) "50 50 50"; }
-wait_for "the window is painted" 10 painted
+check_within "the window is painted" 10 painted
 check "title band RGB(50,50,50)" pixel_is $((l + 4)) $((t + 15)) "50 50 50"
 check "middle band RGB(90,90,90)" pixel_is $((l + 4)) $((t + 100)) "90 90 90"
 check "footer band RGB(70,70,70)" pixel_is $((l + 4)) $((b - 25)) "70 70 70"
@@ -243,14 +240,14 @@ check "log rows lie on RGB(90,90,90)" pixel_is $((log_right - 40)) $((log_top + 
 check "the caption line shows light grey text" more_than "$(count $(box caption) grey)" 10
 
 tray_click 1
-wait_for "a second click on the tray icon hides the window" 15 is_hidden
+check_within "a second click on the tray icon hides the window" 15 is_hidden
 
 show_window
 click_control close
-wait_for "\"X\" hides the window" 10 is_hidden
+check_within "\"X\" hides the window" 10 is_hidden
 show_window
 click_control minimize
-wait_for "\"_\" hides the window" 10 is_hidden
+check_within "\"_\" hides the window" 10 is_hidden
 check "the tray icon stays after hiding" tray_is normal
 
 # --- the menu at start ---------------------------------------------------------------------------
@@ -267,7 +264,7 @@ fi
 show_window
 log_before=$(get log_count)
 click_control boost
-wait_for "the boost ends with restore enabled" 180 buttons_are 01
+check_within "the boost ends with restore enabled" 180 buttons_are 01
 check "the log grew" test "$(get log_count)" -gt "$log_before"
 check "the tray icon shows the boosted picture" tray_is boosted
 check "the listed service was stopped" service_is stopped
@@ -289,9 +286,9 @@ check "after the boost the restore button is green" enabled_button_looks_green r
 # --- the taskbar is re-created (Explorer restarted): the icon comes back as it was ------------------
 
 check "the tray icon can be taken away" eval 'probe remove-icon | grep -q "^removed=1"'
-wait_for "the tray shows no icon" 10 tray_is none
+check_within "the tray shows no icon" 10 tray_is none
 probe taskbar-created
-wait_for "after TaskbarCreated the icon is back with the boosted picture" 10 tray_is boosted
+check_within "after TaskbarCreated the icon is back with the boosted picture" 10 tray_is boosted
 
 # --- restore from the menu -----------------------------------------------------------------------
 
@@ -299,10 +296,10 @@ if open_menu; then
     check "menu after a boost: boost greyed and checked, restore plain" menu_rows_are \
         "text 1 1;text 0 0;separator 0 0;text 0 $startup_checked;separator 0 0;text 0 0;text 0 0;separator 0 0;text 0 0"
     choose_menu_row 2
-    wait_for "the restore ends with boost enabled" 60 buttons_are 10
+    check_within "the restore ends with boost enabled" 60 buttons_are 10
     check "the tray icon shows the normal picture again" tray_is normal
-    wait_for "the service runs again" 15 service_is running
-    wait_for "the ended program runs again" 15 process_count_is $ENDED 1
+    check_within "the service runs again" 15 service_is running
+    check_within "the ended program runs again" 15 process_count_is $ENDED 1
     check "the raised program is back at normal priority" priority_is $RAISED $NORMAL_PRIORITY
     check "the state files are gone" state_files_gone
     for key in LNG12 LNG17 LNG38; do
@@ -316,7 +313,7 @@ toggled=$((1 - startup_checked))
 for expected in $toggled $startup_checked; do
     open_menu || break
     choose_menu_row 4
-    wait_for "the menu closes" 10 menu_closed
+    check_within "the menu closes" 10 menu_closed
     open_menu || break
     check "start with Windows shows checked=$expected after choosing it" \
         test "$(sed -n 4p "$run/rows.txt" | cut -d' ' -f3)" = "$expected"
@@ -327,11 +324,11 @@ done
 
 if open_menu; then
     choose_menu_row 1
-    wait_for "the boost from the menu ends" 180 buttons_are 01
+    check_within "the boost from the menu ends" 180 buttons_are 01
 fi
 if open_menu; then
     choose_menu_row 9
-    wait_for "exit ends the program with exit code 2" 30 exited_with 2
+    check_within "exit ends the program with exit code 2" 30 exited_with 2
     check "the tray icon is gone" tray_is none
     check "the window is gone" eval 'win && [ "$(get found)" = 0 ]'
     check "the state files stay for the next start" state_files_exist
@@ -339,11 +336,11 @@ if open_menu; then
 fi
 
 start_tarvelo
-wait_for "the next start shows the normal tray icon" 30 tray_is normal
+check_within "the next start shows the normal tray icon" 30 tray_is normal
 check "the window is still hidden" is_hidden
 check "the start-up restore removed the state files" state_files_gone
-wait_for "the start-up restore started the service" 15 service_is running
-wait_for "the start-up restore started the ended program" 15 process_count_is $ENDED 1
+check_within "the start-up restore started the service" 15 service_is running
+check_within "the start-up restore started the ended program" 15 process_count_is $ENDED 1
 check "the start-up restore gave the raised program its priority back" priority_is $RAISED $NORMAL_PRIORITY
 probe log >"$run/log.txt"
 check "the log shows the greeting lines, then the restore" \
@@ -353,7 +350,7 @@ check "a later start shows no balloon" eval 'probe balloons | grep -q "^balloons
 
 if open_menu; then
     choose_menu_row 9
-    wait_for "exit ends the program with exit code 2" 30 exited_with 2
+    check_within "exit ends the program with exit code 2" 30 exited_with 2
 fi
 
 echo "$failures failure(s)"
