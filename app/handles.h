@@ -58,6 +58,7 @@ inline void CloseSc(SC_HANDLE h) { ::CloseServiceHandle(h); }
 inline void FreeLocal(HLOCAL h) { ::LocalFree(h); }
 inline void CloseFind(HANDLE h) { ::FindClose(h); }
 inline void DeleteGdiObject(HGDIOBJ h) { ::DeleteObject(h); }
+inline void DeleteDcFn(HDC h) { ::DeleteDC(h); }
 inline void DestroyIconFn(HICON h) { ::DestroyIcon(h); }
 inline void DestroyMenuFn(HMENU h) { ::DestroyMenu(h); }
 inline void FreeLibraryFn(HMODULE h) { ::FreeLibrary(h); }
@@ -71,6 +72,8 @@ using unique_hfind = unique_any<handle_detail::MinusOneInvalid<handle_detail::Cl
 using unique_schandle = unique_any<handle_detail::NullInvalid<SC_HANDLE, handle_detail::CloseSc>>;
 using unique_hlocal = unique_any<handle_detail::NullInvalid<HLOCAL, handle_detail::FreeLocal>>;
 using unique_hgdiobj = unique_any<handle_detail::NullInvalid<HGDIOBJ, handle_detail::DeleteGdiObject>>;
+// Memory device contexts (CreateCompatibleDC); select their objects out before they go.
+using unique_hdc = unique_any<handle_detail::NullInvalid<HDC, handle_detail::DeleteDcFn>>;
 using unique_hicon = unique_any<handle_detail::NullInvalid<HICON, handle_detail::DestroyIconFn>>;
 using unique_hmenu = unique_any<handle_detail::NullInvalid<HMENU, handle_detail::DestroyMenuFn>>;
 using unique_hmodule = unique_any<handle_detail::NullInvalid<HMODULE, handle_detail::FreeLibraryFn>>;
@@ -89,4 +92,36 @@ public:
 private:
     HDC m_dc;
     HGDIOBJ m_previous;
+};
+
+// A window's device context from GetDC, released to that window on scope exit.
+class WindowDcGuard {
+public:
+    explicit WindowDcGuard(HWND window) : m_window(window), m_dc(::GetDC(window)) {}
+    WindowDcGuard(const WindowDcGuard&) = delete;
+    WindowDcGuard& operator=(const WindowDcGuard&) = delete;
+    ~WindowDcGuard() {
+        if (m_dc) ::ReleaseDC(m_window, m_dc);
+    }
+    HDC get() const { return m_dc; }
+    explicit operator bool() const { return m_dc != nullptr; }
+
+private:
+    HWND m_window;
+    HDC m_dc;
+};
+
+// One WM_PAINT's BeginPaint, ended with EndPaint on scope exit (which also validates the window).
+class PaintGuard {
+public:
+    explicit PaintGuard(HWND window) : m_window(window), m_dc(::BeginPaint(window, &m_paint)) {}
+    PaintGuard(const PaintGuard&) = delete;
+    PaintGuard& operator=(const PaintGuard&) = delete;
+    ~PaintGuard() { ::EndPaint(m_window, &m_paint); }
+    HDC get() const { return m_dc; }
+
+private:
+    HWND m_window;
+    PAINTSTRUCT m_paint = {};
+    HDC m_dc;
 };

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "app/window_text.h"
+
 CLanguageTable g_languageTable;
 
 namespace {
@@ -34,17 +36,8 @@ std::string ReplaceEscape(const std::string& text, char letter, char replacement
     return result;
 }
 
-std::string WindowCaption(HWND window) {
-    const int length = ::GetWindowTextLengthA(window);
-    if (length <= 0) return {};
-    std::string caption(static_cast<std::size_t>(length) + 1, '\0');
-    const int copied = ::GetWindowTextA(window, caption.data(), length + 1);
-    caption.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
-    return caption;
-}
-
 void TranslateCaption(const CLanguageTable& table, HWND window) {
-    const std::string caption = WindowCaption(window);
+    const std::string caption = GetWindowTextString(window);
     if (caption.empty()) return;
     const std::string text = table.Lookup(caption, true);
     if (!text.empty()) ::SetWindowTextA(window, text.c_str());

@@ -1,26 +1,15 @@
 #include "ui/bold_text_static.h"
 
+#include "app/window_text.h"
 #include "ui/control_layout.h"
 #include "ui/drawing.h"
-
-namespace {
-constexpr LONG kHeavyWeight = 900;
-
-std::string WindowText(HWND window) {
-    std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(window)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(::GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-}  // namespace
 
 BOOL CBoldTextStatic::Attach(HWND control) {
     const BOOL subclassed = SubclassWindow(control);
     if (!subclassed) return FALSE;  // without a window there is nothing to set up
-    m_text = WindowText(control);
-    LOGFONTA font = {};
-    const auto parentFont = reinterpret_cast<HFONT>(::SendMessageA(::GetParent(control), WM_GETFONT, 0, 0));
-    ::GetObjectA(parentFont, sizeof(font), &font);
-    font.lfWeight = kHeavyWeight;
+    m_text = GetWindowTextString(control);
+    LOGFONTA font = ParentFontRecord(control);
+    font.lfWeight = kHeavyFontWeight;
     m_font.reset(::CreateFontIndirectA(&font));
     return subclassed;
 }
@@ -60,8 +49,8 @@ void CBoldTextStatic::InvalidateWithParent() {
 }
 
 void CBoldTextStatic::Paint() {
-    PAINTSTRUCT paint = {};
-    const HDC dc = ::BeginPaint(m_hWnd, &paint);
+    const PaintGuard paint(m_hWnd);
+    const HDC dc = paint.get();
     RECT client = {};
     ::GetClientRect(m_hWnd, &client);
     DrawBackground(dc, client);
@@ -84,12 +73,7 @@ void CBoldTextStatic::Paint() {
         const int width = client.right - client.left;
         const int height = client.bottom - client.top;
         if (PlaceStaticIcon(m_style, width, height, m_iconWidth, m_iconHeight, m_iconMargin, m_iconGap, icon, text)) {
-            unique_hicon sized(static_cast<HICON>(::CopyImage(m_icon, IMAGE_ICON, icon.right - icon.left,
-                                                              icon.bottom - icon.top, LR_COPYFROMRESOURCE)));
-            if (sized) {
-                ::DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(sized.get()), 0, icon.left, icon.top,
-                             icon.right - icon.left, icon.bottom - icon.top, DST_ICON);
-            }
+            DrawIconSized(dc, m_icon, icon);
         }
     }
     ::InflateRect(&text, -m_textInsetX, -m_textInsetY);
@@ -108,7 +92,6 @@ void CBoldTextStatic::Paint() {
         ::SetTextColor(dc, ::IsWindowEnabled(m_hWnd) ? m_textColour : ::GetSysColor(COLOR_GRAYTEXT));
         DrawProgramText(dc, m_text, &text, format);
     }
-    ::EndPaint(m_hWnd, &paint);
 }
 
 void CBoldTextStatic::DrawBackground(HDC dc, const RECT& client) {
@@ -136,25 +119,22 @@ void CBoldTextStatic::DrawBitmap(HDC dc, const RECT& client, DWORD placement) {
     if (!m_bitmap) return;
     BITMAP info = {};
     if (!::GetObjectA(m_bitmap.get(), sizeof(info), &info)) return;
-    const HDC source = ::CreateCompatibleDC(dc);
+    const unique_hdc source(::CreateCompatibleDC(dc));
     if (!source) return;
-    {
-        SelectObjectGuard selectBitmap(source, m_bitmap.get());
-        const int width = client.right - client.left;
-        const int height = client.bottom - client.top;
-        if (placement & kBitmapCentred) {
-            ::BitBlt(dc, client.left + (width - info.bmWidth) / 2, client.top + (height - info.bmHeight) / 2,
-                     info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
-        } else if (placement & kBitmapStretched) {
-            const int previousMode = ::SetStretchBltMode(dc, HALFTONE);
-            ::StretchBlt(dc, client.left, client.top, width, height, source, 0, 0, info.bmWidth, info.bmHeight,
-                         SRCCOPY);
-            ::SetStretchBltMode(dc, previousMode);
-        } else {
-            ::BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
-        }
+    const SelectObjectGuard selectBitmap(source.get(), m_bitmap.get());
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    if (placement & kBitmapCentred) {
+        ::BitBlt(dc, client.left + (width - info.bmWidth) / 2, client.top + (height - info.bmHeight) / 2,
+                 info.bmWidth, info.bmHeight, source.get(), 0, 0, SRCCOPY);
+    } else if (placement & kBitmapStretched) {
+        const int previousMode = ::SetStretchBltMode(dc, HALFTONE);
+        ::StretchBlt(dc, client.left, client.top, width, height, source.get(), 0, 0, info.bmWidth, info.bmHeight,
+                     SRCCOPY);
+        ::SetStretchBltMode(dc, previousMode);
+    } else {
+        ::BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, source.get(), 0, 0, SRCCOPY);
     }
-    ::DeleteDC(source);
 }
 
 void CBoldTextStatic::DrawDecorations(HDC dc, const RECT& client) {

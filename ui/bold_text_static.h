@@ -1,7 +1,8 @@
 #pragma once
-// A static text control drawn by the program: its text in a heavy version of the parent's font,
-// in a colour of the owner's choosing, over the parent's own background; optionally over a solid,
-// gradient or bitmap background of its own, with a frame, a bottom line and an icon beside the text.
+// The window's caption line: a static control whose text we draw ourselves, bold and in a colour
+// the owner picks, straight onto whatever the parent painted beneath it. A background of its own
+// (rounded fill, gradients, a bitmap), a frame, an underline and an icon are available for other
+// uses; the main window sets none of them.
 #include <windows.h>
 
 #include <string>

@@ -1,5 +1,7 @@
 #include "ui/drawing.h"
 
+#include <utility>
+
 #include "app/com_support.h"
 #include "app/handles.h"
 
@@ -16,6 +18,22 @@ BOOL FillGradientRect(HDC dc, const RECT& rect, COLORREF from, COLORREF to, BOOL
     TRIVERTEX vertices[2] = {Vertex(rect.left, rect.top, from), Vertex(rect.right, rect.bottom, to)};
     GRADIENT_RECT joined = {0, 1};
     return ::GradientFill(dc, vertices, 2, &joined, 1, vertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
+}
+
+LOGFONTA ParentFontRecord(HWND control) {
+    LOGFONTA font = {};
+    const auto parentFont = reinterpret_cast<HFONT>(::SendMessageA(::GetParent(control), WM_GETFONT, 0, 0));
+    ::GetObjectA(parentFont, sizeof(font), &font);
+    return font;
+}
+
+void DrawIconSized(HDC dc, HICON icon, const RECT& rect) {
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    unique_hicon sized(static_cast<HICON>(::CopyImage(icon, IMAGE_ICON, width, height, LR_COPYFROMRESOURCE)));
+    if (!sized) return;
+    ::DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(sized.get()), 0, rect.left, rect.top, width, height,
+                 DST_ICON);
 }
 
 void FillSolidRect(HDC dc, const RECT& rect, COLORREF colour) {
@@ -36,24 +54,19 @@ void FrameRectangle(HDC dc, const RECT& rect, COLORREF colour) {
 
 bool MemoryCanvas::Create(HDC compatibleWith, int width, int height) {
     Reset();
-    m_dc = ::CreateCompatibleDC(compatibleWith);
-    if (!m_dc) return false;
-    m_bitmap = ::CreateCompatibleBitmap(compatibleWith, width, height);
-    if (!m_bitmap) {
-        Reset();
-        return false;
-    }
-    m_previousBitmap = ::SelectObject(m_dc, m_bitmap);
+    unique_hdc dc(::CreateCompatibleDC(compatibleWith));
+    unique_hgdiobj bitmap(::CreateCompatibleBitmap(compatibleWith, width, height));
+    if (!dc || !bitmap) return false;
+    m_dc = std::move(dc);
+    m_bitmap = std::move(bitmap);
+    m_selectBitmap.emplace(m_dc.get(), m_bitmap.get());
     return true;
 }
 
 void MemoryCanvas::Reset() {
-    if (m_dc && m_previousBitmap) ::SelectObject(m_dc, m_previousBitmap);
-    if (m_bitmap) ::DeleteObject(m_bitmap);
-    if (m_dc) ::DeleteDC(m_dc);
-    m_dc = nullptr;
-    m_bitmap = nullptr;
-    m_previousBitmap = nullptr;
+    m_selectBitmap.reset();
+    m_bitmap.reset();
+    m_dc.reset();
 }
 
 int DrawProgramText(HDC dc, std::string_view text, RECT* rect, UINT format) {

@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <optional>
+
+#include "app/window_text.h"
 #include "ui/control_layout.h"
 #include "ui/toolkit/app_module.h"
 
@@ -13,23 +16,9 @@ constexpr COLORREF kAttachedColours[CIconButton::kColourStates][CIconButton::kCo
     {RGB(255, 255, 255), RGB(240, 240, 240), RGB(170, 170, 170), RGB(220, 220, 220), RGB(255, 255, 255), RGB(255, 0, 0)},
     {RGB(255, 255, 255), RGB(220, 220, 220), RGB(220, 220, 220), RGB(220, 220, 220), RGB(255, 255, 255), RGB(255, 0, 0)},
 };
-constexpr LONG kHeavyWeight = 900;
 constexpr LONG kSecondTextHeight = 13;
 
 HFONT MakeFont(LOGFONTA font) { return ::CreateFontIndirectA(&font); }
-
-LOGFONTA ParentFont(HWND control) {
-    LOGFONTA font = {};
-    const auto parentFont = reinterpret_cast<HFONT>(::SendMessageA(::GetParent(control), WM_GETFONT, 0, 0));
-    ::GetObjectA(parentFont, sizeof(font), &font);
-    return font;
-}
-
-std::string WindowText(HWND window) {
-    std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(window)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(::GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
 }  // namespace
 
 CIconButton::~CIconButton() { DiscardImages(); }
@@ -39,10 +28,10 @@ BOOL CIconButton::Attach(HWND button) {
     if (!subclassed) return FALSE;  // without a window there is nothing to set up
     ::SetWindowLongPtrA(button, GWL_STYLE, ::GetWindowLongPtrA(button, GWL_STYLE) | BS_OWNERDRAW);
 
-    LOGFONTA font = ParentFont(button);
-    m_caption = WindowText(button);
+    LOGFONTA font = ParentFontRecord(button);
+    m_caption = GetWindowTextString(button);
     m_captionColour = RGB(0, 0, 0);
-    font.lfWeight = kHeavyWeight;
+    font.lfWeight = kHeavyFontWeight;
     m_captionFont.reset(MakeFont(font));
     font.lfUnderline = 1;
     m_captionHoverFont.reset(MakeFont(font));
@@ -50,7 +39,7 @@ BOOL CIconButton::Attach(HWND button) {
     m_captionX = m_captionY = -1;
     m_secondText.clear();
     m_secondTextColour = RGB(0, 0, 0);
-    font = ParentFont(button);
+    font = ParentFontRecord(button);
     font.lfHeight = kSecondTextHeight;
     m_secondTextFont.reset(MakeFont(font));
     font.lfUnderline = 1;
@@ -224,8 +213,9 @@ void CIconButton::DiscardImages() {
 
 // target: the context of WM_PRINTCLIENT, or null to paint the window itself.
 void CIconButton::Paint(HDC target) {
-    PAINTSTRUCT paint = {};
-    const HDC dc = target ? target : ::BeginPaint(m_hWnd, &paint);
+    std::optional<PaintGuard> paint;
+    if (!target) paint.emplace(m_hWnd);
+    const HDC dc = target ? target : paint->get();
     RECT client = {};
     ::GetClientRect(m_hWnd, &client);
     const int width = client.right - client.left;
@@ -237,7 +227,6 @@ void CIconButton::Paint(HDC target) {
         DrawButton(m_buffer.dc(), width, height);
         ::BitBlt(dc, 0, 0, width, height, m_buffer.dc(), 0, 0, SRCCOPY);
     }
-    if (!target) ::EndPaint(m_hWnd, &paint);
 }
 
 void CIconButton::DrawButton(HDC dc, int width, int height) {
@@ -293,14 +282,13 @@ COLORREF CIconButton::TextColour(COLORREF enabledColour) const {
 void CIconButton::DrawParentSnapshot(HDC dc, int width, int height) {
     const HWND parent = ::GetParent(m_hWnd);
     if (!m_snapshot && ::IsWindowVisible(parent)) {
-        const HDC parentDc = ::GetDC(parent);
+        const WindowDcGuard parentDc(parent);
         RECT window = {};
         ::GetWindowRect(m_hWnd, &window);
         ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&window), 2);
-        if (m_snapshot.Create(parentDc, width, height)) {
-            ::BitBlt(m_snapshot.dc(), 0, 0, width, height, parentDc, window.left, window.top, SRCCOPY);
+        if (parentDc && m_snapshot.Create(parentDc.get(), width, height)) {
+            ::BitBlt(m_snapshot.dc(), 0, 0, width, height, parentDc.get(), window.left, window.top, SRCCOPY);
         }
-        ::ReleaseDC(parent, parentDc);
     }
     if (m_snapshot) ::BitBlt(dc, 0, 0, width, height, m_snapshot.dc(), 0, 0, SRCCOPY);
 }
@@ -354,12 +342,7 @@ void CIconButton::DrawIconImage(HDC dc, const RECT& rect) {
     } else if (m_disabledIcon && !enabled) {
         icon = m_disabledIcon;
     }
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    unique_hicon sized(static_cast<HICON>(::CopyImage(icon, IMAGE_ICON, width, height, LR_COPYFROMRESOURCE)));
-    if (!sized) return;  // skipped for this paint
-    ::DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(sized.get()), 0, rect.left, rect.top, width, height,
-                 DST_ICON);
+    DrawIconSized(dc, icon, rect);
 }
 
 void CIconButton::DrawLabel(HDC dc, const std::string& text, const RECT& rect, UINT format, COLORREF colour,

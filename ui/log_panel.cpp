@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
+
 #include "ui/log_line.h"
 #include "ui/main_dlg.h"
 
@@ -17,18 +19,17 @@ void CMainDlg::AddLogLine(const std::string& text, bool stamped) {
     if (stamped) ::GetLocalTime(&now);
     std::string line = FormatLogLine(now, text, stamped);
 
-    // The row owns a heap copy of its line, which the row drawing draws; OnLogItemDeleted frees it.
-    auto* copy = new std::string(line);
+    // The row owns a heap copy of its line, which the row drawing draws: the list takes it over as
+    // the item's data once the item exists, and OnLogItemDeleted takes it back to free it.
+    auto copy = std::make_unique<std::string>(line);
     LVITEMA item = {};
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = static_cast<int>(::SendMessageA(m_logList, LVM_GETITEMCOUNT, 0, 0));
     item.pszText = line.data();
-    item.lParam = reinterpret_cast<LPARAM>(copy);
+    item.lParam = reinterpret_cast<LPARAM>(copy.get());
     const auto index = static_cast<int>(::SendMessageA(m_logList, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-    if (index < 0) {
-        delete copy;  // the line is dropped
-        return;
-    }
+    if (index < 0) return;  // the line is dropped, and the copy with it
+    copy.release();  // the item owns it now
     ::SendMessageA(m_logList, LVM_ENSUREVISIBLE, index, FALSE);
 }
 
@@ -51,5 +52,5 @@ void CMainDlg::InsertLogColumn() {
 
 void CMainDlg::OnLogItemDeleted(LPARAM lParam) {
     const auto* deleted = reinterpret_cast<const NMLISTVIEW*>(lParam);
-    delete reinterpret_cast<std::string*>(deleted->lParam);
+    const std::unique_ptr<std::string> reclaimed(reinterpret_cast<std::string*>(deleted->lParam));
 }

@@ -59,10 +59,6 @@ public:
     void RunRestore();
     void RestoreWorker();
 
-    // Test access.
-    bool IsTrayIconAdded() const { return m_trayIconAdded; }
-    HWND LogList() const { return m_logList; }
-
 protected:
     bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 

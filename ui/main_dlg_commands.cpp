@@ -22,9 +22,7 @@ void PlayItemChangedSound() {
 void StartRun(CWorkerSlot& slot, LPTHREAD_START_ROUTINE entry, void* dialog) {
     if (slot.IsRunning()) return;
     PlayItemChangedSound();
-    slot.m_entry = entry;
-    slot.m_argument = dialog;
-    slot.Start();
+    slot.Start(entry, dialog);
 }
 }  // namespace
 

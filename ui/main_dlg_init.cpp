@@ -10,7 +10,7 @@
 #include "ui/main_dlg.h"
 #include "ui/palette.h"
 #include "ui/toolkit/app_module.h"
-#include "ui/tray_menu_items.h"
+#include "ui/tray_record.h"
 #include "ui/window_placement.h"
 
 namespace {
@@ -109,9 +109,7 @@ BOOL CMainDlg::OnInitDialog() {
     ApplyTrayPicture(TrayPicture::Normal);
     FitLogColumn();
 
-    m_silentCheckSlot.m_entry = SilentUpdateThreadProc;
-    m_silentCheckSlot.m_argument = m_hWnd;
-    m_silentCheckSlot.Start();
+    m_silentCheckSlot.Start(SilentUpdateThreadProc, m_hWnd);
     return TRUE;
 }
 

@@ -10,8 +10,8 @@ int RunMainWindow(int show) {
     g_appModule.AddMessageLoop(&loop);
 
     // Static storage: a boost, restore or update thread may still run when the loop ends, and it
-    // must never meet a destroyed dialog. Nothing waits for workers; the entry routine ends the
-    // process, and with it any worker, before static objects are destroyed.
+    // must never meet a destroyed dialog. Nothing waits for workers: WinMain calls ExitProcess,
+    // which stops every worker before any static object is destroyed.
     static Win32SystemControl system;
     static CMainDlg dialog(system);
 

@@ -1,13 +1,9 @@
 #include "ui/tray_menu_items.h"
 
-#include <cstring>
-
 namespace {
 constexpr UINT kUnavailable = MF_GRAYED | MF_CHECKED;
 
 UINT CommandState(bool enabled) { return MF_STRING | (enabled ? 0u : kUnavailable); }
-
-bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 }  // namespace
 
 std::array<TrayMenuItem, kTrayMenuItemCount> TrayMenuItems(bool boostEnabled, bool restoreEnabled,
@@ -24,16 +20,4 @@ std::array<TrayMenuItem, kTrayMenuItemCount> TrayMenuItems(bool boostEnabled, bo
         kSeparator,
         {"LNG19", ID_TRAY_EXIT, MF_STRING},
     }};
-}
-
-void CopyToField(char* field, std::size_t fieldSize, std::string_view text) {
-    if (fieldSize == 0) return;
-    std::size_t length = text.size();
-    if (length >= fieldSize) {
-        length = fieldSize - 1;
-        // Back off to the first byte of the character that would be cut.
-        while (length > 0 && IsUtf8Continuation(text[length])) --length;
-    }
-    std::memcpy(field, text.data(), length);
-    field[length] = '\0';
 }

@@ -1,13 +1,13 @@
 #include "ui/worker_slot.h"
 
-BOOL CWorkerSlot::Start() {
-    if (IsRunning() || !m_entry) return FALSE;
+BOOL CWorkerSlot::Start(LPTHREAD_START_ROUTINE entry, void* argument) {
+    if (IsRunning() || !entry) return FALSE;
+    m_entry = entry;
+    m_argument = argument;
     // Suspended until the handle is stored: a short run could otherwise end, and try to free the
     // slot, before Start had filled it, leaving the slot busy for ever.
-    DWORD threadId = 0;
-    const HANDLE thread = ::CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, &threadId);
+    const HANDLE thread = ::CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr);
     if (!thread) return FALSE;
-    m_threadId = threadId;
     m_thread = thread;
     ::ResumeThread(thread);
     return TRUE;
@@ -15,8 +15,7 @@ BOOL CWorkerSlot::Start() {
 
 DWORD WINAPI CWorkerSlot::ThreadProc(LPVOID parameter) {
     auto* slot = static_cast<CWorkerSlot*>(parameter);
-    if (slot->m_entry) slot->m_entry(slot->m_argument);
-    slot->m_threadId = 0;
+    slot->m_entry(slot->m_argument);
     // The thread closes its own handle; the slot needs it only to read null again.
     ::CloseHandle(slot->m_thread.exchange(nullptr));
     return 0;

@@ -1,7 +1,8 @@
 #pragma once
-// One kind of background work (boost, restore, silent or interactive update check): starts a
-// thread only while none of its kind runs. Started from the main thread only; the thread frees the
-// slot as its last act, so the next command after a run has ended starts a new one.
+// Runs one kind of background work (boost, restore, silent or interactive update check) on a thread
+// of its own, never two of a kind at once. Only the main thread starts a slot; the worker marks the
+// slot free again just before its thread ends, so a command given after a run has finished starts a
+// fresh one.
 #include <windows.h>
 
 #include <atomic>
@@ -12,18 +13,18 @@ public:
     CWorkerSlot(const CWorkerSlot&) = delete;
     CWorkerSlot& operator=(const CWorkerSlot&) = delete;
 
-    // FALSE when a thread of this slot still runs, no entry is set, or no thread could be made.
-    BOOL Start();
+    // Runs entry(argument) on a new thread. FALSE when a thread of this slot still runs, entry is
+    // null, or no thread could be made; the slot is then unchanged.
+    BOOL Start(LPTHREAD_START_ROUTINE entry, void* argument);
     bool IsRunning() const { return m_thread.load() != nullptr; }
-
-    LPTHREAD_START_ROUTINE m_entry = nullptr;  // what the thread runs
-    void* m_argument = nullptr;                // handed to the entry
 
 private:
     static DWORD WINAPI ThreadProc(LPVOID slot);
 
-    std::atomic<DWORD> m_threadId{0};
-    // Non-null exactly while a thread of this slot exists; the worker reads and writes it while the
-    // main thread tests it, so it is atomic (there is still no lock).
+    // Written by Start only while no thread runs, read by that thread afterwards.
+    LPTHREAD_START_ROUTINE m_entry = nullptr;
+    void* m_argument = nullptr;
+    // The running thread's handle, null while the slot is free. The worker clears it while the main
+    // thread tests it, hence atomic (there is still no lock).
     std::atomic<HANDLE> m_thread{nullptr};
 };

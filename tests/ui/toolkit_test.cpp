@@ -134,8 +134,17 @@ constexpr UINT kDelivered = WM_APP + 2;
 constexpr int kQuitCode = 7;
 std::vector<UINT> g_windowMessages;
 
+constexpr UINT_PTR kQuitTimer = 1;
+constexpr UINT kQuitDelayMs = 200;
+
+// Ends the loop when the quit timer fires.
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message >= WM_APP) g_windowMessages.push_back(message);
+    if (message == WM_TIMER && wParam == kQuitTimer) {
+        ::KillTimer(window, kQuitTimer);
+        ::PostQuitMessage(kQuitCode);
+        return 0;
+    }
     return ::DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -148,13 +157,20 @@ public:
     }
 };
 
-class QuittingIdleHandler final : public CIdleHandler {
+// Asks for no further idle calls. Its first call arms a timer that ends the loop a little later; a
+// loop that went on calling idle handlers on an empty queue would call it again meanwhile, spinning
+// the processor, where a sound loop waits for the timer's message instead.
+class TimerArmingIdleHandler final : public CIdleHandler {
 public:
+    explicit TimerArmingIdleHandler(HWND window) : m_window(window) {}
     int calls = 0;
     BOOL OnIdle() override {
-        if (++calls == 1) ::PostQuitMessage(kQuitCode);
+        if (++calls == 1) ::SetTimer(m_window, kQuitTimer, kQuitDelayMs, nullptr);
         return FALSE;
     }
+
+private:
+    HWND m_window;
 };
 }  // namespace
 
@@ -170,7 +186,7 @@ TEST(CMessageLoop, FiltersSeeEveryMessageIdleHandlersRunOnAnEmptyQueueAndQuitEnd
 
     CMessageLoop loop;
     SwallowingFilter filter;
-    QuittingIdleHandler idle;
+    TimerArmingIdleHandler idle(window);
     loop.AddMessageFilter(&filter);
     loop.AddIdleHandler(&idle);
     ::PostMessageA(window, kSwallowed, 0, 0);
@@ -179,7 +195,7 @@ TEST(CMessageLoop, FiltersSeeEveryMessageIdleHandlersRunOnAnEmptyQueueAndQuitEnd
     EXPECT_EQ(kQuitCode, loop.Run());
     EXPECT_EQ((std::vector<UINT>{kSwallowed, kDelivered}), filter.seen);
     EXPECT_EQ((std::vector<UINT>{kDelivered}), g_windowMessages) << "a consumed message is not dispatched";
-    EXPECT_EQ(1, idle.calls) << "an idle handler that asks for nothing more is not called again";
+    EXPECT_EQ(1, idle.calls) << "an idle handler that asks for nothing more is not called again on an empty queue";
 
     loop.RemoveMessageFilter(&filter);
     loop.RemoveIdleHandler(&idle);
