@@ -1,35 +1,33 @@
-// Times a boost and a restore under Wine against real fixture services and dummy programs, phase
-// by phase, and sets the memory phase's throughput beside a plain memset of the same amount in the
-// same run. Prints every round and the medians. Usage: engine_bench [rounds] [services] [programs]
+// Times the program's boost and restore under Wine against real fixture services and dummy
+// programs, side by side with the same changes made by bare system calls from one process and by a
+// batch file of net stop / taskkill (net start / start to undo), all in the same run, on machines of
+// several sizes. The lists are the shipped ones with the benchmark's services and programs added
+// to the user lists. Prints every round, then medians and ratios.
+// Usage: engine_bench [rounds] [fixture] [real] [scale]   (default: 3 rounds, all three)
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/engine/bare_calls.h"
+#include "bench/engine/batch_file.h"
+#include "bench/engine/bench_machine.h"
+#include "bench/engine/stopwatch.h"
 #include "engine/boost_run.h"
 #include "engine/restore_run.h"
 #include "tests/engine/recording_log_sink.h"
-#include "tests/engine/test_environment.h"
-#include "tests/engine/wine_system.h"
 
 namespace {
 
 constexpr std::uint64_t kMachineMemory = 1024ull * 1024 * 1024;  // 0.1 of it: 102 blocks
 constexpr double kMemoryShare = 0.1;
-constexpr int kRaisedPrograms = 10;
+constexpr double kMillisecondsPerSecond = 1000;
 constexpr DWORD kSettleTimeoutMs = 60000;
-
-double Now() {
-    LARGE_INTEGER counter, frequency;
-    ::QueryPerformanceCounter(&counter);
-    ::QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // Keeps when each line arrived, so the phases can be timed from their header and closing lines.
 class TimingLogSink final : public ILogSink {
@@ -44,6 +42,11 @@ public:
         m_next = end - m_lines.begin();
         return end->time - start->time;
     }
+    // Lines of one language key with arguments ("LNG8 name service").
+    int Count(const std::string& key) const {
+        return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(),
+                                              [&](auto& l) { return l.text.rfind(key + " ", 0) == 0; }));
+    }
 
 private:
     struct Line {
@@ -52,6 +55,27 @@ private:
     };
     std::vector<Line> m_lines;
     std::ptrdiff_t m_next = 0;
+};
+
+// The figures of every round by name; a table prints their medians.
+class Series {
+public:
+    void Add(const std::string& name, double value) { m_values[name].push_back(value); }
+    double Median(const std::string& name) const {
+        const auto found = m_values.find(name);
+        if (found == m_values.end() || found->second.empty()) return -1;
+        std::vector<double> values = found->second;
+        std::sort(values.begin(), values.end());
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    }
+    double Last(const std::string& name) const {
+        const auto found = m_values.find(name);
+        return found == m_values.end() || found->second.empty() ? -1 : found->second.back();
+    }
+
+private:
+    std::map<std::string, std::vector<double>> m_values;
 };
 
 // A plain memset of bytes of fresh memory, first touch included as in the memory phase; seconds.
@@ -65,99 +89,260 @@ double PlainMemset(std::size_t bytes) {
     return seconds;
 }
 
-enum Figure { kServices, kEnding, kMemory, kPriority, kBoostTotal, kStart, kLaunch, kRestorePriority,
-              kRestoreTotal, kMemoryRatio, kFromShell, kFigureCount };
-constexpr const char* kFigureNames[kFigureCount] = {
-    "boost: services (s)", "boost: ending (s)",   "boost: memory (s)",     "boost: priority (s)",
-    "boost: whole (s)",    "restore: services (s)", "restore: programs (s)", "restore: priorities (s)",
-    "restore: whole (s)",  "memory phase / plain memset throughput",
-    "programs relaunched by the desktop shell"};
-
-bool RunRound(int serviceCount, int programCount, double (&figures)[kFigureCount]) {
-    TestFolder folder;
-    const std::string settings = TestSettings(folder, "0.1");
-    const std::string endMe = folder.File("end_me.exe");
-    const std::string raiseMe = folder.File("raise_me.exe");
-    for (const std::string& copy : {endMe, raiseMe}) {
-        if (!::CopyFileA(FixtureExe("tarvelo_dummy_program.exe").c_str(), copy.c_str(), FALSE)) return false;
+// The shipped list files, with the benchmark's services and programs added to the user lists the
+// way a user would: the programs to end by file name and maker, as the shipped entries are.
+void WriteLists(const TestFolder& folder) {
+    std::string shipped = std::string("Z:") + TARVELO_SHIPPED_DATA_DIR;
+    std::replace(shipped.begin(), shipped.end(), '/', '\\');
+    WIN32_FIND_DATAA found{};
+    const HANDLE search = ::FindFirstFileA((shipped + "\\*.lst").c_str(), &found);
+    for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = ::FindNextFileA(search, &found)) {
+        ::CopyFileA((shipped + "\\" + found.cFileName).c_str(), folder.File(found.cFileName).c_str(), FALSE);
     }
-    std::vector<std::unique_ptr<TestService>> services;
-    for (int i = 0; i < serviceCount; ++i) {
-        services.push_back(std::make_unique<TestService>("TarveloBenchSvc" + std::to_string(i), true));
+    if (search != INVALID_HANDLE_VALUE) ::FindClose(search);
+    folder.Write("services_user.lst", std::string(kListedServicePrefix) + "*,*,*\r\n");
+    folder.Write("process_user.lst", std::string(kEndedProgram) + ",*,*,Tarvelo Fixture*\r\n");
+    folder.Write("process_highPriority.lst", std::string(kRaisedProgram) + ",*,*,*\r\n");
+}
+
+// Every way of boosting leaves the machine as it found it; a round whose changes or undoing went
+// wrong is reported, not dropped.
+struct RoundState {
+    std::string unsettled;
+    void Check(bool settled, const char* what) {
+        if (!settled) unsettled += std::string(unsettled.empty() ? "" : ", ") + what;
     }
-    for (int i = 0; i < programCount; ++i) StartProgram(endMe);
-    for (int i = 0; i < kRaisedPrograms; ++i) StartProgram(raiseMe);
-    WaitUntil([&] { return ProcessesOf(endMe).size() == std::size_t(programCount); }, kSettleTimeoutMs);
+};
 
-    folder.Write("services.lst", "TarveloBenchSvc*,*,*\r\n");
-    folder.Write("process.lst", "end_me.exe,\"" + folder.Path() + "\\*\",*,*\r\n");
-    folder.Write("process_highPriority.lst", "raise_me.exe,*,*,*\r\n");
-
+void RunProgram(const TestFolder& folder, const std::string& settings, const BenchMachine& machine, Series& series,
+                RoundState& state) {
     SmallMachine system(kMachineMemory);
     TimingLogSink boostLog;
     BoostLists lists;
     const double boostStart = Now();
     RunBoostPhases(system, boostLog, lists, folder.Path(), settings);
-    figures[kBoostTotal] = Now() - boostStart;
-    figures[kServices] = boostLog.Between("LNG4", "LNG5");
-    figures[kEnding] = boostLog.Between("LNG14", "LNG15");
-    figures[kMemory] = boostLog.Between("LNG25", "LNG26 100%");
-    figures[kPriority] = boostLog.Between("LNG14", "LNG36");
-    figures[kMemoryRatio] = PlainMemset(static_cast<std::size_t>(kMachineMemory * kMemoryShare)) / figures[kMemory];
-
-    // Not timed: the stop requests and ends take effect after the boost returns.
-    WaitUntil([&] { return ProcessesOf(endMe).empty(); }, kSettleTimeoutMs);
-    WaitUntil([&] {
-        return std::all_of(services.begin(), services.end(),
-                           [](auto& s) { return ServiceState(s->Name()) == SERVICE_STOPPED; });
-    }, kSettleTimeoutMs);
+    series.Add("program boost whole", Now() - boostStart);
+    const double services = boostLog.Between("LNG4", "LNG5");
+    const double ending = boostLog.Between("LNG14", "LNG15");
+    const double memory = boostLog.Between("LNG25", "LNG26 100%");
+    const double raising = boostLog.Between("LNG14", "LNG36");
+    series.Add("program services", services);
+    series.Add("program ending", ending);
+    series.Add("program raising", raising);
+    series.Add("program services+ending", services + ending);
+    series.Add("program boost", services + ending + raising);
+    series.Add("memory ratio", PlainMemset(static_cast<std::size_t>(kMachineMemory * kMemoryShare)) / memory);
+    const MachineSize& size = machine.Size();
+    state.Check(boostLog.Count("LNG8") == size.listedServices && boostLog.Count("LNG16") == size.endedPrograms &&
+                    boostLog.Count("LNG37") == size.raisedPrograms,
+                "the program's boost changed other things than the listed ones");
+    state.Check(machine.WaitBoosted(), "after the program's boost");
 
     TimingLogSink restoreLog;
     const double restoreStart = Now();
     RunRestorePhases(system, restoreLog, folder.Path());
-    figures[kRestoreTotal] = Now() - restoreStart;
-    figures[kStart] = restoreLog.Between("LNG4", "LNG12");
-    figures[kLaunch] = restoreLog.Between("LNG14", "LNG17");
-    figures[kRestorePriority] = restoreLog.Between("LNG14", "LNG38");
-
-    const bool restored = WaitUntil([&] { return ProcessesOf(endMe).size() == std::size_t(programCount); },
-                                    kSettleTimeoutMs);
-    // The others came back through the ShellExecuteExA fallback, as children of this process.
-    const std::vector<DWORD> relaunched = ProcessesOf(endMe);
-    figures[kFromShell] = static_cast<double>(std::count_if(relaunched.begin(), relaunched.end(), [](DWORD id) {
-        return ParentOf(id) != ::GetCurrentProcessId();
-    }));
-    EndProcessesIn(folder.Path());
-    return restored;
+    series.Add("program restore whole", Now() - restoreStart);
+    const double starting = restoreLog.Between("LNG4", "LNG12");
+    const double launching = restoreLog.Between("LNG14", "LNG17");
+    series.Add("program starting", starting);
+    series.Add("program launching", launching);
+    series.Add("program priorities", restoreLog.Between("LNG14", "LNG38"));
+    series.Add("program restore", starting + launching);
+    state.Check(machine.WaitRestored(), "after the program's restore");
+    const std::vector<DWORD> relaunched = ProcessesOf(machine.EndedPath());
+    series.Add("from the shell", static_cast<double>(std::count_if(relaunched.begin(), relaunched.end(), [](DWORD id) {
+                   return ParentOf(id) != ::GetCurrentProcessId();
+               })));
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+void RunBare(const BenchMachine& machine, int round, Series& series, RoundState& state) {
+    BareRecord record;
+    const double services = BareStopServices(kListedServicePrefix, record);
+    const double ending = BareEndPrograms(kEndedProgram, record);
+    const double raising = BareRaisePrograms(kRaisedProgram, record);
+    series.Add("bare services", services);
+    series.Add("bare ending", ending);
+    series.Add("bare raising", raising);
+    series.Add("bare boost", services + ending + raising);
+    state.Check(machine.WaitBoosted(), "after the bare boost");
+
+    series.Add("bare starting", BareStartServices(record));
+    series.Add("bare priorities", BareRestorePriorities(record));
+    // Each unelevated way launches every ended program in turn; they are ended again in between.
+    constexpr std::size_t kWays = std::size(kUnelevatedLaunches);
+    for (std::size_t i = 0; i < kWays; ++i) {
+        const UnelevatedLaunch way = kUnelevatedLaunches[(i + round) % kWays];
+        series.Add(NameOf(way), BareLaunch(way, record.endedPaths));
+        state.Check(WaitUntil([&] { return ProcessesOf(machine.EndedPath()).size() == record.endedPaths.size(); },
+                              kSettleTimeoutMs),
+                    NameOf(way));
+        if (i + 1 < kWays) state.Check(machine.EndRelaunched(), "ending the relaunched programs");
+    }
+    state.Check(machine.WaitRestored(), "after the bare restore");
+}
+
+void RunBatch(const TestFolder& folder, const BenchMachine& machine, Series& series, RoundState& state) {
+    const std::vector<std::string> services = machine.ListedServices();
+    series.Add("bat boost", RunBoostBatch(folder, services, kEndedProgram));
+    state.Check(machine.WaitBoosted(), "after the .bat boost");
+    const std::vector<std::string> paths(machine.Size().endedPrograms, machine.EndedPath());
+    series.Add("bat restore", RunRestoreBatch(folder, services, paths));
+    state.Check(machine.WaitRestored(), "after the .bat restore");
+}
+
+struct Measured {
+    Series series;
+    int installedServices = 0;
+    int runningProcesses = 0;
+    int unsettled = 0;
+};
+
+// Builds the machine, then runs each way of boosting and restoring once per round, starting with
+// a different one each round so that none always comes first.
+Measured Measure(const MachineSize& size, int rounds, bool withBatch) {
+    Measured measured;
+    TestFolder folder;
+    const std::string settings = TestSettings(folder, "0.1");
+    WriteLists(folder);
+    const BenchMachine machine(folder, size);
+    measured.installedServices = BenchMachine::InstalledServices();
+    measured.runningProcesses = BenchMachine::RunningProcesses();
+    const int ways = withBatch ? 3 : 2;
+    for (int round = 0; round < rounds; ++round) {
+        RoundState state;
+        for (int i = 0; i < ways; ++i) {
+            switch ((i + round) % ways) {
+            case 0: RunProgram(folder, settings, machine, measured.series, state); break;
+            case 1: RunBare(machine, round, measured.series, state); break;
+            case 2: RunBatch(folder, machine, measured.series, state); break;
+            }
+        }
+        measured.unsettled += !state.unsettled.empty();
+        const Series& s = measured.series;
+        std::printf("  round %d: boost %.3f s, bare %.3f s", round + 1, s.Last("program boost"), s.Last("bare boost"));
+        if (withBatch) std::printf(", .bat %.3f s", s.Last("bat boost"));
+        std::printf("; restore %.3f s, bare services %.3f s", s.Last("program restore"), s.Last("bare starting"));
+        if (withBatch) std::printf(", .bat %.3f s", s.Last("bat restore"));
+        std::printf("%s%s\n", state.unsettled.empty() ? "" : "; did not settle: ", state.unsettled.c_str());
+        std::fflush(stdout);
+    }
+    return measured;
+}
+
+// The cheapest unelevated launch measured: the floor for the restore's launches.
+double LaunchFloor(const Series& series, const char** name) {
+    double floor = -1;
+    for (UnelevatedLaunch way : kUnelevatedLaunches) {
+        const double seconds = series.Median(NameOf(way));
+        if (seconds >= 0 && (floor < 0 || seconds < floor)) {
+            floor = seconds;
+            *name = NameOf(way);
+        }
+    }
+    return floor;
+}
+
+void PrintRow(const char* label, double program, double bare, double batch = -1) {
+    std::printf("  %-34s %9.3f", label, program);
+    if (bare >= 0) {
+        std::printf(" %11.3f %7.2f", bare, program / bare);
+    } else {
+        std::printf(" %11s %7s", "", "");
+    }
+    if (batch >= 0) std::printf(" %9.3f %10.1f", batch, batch / program);
+    std::printf("\n");
+}
+
+void PrintComparison(const char* title, const MachineSize& size, const Measured& measured, int rounds) {
+    const Series& s = measured.series;
+    std::printf("\n%s: %d services installed (%d listed), %d processes running (%d ended, %d raised); medians of %d\n",
+                title, measured.installedServices, size.listedServices, measured.runningProcesses,
+                size.endedPrograms, size.raisedPrograms, rounds);
+    std::printf("  %-34s %9s %11s %7s %9s %10s\n", "seconds", "Tarvelo", "bare calls", "ratio", ".bat",
+                ".bat/Tarv.");
+    PrintRow("boost: services", s.Median("program services"), s.Median("bare services"));
+    PrintRow("boost: ending", s.Median("program ending"), s.Median("bare ending"));
+    PrintRow("boost: raising", s.Median("program raising"), s.Median("bare raising"));
+    PrintRow("boost: services + ending", s.Median("program services+ending"), -1, s.Median("bat boost"));
+    PrintRow("boost: services + ending + raising", s.Median("program boost"), s.Median("bare boost"),
+             s.Median("bat boost"));
+    const char* floorName = "";
+    const double floor = LaunchFloor(s, &floorName);
+    PrintRow("restore: services", s.Median("program starting"), s.Median("bare starting"));
+    PrintRow("restore: launches", s.Median("program launching"), floor);
+    PrintRow("restore: services + launches", s.Median("program restore"),
+             floor >= 0 ? s.Median("bare starting") + floor : -1, s.Median("bat restore"));
+    PrintRow("restore: priorities", s.Median("program priorities"), s.Median("bare priorities"));
+    PrintRow("boost, whole run (memory phase too)", s.Median("program boost whole"), -1);
+    PrintRow("restore, whole run", s.Median("program restore whole"), -1);
+    std::printf("  unelevated launches:");
+    for (UnelevatedLaunch way : kUnelevatedLaunches) std::printf(" %s %.3f s;", NameOf(way), s.Median(NameOf(way)));
+    std::printf(" floor: %s\n", floor >= 0 ? floorName : "none available");
+    std::printf("  programs the restore relaunched through the desktop shell: %.0f of %d\n",
+                s.Median("from the shell"), size.endedPrograms);
+    std::printf("  memory phase / plain memset throughput: %.2f\n", s.Median("memory ratio"));
+    std::printf("  rounds in which a change or its undoing did not settle: %d\n", measured.unsettled);
+    std::fflush(stdout);
+}
+
+// The same listed services and programs on machines of growing size: the phases' times at each
+// size, and what each unlisted service or process adds (the slope from the smallest to the largest).
+void RunScale(int rounds) {
+    constexpr int kServiceSizes[] = {50, 150, 300};
+    constexpr int kProcessSizes[] = {50, 100, 200};
+    constexpr int kPoints = 3;
+    Measured points[kPoints];
+    MachineSize size{0, 20, 0, 15, 5};
+    for (int i = 0; i < kPoints; ++i) {
+        size.installedServices = kServiceSizes[i];
+        size.runningProcesses = kProcessSizes[i];
+        std::printf("\nscale: %d services, %d processes\n", kServiceSizes[i], kProcessSizes[i]);
+        points[i] = Measure(size, rounds, false);
+    }
+    std::printf("\nscale: %d listed services, %d programs ended and %d raised; medians of %d\n", size.listedServices,
+                size.endedPrograms, size.raisedPrograms, rounds);
+    const auto printRows = [&](const char* unit, int Measured::*count, std::initializer_list<const char*> names) {
+        std::printf("  %-34s", unit);
+        for (const Measured& point : points) std::printf(" %9d", point.*count);
+        std::printf("   ms per unlisted one\n");
+        for (const char* name : names) {
+            std::printf("  %-34s", name);
+            for (const Measured& point : points) std::printf(" %9.3f", point.series.Median(name));
+            const double added = points[kPoints - 1].series.Median(name) - points[0].series.Median(name);
+            std::printf("   %.3f\n", added * kMillisecondsPerSecond / (points[kPoints - 1].*count - points[0].*count));
+        }
+    };
+    printRows("services installed", &Measured::installedServices, {"program services", "bare services"});
+    printRows("processes running", &Measured::runningProcesses,
+              {"program ending", "bare ending", "program raising", "bare raising", "program priorities"});
+    int unsettled = 0;
+    for (const Measured& point : points) unsettled += point.unsettled;
+    std::printf("  rounds in which a change or its undoing did not settle: %d\n", unsettled);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
-    const int serviceCount = argc > 2 ? std::atoi(argv[2]) : 20;
-    const int programCount = argc > 3 ? std::atoi(argv[3]) : 50;
-    std::printf("engine benchmark: %d services, %d programs ended and %d raised, memory phase 0.1 of %llu MiB\n",
-                serviceCount, programCount, kRaisedPrograms, kMachineMemory >> 20);
-    std::vector<double> series[kFigureCount];
-    for (int round = 1; round <= rounds; ++round) {
-        double figures[kFigureCount] = {};
-        const bool restored = RunRound(serviceCount, programCount, figures);
-        std::printf("round %d%s:", round, restored ? "" : " (not every program came back)");
-        for (int f = 0; f < kFigureCount; ++f) {
-            std::printf(" %.3f", figures[f]);
-            series[f].push_back(figures[f]);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const auto wanted = [&](const char* part) {
+        if (argc <= 2) return true;
+        for (int i = 2; i < argc; ++i) {
+            if (std::strcmp(argv[i], part) == 0) return true;
         }
-        std::printf("\n");
+        return false;
+    };
+    std::printf("engine benchmark under Wine: the program, bare system calls and a .bat making the same changes;\n"
+                "the program's memory phase takes 0.1 of %llu MiB\n", kMachineMemory >> 20);
+    if (wanted("fixture")) {
+        const MachineSize fixture{0, 20, 0, 50, 10};
+        std::printf("\nfixture machine\n");
+        PrintComparison("fixture machine", fixture, Measure(fixture, rounds, true), rounds);
     }
-    std::printf("medians of %d rounds:\n", rounds);
-    for (int f = 0; f < kFigureCount; ++f) std::printf("  %-40s %.3f\n", kFigureNames[f], Median(series[f]));
-    std::fflush(stdout);
+    if (wanted("real")) {
+        const MachineSize real{300, 20, 200, 40, 10};
+        std::printf("\nmachine of real size\n");
+        PrintComparison("machine of real size", real, Measure(real, rounds, true), rounds);
+    }
+    if (wanted("scale")) RunScale(rounds);
     return 0;
 }

@@ -1,0 +1,10 @@
+#pragma once
+// Wall time for the engine benchmark, from the performance counter.
+#include <windows.h>
+
+inline double Now() {
+    LARGE_INTEGER counter, frequency;
+    ::QueryPerformanceCounter(&counter);
+    ::QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
