@@ -25,9 +25,8 @@ std::string NewGuidText() {
     ::CoCreateGuid(&guid);  // the system's GUID source does not fail in practice
     char text[kGuidTextLength + 1];
     std::snprintf(text, sizeof(text), "%08lX%04X%04X%02X%02X%02X%02X%02X%02X%02X%02X",
-                  static_cast<unsigned long>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0],
-                  guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5],
-                  guid.Data4[6], guid.Data4[7]);
+                  static_cast<unsigned long>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1],
+                  guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
     return text;
 }
 
@@ -61,8 +60,8 @@ bool ReadWholeFile(const std::string& filePath, std::string& text, const volatil
     std::vector<char> buffer(kReadChunkSize);
     for (LONGLONG offset = 0; offset < size.QuadPart;) {
         if (cancel && *cancel != 0) return false;
-        const DWORD chunk = static_cast<DWORD>(
-            size.QuadPart - offset < kReadChunkSize ? size.QuadPart - offset : kReadChunkSize);
+        const DWORD chunk =
+            static_cast<DWORD>(size.QuadPart - offset < kReadChunkSize ? size.QuadPart - offset : kReadChunkSize);
         offset += chunk;
         std::memset(buffer.data(), 0, chunk);
         DWORD read = 0;

@@ -53,15 +53,33 @@ struct MinusOneInvalid {
     static void close(HANDLE value) { CloseFn(value); }
 };
 // Closers whose results are deliberately ignored: there is nothing left to do on failure.
-inline void CloseKernelHandle(HANDLE h) { ::CloseHandle(h); }
-inline void CloseSc(SC_HANDLE h) { ::CloseServiceHandle(h); }
-inline void FreeLocal(HLOCAL h) { ::LocalFree(h); }
-inline void CloseFind(HANDLE h) { ::FindClose(h); }
-inline void DeleteGdiObject(HGDIOBJ h) { ::DeleteObject(h); }
-inline void DeleteDcFn(HDC h) { ::DeleteDC(h); }
-inline void DestroyIconFn(HICON h) { ::DestroyIcon(h); }
-inline void DestroyMenuFn(HMENU h) { ::DestroyMenu(h); }
-inline void FreeLibraryFn(HMODULE h) { ::FreeLibrary(h); }
+inline void CloseKernelHandle(HANDLE h) {
+    ::CloseHandle(h);
+}
+inline void CloseSc(SC_HANDLE h) {
+    ::CloseServiceHandle(h);
+}
+inline void FreeLocal(HLOCAL h) {
+    ::LocalFree(h);
+}
+inline void CloseFind(HANDLE h) {
+    ::FindClose(h);
+}
+inline void DeleteGdiObject(HGDIOBJ h) {
+    ::DeleteObject(h);
+}
+inline void DeleteDcFn(HDC h) {
+    ::DeleteDC(h);
+}
+inline void DestroyIconFn(HICON h) {
+    ::DestroyIcon(h);
+}
+inline void DestroyMenuFn(HMENU h) {
+    ::DestroyMenu(h);
+}
+inline void FreeLibraryFn(HMODULE h) {
+    ::FreeLibrary(h);
+}
 }  // namespace handle_detail
 
 // Kernel objects whose "no handle" value is null (processes, threads, mutexes, tokens).

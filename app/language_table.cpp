@@ -15,8 +15,8 @@ constexpr DWORD kLookupBufferSize = 65535;
 
 std::string ReadLanguageText(const std::string& key, const std::string& filePath) {
     std::string buffer(kLookupBufferSize, '\0');
-    const DWORD length = ::GetPrivateProfileStringA(kLanguageSection, key.c_str(), "", buffer.data(),
-                                                    kLookupBufferSize, filePath.c_str());
+    const DWORD length = ::GetPrivateProfileStringA(kLanguageSection, key.c_str(), "", buffer.data(), kLookupBufferSize,
+                                                    filePath.c_str());
     buffer.resize(length);
     return buffer;
 }

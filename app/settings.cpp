@@ -45,24 +45,20 @@ std::string ExpandPathMacros(const std::string& value, const MacroFolders& folde
     return result;
 }
 
-std::string ReadSettingText(const std::string& section, const std::string& key,
-                            const std::string& defaultText, const std::string& filePath) {
+std::string ReadSettingText(const std::string& section, const std::string& key, const std::string& defaultText,
+                            const std::string& filePath) {
     std::string buffer(kSettingTextBufferSize, '\0');
-    const DWORD length = ::GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultText.c_str(),
-                                                    buffer.data(), kSettingTextBufferSize - 1,
-                                                    filePath.c_str());
+    const DWORD length = ::GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultText.c_str(), buffer.data(),
+                                                    kSettingTextBufferSize - 1, filePath.c_str());
     buffer.resize(length);
     return ExpandPathMacros(buffer, CurrentMacroFolders());
 }
 
-int ReadSettingInt(const std::string& section, const std::string& key, int defaultValue,
-                   const std::string& filePath) {
-    return static_cast<int>(
-        ::GetPrivateProfileIntA(section.c_str(), key.c_str(), defaultValue, filePath.c_str()));
+int ReadSettingInt(const std::string& section, const std::string& key, int defaultValue, const std::string& filePath) {
+    return static_cast<int>(::GetPrivateProfileIntA(section.c_str(), key.c_str(), defaultValue, filePath.c_str()));
 }
 
-bool WriteSettingInt(const std::string& section, const std::string& key, long value,
-                     const std::string& filePath) {
+bool WriteSettingInt(const std::string& section, const std::string& key, long value, const std::string& filePath) {
     const std::string text = std::to_string(value);  // signed decimal, as "%ld" gives it
     return ::WritePrivateProfileStringA(section.c_str(), key.c_str(), text.c_str(), filePath.c_str()) != FALSE;
 }

@@ -21,9 +21,7 @@ MacroFolders CurrentMacroFolders();
 // the value (case-sensitive); every occurrence of that macro is replaced, others stay as written.
 std::string ExpandPathMacros(const std::string& value, const MacroFolders& folders);
 
-std::string ReadSettingText(const std::string& section, const std::string& key,
-                            const std::string& defaultText, const std::string& filePath);
-int ReadSettingInt(const std::string& section, const std::string& key, int defaultValue,
-                   const std::string& filePath);
-bool WriteSettingInt(const std::string& section, const std::string& key, long value,
-                     const std::string& filePath);
+std::string ReadSettingText(const std::string& section, const std::string& key, const std::string& defaultText,
+                            const std::string& filePath);
+int ReadSettingInt(const std::string& section, const std::string& key, int defaultValue, const std::string& filePath);
+bool WriteSettingInt(const std::string& section, const std::string& key, long value, const std::string& filePath);

@@ -10,20 +10,20 @@
 namespace log_key {
 inline constexpr const char* kServicesHeader = "LNG4";
 inline constexpr const char* kServicesDone = "LNG5";
-inline constexpr const char* kServiceStopped = "LNG8";     // service name, the text of kServiceWord
+inline constexpr const char* kServiceStopped = "LNG8";  // service name, the text of kServiceWord
 inline constexpr const char* kServiceWord = "LNG9";
-inline constexpr const char* kServiceStarted = "LNG11";    // service name, the text of kServiceWord
+inline constexpr const char* kServiceStarted = "LNG11";  // service name, the text of kServiceWord
 inline constexpr const char* kServicesStarted = "LNG12";
-inline constexpr const char* kProgramsHeader = "LNG14";    // heads both phases that act on programs
+inline constexpr const char* kProgramsHeader = "LNG14";  // heads both phases that act on programs
 inline constexpr const char* kProgramsEnded = "LNG15";
-inline constexpr const char* kProgramEnded = "LNG16";      // executable file name
+inline constexpr const char* kProgramEnded = "LNG16";  // executable file name
 inline constexpr const char* kProgramsLaunched = "LNG17";
-inline constexpr const char* kProgramLaunched = "LNG18";   // executable file name
+inline constexpr const char* kProgramLaunched = "LNG18";  // executable file name
 inline constexpr const char* kMemoryHeader = "LNG25";
 inline constexpr const char* kMemoryReleased = "LNG26";
-inline constexpr const char* kMemoryTaking = "LNG27";      // amount, total physical memory
+inline constexpr const char* kMemoryTaking = "LNG27";  // amount, total physical memory
 inline constexpr const char* kPrioritiesRaised = "LNG36";
-inline constexpr const char* kProgramRaised = "LNG37";     // executable file name
+inline constexpr const char* kProgramRaised = "LNG37";  // executable file name
 inline constexpr const char* kPrioritiesRestored = "LNG38";
 inline constexpr const char* kPriorityRestored = "LNG39";  // executable file name
 }  // namespace log_key

@@ -69,8 +69,8 @@ bool LaunchThroughDesktopShell(const std::string& path) {
     Variant folder(BstrFromAnsi(CurrentFolder()));
     Variant defaultVerb;
     Variant show(static_cast<LONG>(SW_SHOWNORMAL));
-    return SUCCEEDED(shell->ShellExecute(file.get(), *noArguments.get(), *folder.get(), *defaultVerb.get(),
-                                         *show.get()));
+    return SUCCEEDED(
+        shell->ShellExecute(file.get(), *noArguments.get(), *folder.get(), *defaultVerb.get(), *show.get()));
 }
 
 // The program's own ShellExecuteExA: no flags (the shell reports its own errors), the default verb.

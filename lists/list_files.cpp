@@ -24,8 +24,7 @@ void LoadListFile(const std::string& path, std::size_t minimumFields, EntryList&
 }
 
 void LoadBoostLists(BoostLists& lists, const std::string& folder) {
-    const auto load = [&folder](EntryList& list, std::initializer_list<const char*> files,
-                                std::size_t minimumFields) {
+    const auto load = [&folder](EntryList& list, std::initializer_list<const char*> files, std::size_t minimumFields) {
         list.clear();
         for (const char* file : files) LoadListFile(JoinPath(folder, file), minimumFields, list);
     };

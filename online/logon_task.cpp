@@ -59,8 +59,8 @@ bool IsLogonTaskRegistered(const std::string& name) {
     return SUCCEEDED(folder->GetTask(taskName.get(), task.put())) && task;
 }
 
-void RegisterLogonTask(const std::string& name, const std::string& applicationPath,
-                       const std::string& workingDirectory, const std::string& parameters) {
+void RegisterLogonTask(const std::string& name, const std::string& applicationPath, const std::string& workingDirectory,
+                       const std::string& parameters) {
     const ComApartment apartment;
     if (!apartment.Succeeded()) return;
     const std::string userId = CurrentUserId();

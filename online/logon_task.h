@@ -12,7 +12,7 @@ bool IsLogonTaskRegistered(const std::string& name);
 // Registers (or replaces) the task: started at the current user's logon from today on, in that
 // user's session, with the highest privileges available. Nothing happens when the user's name
 // cannot be read.
-void RegisterLogonTask(const std::string& name, const std::string& applicationPath,
-                       const std::string& workingDirectory, const std::string& parameters);
+void RegisterLogonTask(const std::string& name, const std::string& applicationPath, const std::string& workingDirectory,
+                       const std::string& parameters);
 // True when a task of that name was deleted.
 bool RemoveLogonTask(const std::string& name);

@@ -40,13 +40,19 @@ std::string BuildLogonTaskXml(const LogonTaskDefinition& definition) {
         "<Task version=\"1.2\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">\n"
         "  <Triggers>\n"
         "    <LogonTrigger>\n"
-        "      " + Element("StartBoundary", StartBoundary(definition)) + "\n"
-        "      " + Element("UserId", definition.userId) + "\n"
+        "      " +
+        Element("StartBoundary", StartBoundary(definition)) +
+        "\n"
+        "      " +
+        Element("UserId", definition.userId) +
+        "\n"
         "    </LogonTrigger>\n"
         "  </Triggers>\n"
         "  <Principals>\n"
         "    <Principal id=\"Author\">\n"
-        "      " + Element("UserId", definition.userId) + "\n"
+        "      " +
+        Element("UserId", definition.userId) +
+        "\n"
         "      <LogonType>InteractiveToken</LogonType>\n"
         "      <RunLevel>HighestAvailable</RunLevel>\n"
         "    </Principal>\n"
@@ -58,12 +64,13 @@ std::string BuildLogonTaskXml(const LogonTaskDefinition& definition) {
         "  </Settings>\n"
         "  <Actions Context=\"Author\">\n"
         "    <Exec>\n"
-        "      " + Element("Command", definition.applicationPath) + "\n";
+        "      " +
+        Element("Command", definition.applicationPath) + "\n";
     if (!definition.parameters.empty()) xml += "      " + Element("Arguments", definition.parameters) + "\n";
-    xml +=
-        "      " + Element("WorkingDirectory", definition.workingDirectory) + "\n"
-        "    </Exec>\n"
-        "  </Actions>\n"
-        "</Task>\n";
+    xml += "      " + Element("WorkingDirectory", definition.workingDirectory) +
+           "\n"
+           "    </Exec>\n"
+           "  </Actions>\n"
+           "</Task>\n";
     return xml;
 }

@@ -4,13 +4,13 @@
 #include <string>
 
 struct LogonTaskDefinition {
-    std::string userId;            // the registering user, "DOMAIN\name"; the trigger and the principal
-    int startYear = 0;             // the registration date: the trigger starts at its midnight
+    std::string userId;  // the registering user, "DOMAIN\name"; the trigger and the principal
+    int startYear = 0;   // the registration date: the trigger starts at its midnight
     int startMonth = 0;
     int startDay = 0;
-    std::string applicationPath;   // the program started at logon
+    std::string applicationPath;  // the program started at logon
     std::string workingDirectory;
-    std::string parameters;        // left out of the XML when empty
+    std::string parameters;  // left out of the XML when empty
 };
 
 // Special characters (& < > " ') as XML entities; every other byte, UTF-8 included, as it is.

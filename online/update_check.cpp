@@ -19,7 +19,7 @@
 namespace {
 
 constexpr const char* kScratchExtension = ".txt";
-constexpr const char* kOfferTextKey = "LNG29";        // product name, downloaded text, own version
+constexpr const char* kOfferTextKey = "LNG29";  // product name, downloaded text, own version
 constexpr const char* kCheckFailedTextKey = "LNG32";
 constexpr const char* kUpToDateTextKey = "LNG33";
 constexpr UINT kOfferStyle = MB_OKCANCEL | MB_ICONINFORMATION;
@@ -93,14 +93,9 @@ DWORD WINAPI InteractiveUpdateThreadProc(LPVOID ownerWindow) {
     const ComApartment apartment;
     const HWND owner = static_cast<HWND>(ownerWindow);
     switch (CheckForUpdate(owner)) {
-    case UpdateCheckResult::CheckFailed:
-        ShowOwnMessage(owner, kCheckFailedTextKey, MB_ICONERROR);
-        break;
-    case UpdateCheckResult::UpToDate:
-        ShowOwnMessage(owner, kUpToDateTextKey, MB_ICONINFORMATION);
-        break;
-    case UpdateCheckResult::UpdateOffered:
-        break;  // the offer was the message
+    case UpdateCheckResult::CheckFailed: ShowOwnMessage(owner, kCheckFailedTextKey, MB_ICONERROR); break;
+    case UpdateCheckResult::UpToDate: ShowOwnMessage(owner, kUpToDateTextKey, MB_ICONINFORMATION); break;
+    case UpdateCheckResult::UpdateOffered: break;  // the offer was the message
     }
     return 0;
 }

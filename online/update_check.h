@@ -28,7 +28,7 @@ inline constexpr DWORD kSilentUpdatePauseMs = 2 * 60 * 1000;
 // What the check does beyond its own logic that a test must not wait for or let happen: the pause
 // between silent attempts and opening the browser. Replace only while no check thread runs.
 struct UpdateCheckHooks {
-    std::function<void()> pauseBetweenAttempts;                     // sleeps kSilentUpdatePauseMs
+    std::function<void()> pauseBetweenAttempts;                         // sleeps kSilentUpdatePauseMs
     std::function<void(HWND owner, const char* url)> openDownloadPage;  // ShellExecuteA "open"
 };
 extern UpdateCheckHooks g_updateCheckHooks;

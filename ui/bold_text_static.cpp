@@ -32,8 +32,7 @@ bool CBoldTextStatic::ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM lP
         result = 0;
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -125,8 +124,8 @@ void CBoldTextStatic::DrawBitmap(HDC dc, const RECT& client, DWORD placement) {
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
     if (placement & kBitmapCentred) {
-        ::BitBlt(dc, client.left + (width - info.bmWidth) / 2, client.top + (height - info.bmHeight) / 2,
-                 info.bmWidth, info.bmHeight, source.get(), 0, 0, SRCCOPY);
+        ::BitBlt(dc, client.left + (width - info.bmWidth) / 2, client.top + (height - info.bmHeight) / 2, info.bmWidth,
+                 info.bmHeight, source.get(), 0, 0, SRCCOPY);
     } else if (placement & kBitmapStretched) {
         const int previousMode = ::SetStretchBltMode(dc, HALFTONE);
         ::StretchBlt(dc, client.left, client.top, width, height, source.get(), 0, 0, info.bmWidth, info.bmHeight,

@@ -4,7 +4,9 @@
 
 namespace {
 // Half the free room for centring; an icon larger than the button starts at the edge.
-int CentringOffset(int room, int size) { return std::max(room - size, 0) / 2; }
+int CentringOffset(int room, int size) {
+    return std::max(room - size, 0) / 2;
+}
 
 void MovePressed(RECT& rect, bool pressed) {
     if (pressed) ::OffsetRect(&rect, 1, 1);
@@ -35,8 +37,8 @@ IconButtonLayout LayoutIconButton(const IconButtonLayoutInput& in) {
         out.captionFormat = DT_WORD_ELLIPSIS | DT_CENTER | in.prefixFormat;
     } else {
         out.caption = {textLeft, 0, w, in.secondTextEmpty ? h : h / 2};
-        out.captionFormat = DT_SINGLELINE | (in.secondTextEmpty ? DT_VCENTER : DT_BOTTOM) | centreWithoutIcon |
-                            in.prefixFormat;
+        out.captionFormat =
+            DT_SINGLELINE | (in.secondTextEmpty ? DT_VCENTER : DT_BOTTOM) | centreWithoutIcon | in.prefixFormat;
     }
     MovePressed(out.caption, in.pressed);
 
@@ -46,8 +48,8 @@ IconButtonLayout LayoutIconButton(const IconButtonLayoutInput& in) {
     return out;
 }
 
-bool PlaceStaticIcon(DWORD style, int width, int height, int iconWidth, int iconHeight, int margin, int gap,
-                     RECT& icon, RECT& text) {
+bool PlaceStaticIcon(DWORD style, int width, int height, int iconWidth, int iconHeight, int margin, int gap, RECT& icon,
+                     RECT& text) {
     const int w = width;
     const int h = height;
     if (style & kStaticIconAbove) {

@@ -7,7 +7,9 @@
 
 namespace {
 // TRIVERTEX channels are 16 bits wide; an 8-bit channel goes into the high byte.
-COLOR16 Channel(BYTE value) { return static_cast<COLOR16>(value << 8); }
+COLOR16 Channel(BYTE value) {
+    return static_cast<COLOR16>(value << 8);
+}
 
 TRIVERTEX Vertex(LONG x, LONG y, COLORREF colour) {
     return TRIVERTEX{x, y, Channel(GetRValue(colour)), Channel(GetGValue(colour)), Channel(GetBValue(colour)), 0};

@@ -11,17 +11,25 @@
 namespace {
 // The colour table every attached button starts with, rows normal, hover, pressed, disabled.
 constexpr COLORREF kAttachedColours[CIconButton::kColourStates][CIconButton::kColourRoles] = {
-    {RGB(255, 255, 255), RGB(220, 220, 220), RGB(220, 220, 220), RGB(170, 170, 170), RGB(255, 255, 255), RGB(255, 0, 0)},
-    {RGB(255, 255, 255), RGB(240, 240, 240), RGB(220, 220, 220), RGB(170, 170, 170), RGB(255, 255, 255), RGB(255, 0, 0)},
-    {RGB(255, 255, 255), RGB(240, 240, 240), RGB(170, 170, 170), RGB(220, 220, 220), RGB(255, 255, 255), RGB(255, 0, 0)},
-    {RGB(255, 255, 255), RGB(220, 220, 220), RGB(220, 220, 220), RGB(220, 220, 220), RGB(255, 255, 255), RGB(255, 0, 0)},
+    {RGB(255, 255, 255), RGB(220, 220, 220), RGB(220, 220, 220), RGB(170, 170, 170), RGB(255, 255, 255),
+     RGB(255, 0, 0)},
+    {RGB(255, 255, 255), RGB(240, 240, 240), RGB(220, 220, 220), RGB(170, 170, 170), RGB(255, 255, 255),
+     RGB(255, 0, 0)},
+    {RGB(255, 255, 255), RGB(240, 240, 240), RGB(170, 170, 170), RGB(220, 220, 220), RGB(255, 255, 255),
+     RGB(255, 0, 0)},
+    {RGB(255, 255, 255), RGB(220, 220, 220), RGB(220, 220, 220), RGB(220, 220, 220), RGB(255, 255, 255),
+     RGB(255, 0, 0)},
 };
 constexpr LONG kSecondTextHeight = 13;
 
-HFONT MakeFont(LOGFONTA font) { return ::CreateFontIndirectA(&font); }
+HFONT MakeFont(LOGFONTA font) {
+    return ::CreateFontIndirectA(&font);
+}
 }  // namespace
 
-CIconButton::~CIconButton() { DiscardImages(); }
+CIconButton::~CIconButton() {
+    DiscardImages();
+}
 
 BOOL CIconButton::Attach(HWND button) {
     const BOOL subclassed = SubclassWindow(button);
@@ -105,7 +113,9 @@ void CIconButton::RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam) {
     ::SendMessageA(m_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
-void CIconButton::SetStateBit(DWORD bit, bool on) { m_state = on ? (m_state | bit) : (m_state & ~bit); }
+void CIconButton::SetStateBit(DWORD bit, bool on) {
+    m_state = on ? (m_state | bit) : (m_state & ~bit);
+}
 
 bool CIconButton::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
@@ -113,9 +123,7 @@ bool CIconButton::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM
         result = 1;  // the paint covers every pixel
         return true;
     case WM_PAINT:
-    case WM_PRINTCLIENT:
-        Paint(message == WM_PRINTCLIENT ? reinterpret_cast<HDC>(wParam) : nullptr);
-        return true;
+    case WM_PRINTCLIENT: Paint(message == WM_PRINTCLIENT ? reinterpret_cast<HDC>(wParam) : nullptr); return true;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         SetStateBit(kFocused, message == WM_SETFOCUS);
@@ -128,18 +136,14 @@ bool CIconButton::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM
             Repaint();
         }
         return true;  // not passed on, so a click never takes the keyboard focus
-    case WM_LBUTTONUP:
-        OnLButtonUp();
-        return true;
+    case WM_LBUTTONUP: OnLButtonUp(); return true;
     case WM_CAPTURECHANGED:
         if (m_state & kPressed) {
             SetStateBit(kPressed, false);
             Repaint();
         }
         return false;
-    case WM_ENABLE:
-        Repaint();
-        return false;
+    case WM_ENABLE: Repaint(); return false;
     case WM_MOUSEMOVE:
         OnMouseMove(lParam);
         RelayToTooltip(message, wParam, lParam);
@@ -152,8 +156,7 @@ bool CIconButton::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM
         if (m_hoverCallback) m_hoverCallback(0, this, m_hoverCallbackValue);
         return true;
     case WM_KEYDOWN:
-    case WM_KEYUP:
-        return wParam == VK_SPACE;  // the space bar never presses the button
+    case WM_KEYUP: return wParam == VK_SPACE;  // the space bar never presses the button
     case WM_SETCURSOR:
         if ((m_style & kHandCursor) && m_handCursor) {
             ::SetCursor(m_handCursor);
@@ -161,15 +164,9 @@ bool CIconButton::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM
             return true;
         }
         return false;
-    case WM_SIZE:
-        DiscardImages();
-        return true;
-    case WM_SETTINGCHANGE:
-        DiscardImages();
-        return false;
-    case WM_NCDESTROY:
-        DiscardImages();
-        return false;
+    case WM_SIZE: DiscardImages(); return true;
+    case WM_SETTINGCHANGE: DiscardImages(); return false;
+    case WM_NCDESTROY: DiscardImages(); return false;
     default:
         if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) RelayToTooltip(message, wParam, lParam);
         return false;
@@ -263,12 +260,12 @@ void CIconButton::DrawButton(HDC dc, int width, int height) {
     if (!m_caption.empty()) {
         const bool hoverFont = (m_style & kCaptionHoverFont) && hovered;
         DrawLabel(dc, m_caption, layout.caption, layout.captionFormat, TextColour(m_captionColour),
-                 hoverFont ? m_captionHoverFont.get() : m_captionFont.get());
+                  hoverFont ? m_captionHoverFont.get() : m_captionFont.get());
     }
     if (!m_secondText.empty() && !in.stacked) {
         const bool hoverFont = (m_style & kSecondTextHoverFont) && hovered;
         DrawLabel(dc, m_secondText, layout.secondLine, layout.secondLineFormat, TextColour(m_secondTextColour),
-                 hoverFont ? m_secondTextHoverFont.get() : m_secondTextFont.get());
+                  hoverFont ? m_secondTextHoverFont.get() : m_secondTextFont.get());
     }
 }
 
@@ -346,7 +343,7 @@ void CIconButton::DrawIconImage(HDC dc, const RECT& rect) {
 }
 
 void CIconButton::DrawLabel(HDC dc, const std::string& text, const RECT& rect, UINT format, COLORREF colour,
-                           HGDIOBJ font) {
+                            HGDIOBJ font) {
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, colour);
     RECT area = rect;

@@ -29,7 +29,7 @@ void CMainDlg::AddLogLine(const std::string& text, bool stamped) {
     item.lParam = reinterpret_cast<LPARAM>(copy.get());
     const auto index = static_cast<int>(::SendMessageA(m_logList, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
     if (index < 0) return;  // the line is dropped, and the copy with it
-    copy.release();  // the item owns it now
+    copy.release();         // the item owns it now
     ::SendMessageA(m_logList, LVM_ENSUREVISIBLE, index, FALSE);
 }
 

@@ -36,9 +36,13 @@ DWORD WINAPI RestoreThreadProc(LPVOID dialog) {
     return 0;
 }
 
-void CMainDlg::OnBoost() { StartRun(m_boostSlot, BoostThreadProc, this); }
+void CMainDlg::OnBoost() {
+    StartRun(m_boostSlot, BoostThreadProc, this);
+}
 
-void CMainDlg::OnRestore() { StartRun(m_restoreSlot, RestoreThreadProc, this); }
+void CMainDlg::OnRestore() {
+    StartRun(m_restoreSlot, RestoreThreadProc, this);
+}
 
 void CMainDlg::OnHide() {
     PlayItemChangedSound();
@@ -69,9 +73,13 @@ void CMainDlg::RunBoost() {
     FitLogColumn();
 }
 
-std::string CMainDlg::LookupText(const std::string& key) const { return g_languageTable.Lookup(key); }
+std::string CMainDlg::LookupText(const std::string& key) const {
+    return g_languageTable.Lookup(key);
+}
 
-void CMainDlg::RunRestore() { RunRestorePhases(m_system, *this, GetModuleFolder()); }
+void CMainDlg::RunRestore() {
+    RunRestorePhases(m_system, *this, GetModuleFolder());
+}
 
 // On the restore thread; afterwards only the boost is offered.
 void CMainDlg::RestoreWorker() {

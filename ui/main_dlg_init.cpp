@@ -21,9 +21,9 @@ constexpr const char* kGreetingKeys[] = {"LNG3", "LNG24"};
 constexpr const char* kFirstRunBalloonKey = "LNG20";
 
 HICON LoadWindowIcon(int widthMetric, int heightMetric) {
-    return static_cast<HICON>(::LoadImageA(g_appModule.GetModuleInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME),
-                                           IMAGE_ICON, ::GetSystemMetrics(widthMetric),
-                                           ::GetSystemMetrics(heightMetric), LR_DEFAULTCOLOR));
+    return static_cast<HICON>(::LoadImageA(g_appModule.GetModuleInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON,
+                                           ::GetSystemMetrics(widthMetric), ::GetSystemMetrics(heightMetric),
+                                           LR_DEFAULTCOLOR));
 }
 
 void AddExtendedStyle(HWND window, LONG_PTR style) {

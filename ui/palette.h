@@ -12,7 +12,7 @@ inline constexpr COLORREF kInnerRing = RGB(120, 120, 120);
 inline constexpr COLORREF kLogText = RGB(0, 255, 0);
 inline constexpr COLORREF kLogTextSelected = RGB(150, 255, 150);
 inline constexpr COLORREF kLogBackground = kMiddleBand;
-inline constexpr COLORREF kGreen = RGB(0, 255, 0);        // enabled button borders and captions
+inline constexpr COLORREF kGreen = RGB(0, 255, 0);          // enabled button borders and captions
 inline constexpr COLORREF kLightGrey = RGB(192, 192, 192);  // disabled buttons, the caption line
 
 // Pixels of the client area; they do not follow the dialog font.

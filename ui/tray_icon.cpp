@@ -32,15 +32,9 @@ void CMainDlg::SetTrayPicture(TrayPicture picture) {
 
 void CMainDlg::ApplyTrayPicture(TrayPicture picture) {
     switch (picture) {
-    case TrayPicture::Starting:
-        m_nid.hIcon = m_startingIcon;
-        break;
-    case TrayPicture::Normal:
-        m_nid.hIcon = m_normalIcon;
-        break;
-    case TrayPicture::Boosted:
-        m_nid.hIcon = m_boostedIcon;
-        break;
+    case TrayPicture::Starting: m_nid.hIcon = m_startingIcon; break;
+    case TrayPicture::Normal: m_nid.hIcon = m_normalIcon; break;
+    case TrayPicture::Boosted: m_nid.hIcon = m_boostedIcon; break;
     }
     m_nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     ::Shell_NotifyIconA(NIM_MODIFY, &m_nid);  // fails unnoticed while the icon is not there yet
@@ -66,11 +60,8 @@ void CMainDlg::OnTrayNotify(LPARAM mouseMessage) {
             ::ShowWindow(m_hWnd, SW_SHOW);
         }
         break;
-    case WM_RBUTTONDOWN:
-        ShowTrayMenu();
-        break;
-    default:
-        break;
+    case WM_RBUTTONDOWN: ShowTrayMenu(); break;
+    default: break;
     }
 }
 
@@ -79,7 +70,8 @@ void CMainDlg::ShowTrayMenu() {
     if (!menu) return;
     const bool boostEnabled = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_BOOST)) != FALSE;
     const bool restoreEnabled = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_RESTORE)) != FALSE;
-    for (const TrayMenuItem& item : TrayMenuItems(boostEnabled, restoreEnabled, IsLogonTaskRegistered(kLogonTaskName))) {
+    for (const TrayMenuItem& item :
+         TrayMenuItems(boostEnabled, restoreEnabled, IsLogonTaskRegistered(kLogonTaskName))) {
         if (!item.languageKey) {
             ::AppendMenuA(menu.get(), item.flags, 0, nullptr);
             continue;
@@ -90,9 +82,9 @@ void CMainDlg::ShowTrayMenu() {
     POINT cursor = {};
     ::GetCursorPos(&cursor);
     ::SetForegroundWindow(m_hWnd);  // so that the menu closes when the user clicks elsewhere
-    const auto command = static_cast<UINT>(::TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD,
-                                                            ClampMenuX(cursor.x, cursor.y), cursor.y, 0, m_hWnd,
-                                                            nullptr));
+    const auto command =
+        static_cast<UINT>(::TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD,
+                                           ClampMenuX(cursor.x, cursor.y), cursor.y, 0, m_hWnd, nullptr));
     OnTrayCommand(command);
 }
 
@@ -104,12 +96,8 @@ void CMainDlg::OnTrayCommand(UINT command) {
         DestroyWindow();
         ::PostQuitMessage(kExitCode);
         break;
-    case ID_TRAY_BOOST:
-        OnBoost();
-        break;
-    case ID_TRAY_RESTORE:
-        OnRestore();
-        break;
+    case ID_TRAY_BOOST: OnBoost(); break;
+    case ID_TRAY_RESTORE: OnRestore(); break;
     case ID_TRAY_STARTUP:
         if (IsLogonTaskRegistered(kLogonTaskName)) {
             RemoveLogonTask(kLogonTaskName);  // the next menu shows whether it went
@@ -128,7 +116,6 @@ void CMainDlg::OnTrayCommand(UINT command) {
     case ID_TRAY_SUPPORT:
         ::ShellExecuteA(m_hWnd, "open", SupportPageUrl, nullptr, nullptr, SW_SHOWNORMAL);  // failure not reported
         break;
-    default:
-        break;  // dismissed
+    default: break;  // dismissed
     }
 }

@@ -3,7 +3,9 @@
 namespace {
 constexpr UINT kUnavailable = MF_GRAYED | MF_CHECKED;
 
-UINT CommandState(bool enabled) { return MF_STRING | (enabled ? 0u : kUnavailable); }
+UINT CommandState(bool enabled) {
+    return MF_STRING | (enabled ? 0u : kUnavailable);
+}
 }  // namespace
 
 std::array<TrayMenuItem, kTrayMenuItemCount> TrayMenuItems(bool boostEnabled, bool restoreEnabled,

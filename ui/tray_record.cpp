@@ -3,7 +3,9 @@
 #include <cstring>
 
 namespace {
-bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsUtf8Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 }  // namespace
 
 void CopyToField(char* field, std::size_t fieldSize, std::string_view text) {

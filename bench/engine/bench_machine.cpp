@@ -14,7 +14,8 @@ constexpr const char* kIdleProgram = "idle_me.exe";
 constexpr DWORD kSettleTimeoutMs = 60000;
 
 bool AllServicesIn(const std::vector<std::string>& names, DWORD state) {
-    return std::all_of(names.begin(), names.end(), [state](const std::string& name) { return ServiceState(name) == state; });
+    return std::all_of(names.begin(), names.end(),
+                       [state](const std::string& name) { return ServiceState(name) == state; });
 }
 
 // Starts count copies of path and waits until they all run.
@@ -27,7 +28,9 @@ bool StartPrograms(const std::string& path, int count) {
 }  // namespace
 
 BenchMachine::BenchMachine(const TestFolder& folder, const MachineSize& size)
-    : m_size(size), m_folder(folder.Path()), m_endedPath(folder.File(kEndedProgram)),
+    : m_size(size),
+      m_folder(folder.Path()),
+      m_endedPath(folder.File(kEndedProgram)),
       m_raisedPath(folder.File(kRaisedProgram)) {
     for (const std::string& copy : {m_endedPath, m_raisedPath, folder.File(kIdleProgram)}) {
         ::CopyFileA(FixtureExe("tarvelo_dummy_program.exe").c_str(), copy.c_str(), FALSE);

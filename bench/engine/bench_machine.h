@@ -14,7 +14,7 @@
 struct MachineSize {
     int installedServices = 0;  // every Win32 service counted; 0 adds none beside the listed ones
     int listedServices = 0;
-    int runningProcesses = 0;   // every process counted; 0 adds no idle programs
+    int runningProcesses = 0;  // every process counted; 0 adds no idle programs
     int endedPrograms = 0;
     int raisedPrograms = 0;
 };

@@ -36,7 +36,8 @@ public:
     std::string LookupText(const std::string& key) const override { return TestText(key); }
     // Seconds from the first line equal to from (at or after the last search) to the next line to.
     double Between(const std::string& from, const std::string& to) {
-        const auto start = std::find_if(m_lines.begin() + m_next, m_lines.end(), [&](auto& l) { return l.text == from; });
+        const auto start =
+            std::find_if(m_lines.begin() + m_next, m_lines.end(), [&](auto& l) { return l.text == from; });
         const auto end = std::find_if(start, m_lines.end(), [&](auto& l) { return l.text == to; });
         if (end == m_lines.end()) return -1;
         m_next = end - m_lines.begin();
@@ -44,8 +45,8 @@ public:
     }
     // Lines of one language key with arguments ("LNG8 name service").
     int Count(const std::string& key) const {
-        return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(),
-                                              [&](auto& l) { return l.text.rfind(key + " ", 0) == 0; }));
+        return static_cast<int>(
+            std::count_if(m_lines.begin(), m_lines.end(), [&](auto& l) { return l.text.rfind(key + " ", 0) == 0; }));
     }
 
 private:
@@ -256,10 +257,9 @@ void PrintRow(const char* label, double program, double bare, double batch = -1)
 void PrintComparison(const char* title, const MachineSize& size, const Measured& measured, int rounds) {
     const Series& s = measured.series;
     std::printf("\n%s: %d services installed (%d listed), %d processes running (%d ended, %d raised); medians of %d\n",
-                title, measured.installedServices, size.listedServices, measured.runningProcesses,
-                size.endedPrograms, size.raisedPrograms, rounds);
-    std::printf("  %-34s %9s %11s %7s %9s %10s\n", "seconds", "Tarvelo", "bare calls", "ratio", ".bat",
-                ".bat/Tarv.");
+                title, measured.installedServices, size.listedServices, measured.runningProcesses, size.endedPrograms,
+                size.raisedPrograms, rounds);
+    std::printf("  %-34s %9s %11s %7s %9s %10s\n", "seconds", "Tarvelo", "bare calls", "ratio", ".bat", ".bat/Tarv.");
     PrintRow("boost: services", s.Median("program services"), s.Median("bare services"));
     PrintRow("boost: ending", s.Median("program ending"), s.Median("bare ending"));
     PrintRow("boost: raising", s.Median("program raising"), s.Median("bare raising"));
@@ -278,8 +278,8 @@ void PrintComparison(const char* title, const MachineSize& size, const Measured&
     std::printf("  unelevated launches:");
     for (UnelevatedLaunch way : kUnelevatedLaunches) std::printf(" %s %.3f s;", NameOf(way), s.Median(NameOf(way)));
     std::printf(" floor: %s\n", floor >= 0 ? floorName : "none available");
-    std::printf("  programs the restore relaunched through the desktop shell: %.0f of %d\n",
-                s.Median("from the shell"), size.endedPrograms);
+    std::printf("  programs the restore relaunched through the desktop shell: %.0f of %d\n", s.Median("from the shell"),
+                size.endedPrograms);
     std::printf("  memory phase / plain memset throughput: %.2f\n", s.Median("memory ratio"));
     std::printf("  rounds in which a change or its undoing did not settle: %d\n", measured.unsettled);
     std::fflush(stdout);
@@ -331,8 +331,10 @@ int main(int argc, char** argv) {
         }
         return false;
     };
-    std::printf("engine benchmark under Wine: the program, bare system calls and a .bat making the same changes;\n"
-                "the program's memory phase takes 0.1 of %llu MiB\n", kMachineMemory >> 20);
+    std::printf(
+        "engine benchmark under Wine: the program, bare system calls and a .bat making the same changes;\n"
+        "the program's memory phase takes 0.1 of %llu MiB\n",
+        kMachineMemory >> 20);
     if (wanted("fixture")) {
         const MachineSize fixture{0, 20, 0, 50, 10};
         std::printf("\nfixture machine\n");

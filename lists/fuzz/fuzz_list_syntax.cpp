@@ -41,8 +41,10 @@ void CheckSplit(std::string_view line) {
     std::string kept;
     bool quoted = false;
     for (const char c : line) {
-        if (c == '"') quoted = !quoted;
-        else if (c != ',' || quoted) kept += c;
+        if (c == '"')
+            quoted = !quoted;
+        else if (c != ',' || quoted)
+            kept += c;
     }
     std::string joined;
     for (const std::string& field : fields) {

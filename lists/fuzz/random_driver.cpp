@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : std::random_device{}();
     std::printf("seed %u, %d s\n", seed, seconds);
     std::mt19937 random(seed);
-    const std::vector<std::uint8_t> alphabet = {'*', '?', 'a', 'b', 'A', ',', '"', '#', ' ', '\r', '\n', '\t',
-                                                0,   0xEF, 0xBB, 0xBF, 0xD0, 0x98, 'x', '.', '\\'};
+    const std::vector<std::uint8_t> alphabet = {'*',  '?', 'a',  'b',  'A',  ',',  '"',  '#', ' ', '\r', '\n',
+                                                '\t', 0,   0xEF, 0xBB, 0xBF, 0xD0, 0x98, 'x', '.', '\\'};
     // Lengths up to past two 2,499-byte pieces, but mostly short.
     std::uniform_int_distribution<int> lengthClass(0, 9);
     std::uniform_int_distribution<std::size_t> anyByte(0, 255);

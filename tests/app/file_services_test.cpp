@@ -93,10 +93,10 @@ TEST(ReadWholeFile, ReadsChunkByChunkEachUpToItsFirstZeroByte) {
     ScratchFolder folder;
     const std::string big = PatternBytes(3 * kChunk + 1);
     std::string withZeros = big;
-    withZeros[100] = '\0';              // inside the first chunk
-    withZeros[2 * kChunk + 5] = '\0';   // inside the third chunk
-    const std::string expectedWithZeros = big.substr(0, 100) + big.substr(kChunk, kChunk) +
-                                          big.substr(2 * kChunk, 5) + big.substr(3 * kChunk);
+    withZeros[100] = '\0';             // inside the first chunk
+    withZeros[2 * kChunk + 5] = '\0';  // inside the third chunk
+    const std::string expectedWithZeros =
+        big.substr(0, 100) + big.substr(kChunk, kChunk) + big.substr(2 * kChunk, 5) + big.substr(3 * kChunk);
     std::string zeroAtBoundary = big;
     zeroAtBoundary[kChunk] = '\0';  // the second chunk's first byte: that chunk adds nothing
     const std::string expectedZeroAtBoundary = big.substr(0, kChunk) + big.substr(2 * kChunk);
@@ -153,13 +153,12 @@ TEST(ReadWholeFile, ReadersOnlyFailsOnAFileHeldOpenForWritingReadersAndWritersRe
         EXPECT_EQ("1.10", text);
     }
     {
-        const unique_hfile reader(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const unique_hfile reader(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(reader);
         EXPECT_TRUE(ReadWholeFile(path, text));
         EXPECT_EQ("1.10", text);
     }
-
 }
 
 }  // namespace

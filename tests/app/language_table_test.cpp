@@ -12,12 +12,14 @@ class LanguageFiles : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(WriteBytes(primary, std::string("[String]\r\n"
-                                                    "LNG1=") + kPrimaryText + "\r\n"
-                                                    "LNG2=\r\n"
-                                                    "LNG5=a\\nb\r\n"
-                                                    "LNG6=a\\\\nb\r\n"
-                                                    "LNG7=\\r\\n\\t|\\x\\\r\n"
-                                                    "LNG8=C:\\temp\\new\r\n"));
+                                                    "LNG1=") +
+                                            kPrimaryText +
+                                            "\r\n"
+                                            "LNG2=\r\n"
+                                            "LNG5=a\\nb\r\n"
+                                            "LNG6=a\\\\nb\r\n"
+                                            "LNG7=\\r\\n\\t|\\x\\\r\n"
+                                            "LNG8=C:\\temp\\new\r\n"));
         ASSERT_TRUE(WriteBytes(fallback,
                                "[String]\r\n"
                                "LNG1=English one\r\n"
@@ -46,11 +48,9 @@ TEST_F(LanguageFiles, LookupPrefersPrimaryThenFallbackThenKey) {
         {"LNG99", true, "LNG99"},          // in neither: the key itself
         {"LNG\\n", true, "LNG\\n"},        // a key returned as the text is not expanded
         {"lng1", true, kPrimaryText},      // keys are matched without regard to case
-        {"LNG5", true, "a\nb"},
-        {"LNG5", false, "a\\nb"},
+        {"LNG5", true, "a\nb"},           {"LNG5", false, "a\\nb"},
         {"LNG6", true, "a\\\nb"},  // no escape for a backslash: two backslashes and n give one and a break
-        {"LNG7", true, "\r\n\t|\\x\\"},
-        {"LNG8", true, "C:\temp\new"},  // a path in a text is taken as escapes
+        {"LNG7", true, "\r\n\t|\\x\\"},   {"LNG8", true, "C:\temp\new"},  // a path in a text is taken as escapes
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.text, table.Lookup(c.key, c.expand)) << c.key << (c.expand ? " expanded" : " raw");
@@ -75,8 +75,9 @@ TEST_F(LanguageFiles, MissingFilesFallThroughToWhatRemains) {
     };
     for (const auto& c : cases) {
         CLanguageTable table;
-        table.SetFiles(c.primaryExists ? primary : folder / "missing.txt",
-                       !c.fallbackGiven ? "" : c.fallbackExists ? fallback : folder / "gone.txt");
+        table.SetFiles(c.primaryExists ? primary : folder / "missing.txt", !c.fallbackGiven   ? ""
+                                                                           : c.fallbackExists ? fallback
+                                                                                              : folder / "gone.txt");
         EXPECT_EQ(c.text, table.Lookup(c.key)) << c.name;
     }
 }
@@ -98,8 +99,8 @@ std::string Caption(HWND window) {
 TEST_F(LanguageFiles, TranslateWindowReplacesCaptionsOfTheWindowAndAllDescendants) {
     CLanguageTable table;
     table.SetFiles(primary, fallback);
-    const HWND top = ::CreateWindowExA(0, "STATIC", "LNG1", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
-                                       nullptr, nullptr);
+    const HWND top =
+        ::CreateWindowExA(0, "STATIC", "LNG1", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, top);
     const auto child = [](HWND parent, const char* caption) {
         return ::CreateWindowExA(0, "STATIC", caption, WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);

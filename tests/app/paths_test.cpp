@@ -41,8 +41,12 @@ TEST(FileNameFromPath, TakesWhatFollowsTheLastBackslashOrColon) {
     const struct {
         const char* path;
         const char* name;
-    } cases[] = {{"C:\\games\\chat.exe", "chat.exe"}, {"D:tool.exe", "tool.exe"}, {"plain.exe", "plain.exe"},
-                 {"C:\\folder\\", ""},                {"", ""},                   {"\\\\server\\share\\a.b.exe", "a.b.exe"}};
+    } cases[] = {{"C:\\games\\chat.exe", "chat.exe"},
+                 {"D:tool.exe", "tool.exe"},
+                 {"plain.exe", "plain.exe"},
+                 {"C:\\folder\\", ""},
+                 {"", ""},
+                 {"\\\\server\\share\\a.b.exe", "a.b.exe"}};
     for (const auto& c : cases) EXPECT_EQ(c.name, FileNameFromPath(c.path)) << c.path;
 }
 

@@ -29,8 +29,10 @@ private:
                 const std::string name = found.cFileName;
                 if (name == "." || name == "..") continue;
                 const std::string path = JoinPath(folder, name);
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path);
-                else RemoveFile(path);
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    RemoveTree(path);
+                else
+                    RemoveFile(path);
             } while (::FindNextFileA(search.get(), &found));
         }
         ::RemoveDirectoryA(folder.c_str());
@@ -40,8 +42,8 @@ private:
 };
 
 inline bool WriteBytes(const std::string& path, std::string_view bytes) {
-    const unique_hfile file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    const unique_hfile file(
+        ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
     return file && ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
            written == bytes.size();
@@ -49,8 +51,8 @@ inline bool WriteBytes(const std::string& path, std::string_view bytes) {
 
 // Every byte of the file, shared with writers that are still open; "<missing>" when it cannot open.
 inline std::string ReadBytes(const std::string& path) {
-    const unique_hfile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const unique_hfile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return "<missing>";
     std::string bytes;
     char chunk[4096];

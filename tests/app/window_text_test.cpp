@@ -18,8 +18,8 @@ TEST(GetWindowTextString, ReturnsTheWholeTextOfAWindow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const HWND window = ::CreateWindowExA(0, "STATIC", c.text.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                              nullptr, nullptr);
+        const HWND window =
+            ::CreateWindowExA(0, "STATIC", c.text.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(nullptr, window);
         EXPECT_EQ(c.text, GetWindowTextString(window));
         ::DestroyWindow(window);
@@ -27,8 +27,8 @@ TEST(GetWindowTextString, ReturnsTheWholeTextOfAWindow) {
 }
 
 TEST(GetWindowTextString, IsEmptyForAWindowThatDoesNotExist) {
-    const HWND window = ::CreateWindowExA(0, "STATIC", "gone", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                          nullptr);
+    const HWND window =
+        ::CreateWindowExA(0, "STATIC", "gone", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, window);
     ::DestroyWindow(window);
     EXPECT_EQ("", GetWindowTextString(window));

@@ -15,16 +15,17 @@
 namespace {
 
 // Every key the program looks up.
-constexpr std::array<const char*, 31> kKeys = {
-    "LNG1",  "LNG2",  "LNG3",  "LNG4",  "LNG5",  "LNG8",  "LNG9",  "LNG11", "LNG12", "LNG14", "LNG15",
-    "LNG16", "LNG17", "LNG18", "LNG19", "LNG20", "LNG24", "LNG25", "LNG26", "LNG27", "LNG28", "LNG29",
-    "LNG30", "LNG31", "LNG32", "LNG33", "LNG34", "LNG36", "LNG37", "LNG38", "LNG39"};
+constexpr std::array<const char*, 31> kKeys = {"LNG1",  "LNG2",  "LNG3",  "LNG4",  "LNG5",  "LNG8",  "LNG9",  "LNG11",
+                                               "LNG12", "LNG14", "LNG15", "LNG16", "LNG17", "LNG18", "LNG19", "LNG20",
+                                               "LNG24", "LNG25", "LNG26", "LNG27", "LNG28", "LNG29", "LNG30", "LNG31",
+                                               "LNG32", "LNG33", "LNG34", "LNG36", "LNG37", "LNG38", "LNG39"};
 
-constexpr const char* kLanguageFiles[] = {"English.txt", "German.txt",  "French.txt",
-                                          "Spanish.txt", "Portuguese-Brazil.txt", "Polish.txt",
-                                          "Russian.txt"};
+constexpr const char* kLanguageFiles[] = {"English.txt",           "German.txt", "French.txt", "Spanish.txt",
+                                          "Portuguese-Brazil.txt", "Polish.txt", "Russian.txt"};
 
-std::string LanguageFolder() { return DataPath("language"); }
+std::string LanguageFolder() {
+    return DataPath("language");
+}
 
 // The number of %s in a format, or -1 when it holds any other conversion: FormatText fills only
 // %s and %%, so anything else would reach the user as written.
@@ -51,8 +52,8 @@ bool IsValidUtf8(const std::string& text) {
 // The keys of section "String" as the profile functions see them.
 std::set<std::string> KeysInFile(const std::string& path) {
     std::string buffer(65536, '\0');
-    const DWORD length = ::GetPrivateProfileSectionA("String", buffer.data(), static_cast<DWORD>(buffer.size()),
-                                                     path.c_str());
+    const DWORD length =
+        ::GetPrivateProfileSectionA("String", buffer.data(), static_cast<DWORD>(buffer.size()), path.c_str());
     std::set<std::string> keys;
     for (std::size_t start = 0; start < length;) {
         const std::string line(buffer.c_str() + start);

@@ -13,9 +13,13 @@
 
 // The build folder, where the data is copied beside tarvelo.exe (TARVELO_DATA_DIR is its
 // Linux path; Wine sees the Unix root as drive Z:).
-inline std::string DataFolder() { return HostPathToWindows(TARVELO_DATA_DIR); }
+inline std::string DataFolder() {
+    return HostPathToWindows(TARVELO_DATA_DIR);
+}
 
-inline std::string DataPath(const std::string& name) { return JoinPath(DataFolder(), name); }
+inline std::string DataPath(const std::string& name) {
+    return JoinPath(DataFolder(), name);
+}
 
 // The file names (not folders) in a folder matching a wildcard such as "*.txt", sorted.
 inline std::vector<std::string> FilesIn(const std::string& folder, const std::string& wildcard) {
@@ -30,4 +34,6 @@ inline std::vector<std::string> FilesIn(const std::string& folder, const std::st
     return names;
 }
 
-inline bool StartsWithByteOrderMark(const std::string& bytes) { return bytes.rfind("\xEF\xBB\xBF", 0) == 0; }
+inline bool StartsWithByteOrderMark(const std::string& bytes) {
+    return bytes.rfind("\xEF\xBB\xBF", 0) == 0;
+}

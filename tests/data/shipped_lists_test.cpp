@@ -22,11 +22,13 @@ struct ShippedList {
     bool hasEntries;  // the user's files and the priority list ship with comments only
 };
 
-constexpr ShippedList kShippedLists[] = {
-    {"services.lst", kServiceEntryFields, true},          {"services_user.lst", kServiceEntryFields, false},
-    {"services_exclusion.lst", kServiceEntryFields, true}, {"process.lst", kProgramEntryFields, true},
-    {"process_user.lst", kProgramEntryFields, false},      {"process_exclusion.lst", kProgramEntryFields, true},
-    {"process_highPriority.lst", kProgramEntryFields, false}};
+constexpr ShippedList kShippedLists[] = {{"services.lst", kServiceEntryFields, true},
+                                         {"services_user.lst", kServiceEntryFields, false},
+                                         {"services_exclusion.lst", kServiceEntryFields, true},
+                                         {"process.lst", kProgramEntryFields, true},
+                                         {"process_user.lst", kProgramEntryFields, false},
+                                         {"process_exclusion.lst", kProgramEntryFields, true},
+                                         {"process_highPriority.lst", kProgramEntryFields, false}};
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -119,7 +121,8 @@ const ServiceInfo kProtectedServices[] = {
     {"Dnscache", "DNS Client", R"(C:\Windows\system32\svchost.exe -k NetworkService -p)"},
     {"NlaSvc", "Network Location Awareness", R"(C:\Windows\System32\svchost.exe -k NetworkService -p)"},
     {"WlanSvc", "WLAN AutoConfig", R"(C:\Windows\system32\svchost.exe -k LocalSystemNetworkRestricted -p)"},
-    {"hidserv", "Human Interface Device Service", R"(C:\Windows\system32\svchost.exe -k LocalSystemNetworkRestricted -p)"},
+    {"hidserv", "Human Interface Device Service",
+     R"(C:\Windows\system32\svchost.exe -k LocalSystemNetworkRestricted -p)"},
     {"Schedule", "Task Scheduler", R"(C:\Windows\system32\svchost.exe -k netsvcs -p)"},
     {"UsoSvc", "Update Orchestrator Service", R"(C:\Windows\system32\svchost.exe -k netsvcs -p)"},
     {"TrustedInstaller", "Windows Modules Installer", R"(C:\Windows\servicing\TrustedInstaller.exe)"},
@@ -145,7 +148,8 @@ const ServiceInfo kDefaultServices[] = {
     {"lfsvc", "Geolocation Service", R"(C:\Windows\system32\svchost.exe -k netsvcs -p)"},
     {"PcaSvc", "Program Compatibility Assistant Service",
      R"(C:\Windows\system32\svchost.exe -k LocalSystemNetworkRestricted -p)"},
-    {"WiaRpc", "Still Image Acquisition Events", R"(C:\Windows\system32\svchost.exe -k LocalSystemNetworkRestricted -p)"},
+    {"WiaRpc", "Still Image Acquisition Events",
+     R"(C:\Windows\system32\svchost.exe -k LocalSystemNetworkRestricted -p)"},
     {"upnphost", "UPnP Device Host", R"(C:\Windows\system32\svchost.exe -k LocalServiceAndNoImpersonation -p)"},
     {"wisvc", "Windows Insider Service", R"(C:\Windows\system32\svchost.exe -k netsvcs -p)"},
     {"PhoneSvc", "Phone Service", R"(C:\Windows\system32\svchost.exe -k LocalService -p)"},
@@ -208,7 +212,7 @@ constexpr const char* kWindowsProduct = "Microsoft\xC2\xAE Windows\xC2\xAE Opera
 const Program kProtectedPrograms[] = {
     {"tarvelo.exe", R"(D:\Tools\Tarvelo\tarvelo.exe)", "Tarvelo", "Tarvelo"},
     {"booster.exe", R"(D:\Tools\Tarvelo\booster.exe)", "Tarvelo", "Tarvelo"},  // renamed
-    {"tarvelo.exe", "", "", ""},                                                // modules not listed
+    {"tarvelo.exe", "", "", ""},                                               // modules not listed
     {"[System Process]", "", "", ""},
     {"System", "", "", ""},
     {"Registry", "", "", ""},
@@ -252,8 +256,9 @@ const Program kDefaultPrograms[] = {
     {"GoogleUpdate.exe", R"(C:\Program Files (x86)\Google\Update\GoogleUpdate.exe)", "Google Update", "Google LLC"},
     {"MicrosoftEdgeUpdate.exe", R"(C:\Program Files (x86)\Microsoft\EdgeUpdate\MicrosoftEdgeUpdate.exe)",
      "Microsoft Edge Update", "Microsoft Corporation"},
-    {"OneDriveStandaloneUpdater.exe", R"(C:\Users\Player\AppData\Local\Microsoft\OneDrive\OneDriveStandaloneUpdater.exe)",
-     "Microsoft OneDrive", "Microsoft Corporation"},
+    {"OneDriveStandaloneUpdater.exe",
+     R"(C:\Users\Player\AppData\Local\Microsoft\OneDrive\OneDriveStandaloneUpdater.exe)", "Microsoft OneDrive",
+     "Microsoft Corporation"},
     {"AdobeARM.exe", R"(C:\Program Files (x86)\Common Files\Adobe\ARM\1.0\AdobeARM.exe)",
      "Adobe Reader and Acrobat Manager", "Adobe Inc."},
     {"jusched.exe", R"(C:\Program Files (x86)\Common Files\Java\Java Update\jusched.exe)",
@@ -302,7 +307,9 @@ std::vector<std::string> RunningPrograms(const BoostLists& lists, CatchAllUserLi
     return running;
 }
 
-std::string KeyOf(const Program& program) { return std::string(program.fileName) + "|" + program.path; }
+std::string KeyOf(const Program& program) {
+    return std::string(program.fileName) + "|" + program.path;
+}
 
 TEST(ShippedLists, ABoostEndsTheDefaultUpdatersAndNoOther) {
     CatchAllUserLists folder(false);

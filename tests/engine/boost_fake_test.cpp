@@ -43,7 +43,7 @@ TEST_F(BoostWithFake, StopsOnlyMatchedRunningServicesThatAcceptAndRecordsTheirNa
     system.services = {
         {{"SvcPlain", "Plain", "C:\\plain.exe"}},
         {{"SvcStubborn", "Stubborn", "C:\\stubborn.exe"}, true, true},  // refuses the stop request
-        {{"SvcIdle", "Idle", "C:\\idle.exe"}, false},                    // already stopped
+        {{"SvcIdle", "Idle", "C:\\idle.exe"}, false},                   // already stopped
         {{"SvcExcluded", "Excluded", "C:\\excluded.exe"}},
         {{"CfgUnreadable", "No configuration", ""}},  // its configuration could not be read
         {{"CfgReadable", "Configured", "C:\\configured.exe -k"}},
@@ -70,8 +70,7 @@ TEST_F(BoostWithFake, AStarPathPatternMatchesAServiceWhoseConfigurationCannotBeR
 }
 
 TEST_F(BoostWithFake, EndsMatchedProgramsButSparesItselfCriticalAndUnopenableProcesses) {
-    folder.Write("process.lst",
-                 "*,C:\\games\\*,*,*\r\n*,*,SOME PRODUCT,*\r\nnomodule.exe,*,*,*\r\n");
+    folder.Write("process.lst", "*,C:\\games\\*,*,*\r\n*,*,SOME PRODUCT,*\r\nnomodule.exe,*,*,*\r\n");
     folder.Write("process_exclusion.lst", "keep.exe,*,*,*\r\n");
     system.processes = {Program(system.ownProcessId, "tarvelo.exe", "C:\\games\\tarvelo.exe"),
                         Program(11, "csrss.exe", "C:\\games\\csrss.exe"),
@@ -110,11 +109,12 @@ TEST_F(BoostWithFake, RaisesOnlyProcessesWhoseFormerClassIsKnownAndRecordsIt) {
     system.processes[4].classReadable = false;
     Boost();
 
-    EXPECT_EQ("C:\\games\\realtime.exe|*|*|*|256\r\nC:\\games\\normal.exe|*|*|*|32\r\nC:\\games\\high.exe|*|*|*|128\r\n",
-              folder.Read(kRaisedPriorityFile));
-    EXPECT_EQ((std::vector<LogLine>{Stamped("LNG37 realtime.exe"), Stamped("LNG37 normal.exe"),
-                                    Stamped("LNG37 high.exe")}),
-              LinesWithKey("LNG37"));
+    EXPECT_EQ(
+        "C:\\games\\realtime.exe|*|*|*|256\r\nC:\\games\\normal.exe|*|*|*|32\r\nC:\\games\\high.exe|*|*|*|128\r\n",
+        folder.Read(kRaisedPriorityFile));
+    EXPECT_EQ(
+        (std::vector<LogLine>{Stamped("LNG37 realtime.exe"), Stamped("LNG37 normal.exe"), Stamped("LNG37 high.exe")}),
+        LinesWithKey("LNG37"));
     const DWORD expected[] = {HIGH_PRIORITY_CLASS, HIGH_PRIORITY_CLASS, HIGH_PRIORITY_CLASS,
                               IDLE_PRIORITY_CLASS, IDLE_PRIORITY_CLASS, IDLE_PRIORITY_CLASS};
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -135,9 +135,19 @@ TEST_F(BoostWithFake, WithoutASnapshotTheProgramPhasesLeaveEmptyStateFiles) {
 }
 
 // The whole sequence: every header and gap, in order, with the phases in between.
-const std::vector<LogLine> kEmptyBoostLog = {
-    Gap(), Stamped("LNG4"), Stamped("LNG5"), Gap(), Stamped("LNG14"), Stamped("LNG15"), Gap(), Stamped("LNG25"),
-    Stamped("LNG27 2.00MB 20.00MB"), Stamped("LNG26 100%"), Gap(), Stamped("LNG14"), Stamped("LNG36")};
+const std::vector<LogLine> kEmptyBoostLog = {Gap(),
+                                             Stamped("LNG4"),
+                                             Stamped("LNG5"),
+                                             Gap(),
+                                             Stamped("LNG14"),
+                                             Stamped("LNG15"),
+                                             Gap(),
+                                             Stamped("LNG25"),
+                                             Stamped("LNG27 2.00MB 20.00MB"),
+                                             Stamped("LNG26 100%"),
+                                             Gap(),
+                                             Stamped("LNG14"),
+                                             Stamped("LNG36")};
 
 TEST_F(BoostWithFake, WithNoListFilesLogsEveryHeaderAndLeavesThreeEmptyStateFiles) {
     system.services = {{{"Svc", "Service", "C:\\svc.exe"}}};

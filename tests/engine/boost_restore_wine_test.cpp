@@ -22,7 +22,8 @@ class BoostAndRestoreUnderWine : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* program : {"end_me.exe", "raise_me.exe", "spared.exe"}) {
-            ASSERT_TRUE(::CopyFileA(FixtureExe("tarvelo_dummy_program.exe").c_str(), folder.File(program).c_str(), FALSE));
+            ASSERT_TRUE(
+                ::CopyFileA(FixtureExe("tarvelo_dummy_program.exe").c_str(), folder.File(program).c_str(), FALSE));
         }
     }
     void TearDown() override { EndProcessesIn(folder.Path()); }
@@ -77,13 +78,13 @@ TEST_F(BoostAndRestoreUnderWine, ReturnsEveryServiceAndProgramToItsFormerState) 
     EXPECT_EQ(stopped[0] + "\r\n" + stopped[1] + "\r\n", folder.Read(kServicesStoppedFile));
     EXPECT_EQ(endMe + "\r\n" + endMe + "\r\n", folder.Read(kProcessStoppedFile));
     EXPECT_EQ(raiseMe + "|*|*|*|64\r\n", folder.Read(kRaisedPriorityFile));
-    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG8 " + stopped[0] + " service"),
-                                    Stamped("LNG8 " + stopped[1] + " service"), Stamped("LNG5"), Gap(),
-                                    Stamped("LNG14"), Stamped("LNG16 end_me.exe"), Stamped("LNG16 end_me.exe"),
-                                    Stamped("LNG15"), Gap(), Stamped("LNG25"), Stamped("LNG27 3.20MB 32.00MB"),
-                                    Stamped("LNG26 100%"), Gap(), Stamped("LNG14"), Stamped("LNG37 raise_me.exe"),
-                                    Stamped("LNG36")}),
-              log.lines);
+    EXPECT_EQ(
+        (std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG8 " + stopped[0] + " service"),
+                              Stamped("LNG8 " + stopped[1] + " service"), Stamped("LNG5"), Gap(), Stamped("LNG14"),
+                              Stamped("LNG16 end_me.exe"), Stamped("LNG16 end_me.exe"), Stamped("LNG15"), Gap(),
+                              Stamped("LNG25"), Stamped("LNG27 3.20MB 32.00MB"), Stamped("LNG26 100%"), Gap(),
+                              Stamped("LNG14"), Stamped("LNG37 raise_me.exe"), Stamped("LNG36")}),
+        log.lines);
     EXPECT_TRUE(WaitUntil([&] {
         return ServiceState(first.Name()) == SERVICE_STOPPED && ServiceState(second.Name()) == SERVICE_STOPPED;
     }));
@@ -97,12 +98,12 @@ TEST_F(BoostAndRestoreUnderWine, ReturnsEveryServiceAndProgramToItsFormerState) 
     log.lines.clear();
     RunRestorePhases(system, log, folder.Path());
 
-    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG11 " + stopped[1] + " service"),
-                                    Stamped("LNG11 " + stopped[0] + " service"), Stamped("LNG12"), Gap(),
-                                    Stamped("LNG14"), Stamped("LNG18 end_me.exe"), Stamped("LNG18 end_me.exe"),
-                                    Stamped("LNG17"), Gap(), Stamped("LNG14"), Stamped("LNG39 raise_me.exe"),
-                                    Stamped("LNG38")}),
-              log.lines);
+    EXPECT_EQ(
+        (std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG11 " + stopped[1] + " service"),
+                              Stamped("LNG11 " + stopped[0] + " service"), Stamped("LNG12"), Gap(), Stamped("LNG14"),
+                              Stamped("LNG18 end_me.exe"), Stamped("LNG18 end_me.exe"), Stamped("LNG17"), Gap(),
+                              Stamped("LNG14"), Stamped("LNG39 raise_me.exe"), Stamped("LNG38")}),
+        log.lines);
     EXPECT_TRUE(WaitUntil([&] {
         return ServiceState(first.Name()) == SERVICE_RUNNING && ServiceState(second.Name()) == SERVICE_RUNNING;
     }));
@@ -128,11 +129,11 @@ TEST_F(BoostAndRestoreUnderWine, AtStartUpTheRestoreWorksThroughStateFilesLeftBy
 
     RunRestorePhases(system, log, folder.Path());
 
-    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG11 " + left.Name() + " service"),
-                                    Stamped("LNG12"), Gap(), Stamped("LNG14"), Stamped("LNG18 end_me.exe"),
-                                    Stamped("LNG17"), Gap(), Stamped("LNG14"), Stamped("LNG39 raise_me.exe"),
-                                    Stamped("LNG38")}),
-              log.lines);
+    EXPECT_EQ(
+        (std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG11 " + left.Name() + " service"), Stamped("LNG12"),
+                              Gap(), Stamped("LNG14"), Stamped("LNG18 end_me.exe"), Stamped("LNG17"), Gap(),
+                              Stamped("LNG14"), Stamped("LNG39 raise_me.exe"), Stamped("LNG38")}),
+        log.lines);
     EXPECT_TRUE(WaitUntil([&] { return ServiceState(left.Name()) == SERVICE_RUNNING; }));
     EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(endMe).size() == 1; }));
     EXPECT_EQ(DWORD{BELOW_NORMAL_PRIORITY_CLASS}, system.GetPriorityClass(raised));

@@ -52,8 +52,8 @@ public:
         return found == services.end() ? nullptr : &*found;
     }
     FakeProcess* FindProcess(DWORD id) {
-        auto found = std::find_if(processes.begin(), processes.end(),
-                                  [&](auto& p) { return p.running && p.info.id == id; });
+        auto found =
+            std::find_if(processes.begin(), processes.end(), [&](auto& p) { return p.running && p.info.id == id; });
         return found == processes.end() ? nullptr : &*found;
     }
 
@@ -100,11 +100,12 @@ public:
         return process && process->canOpen && process->classReadable ? process->priorityClass : 0;
     }
     bool SetPriorityClass(DWORD id, DWORD priorityClass) override {
-        static constexpr DWORD kValidClasses[] = {IDLE_PRIORITY_CLASS,         BELOW_NORMAL_PRIORITY_CLASS,
-                                                  NORMAL_PRIORITY_CLASS,       ABOVE_NORMAL_PRIORITY_CLASS,
-                                                  HIGH_PRIORITY_CLASS,         REALTIME_PRIORITY_CLASS};
+        static constexpr DWORD kValidClasses[] = {IDLE_PRIORITY_CLASS,   BELOW_NORMAL_PRIORITY_CLASS,
+                                                  NORMAL_PRIORITY_CLASS, ABOVE_NORMAL_PRIORITY_CLASS,
+                                                  HIGH_PRIORITY_CLASS,   REALTIME_PRIORITY_CLASS};
         FakeProcess* process = FindProcess(id);
-        if (!process || !process->canOpen || std::count(std::begin(kValidClasses), std::end(kValidClasses), priorityClass) == 0) {
+        if (!process || !process->canOpen ||
+            std::count(std::begin(kValidClasses), std::end(kValidClasses), priorityClass) == 0) {
             return false;
         }
         process->priorityClass = priorityClass;

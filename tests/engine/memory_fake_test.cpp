@@ -15,12 +15,18 @@ TEST(FormatByteSize, GivesTheNumberAndItsUnitWithoutASpace) {
     const struct {
         std::int64_t size;
         const char* text;
-    } cases[] = {{-5, "-5B"},           {0, "0B"},
-                 {512, "512B"},         {1023, "1023B"},
-                 {1024, "1.00KB"},      {1536, "1.50KB"},
-                 {1048575, "1024.00KB"}, {1048576, "1.00MB"},
-                 {858993459, "819.20MB"}, {1073741823, "1024.00MB"},
-                 {1073741824, "1.00GB"}, {8589934592, "8.00GB"},
+    } cases[] = {{-5, "-5B"},
+                 {0, "0B"},
+                 {512, "512B"},
+                 {1023, "1023B"},
+                 {1024, "1.00KB"},
+                 {1536, "1.50KB"},
+                 {1048575, "1024.00KB"},
+                 {1048576, "1.00MB"},
+                 {858993459, "819.20MB"},
+                 {1073741823, "1024.00MB"},
+                 {1073741824, "1.00GB"},
+                 {8589934592, "8.00GB"},
                  {5LL << 40, "5120.00GB"}};
     for (const auto& c : cases) EXPECT_EQ(c.text, FormatByteSize(c.size)) << c.size;
 }
@@ -64,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MemoryCase{"", 100 * kMiB, "LNG27 10.00MB 100.00MB", 10},
                       MemoryCase{" 0.25xyz", 100 * kMiB, "LNG27 25.00MB 100.00MB", 25},
                       MemoryCase{nullptr, 10 * kMiB - 1, "LNG27 1024.00KB 10.00MB", 0},  // below one block
-                      MemoryCase{nullptr, 0, "LNG27 0B 0B", 0}));                      // status unreadable
+                      MemoryCase{nullptr, 0, "LNG27 0B 0B", 0}));                        // status unreadable
 
 TEST(ReleaseMemoryWhenTheHeapGivesOut, StopsTakingGivesBackWhatItHoldsAndStillLogsTheEnd) {
     FakeSystemControl system;

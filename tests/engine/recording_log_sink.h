@@ -39,8 +39,12 @@ inline void PrintTo(const LogLine& line, std::ostream* out) {
 }
 
 // The lines the tests' language gives (see test_environment.h).
-inline LogLine Stamped(std::string text) { return {std::move(text), true}; }
-inline LogLine Gap() { return {"", false}; }
+inline LogLine Stamped(std::string text) {
+    return {std::move(text), true};
+}
+inline LogLine Gap() {
+    return {"", false};
+}
 
 class RecordingLogSink final : public ILogSink {
 public:

@@ -36,7 +36,8 @@ TEST_F(RestoreWithFake, WithNoStateFilesLogsNothing) {
 
 TEST_F(RestoreWithFake, StartsStoppedServicesLastLineFirstAndLogsOnlyThoseStarted) {
     const std::string longName(3000, 'L');
-    folder.Write(kServicesStoppedFile, "SvcA\r\n  SvcB \r\n\r\n \t\r\nSvcRunning\r\nSvcMissing\nSvcA\r\n" + longName + "\r\n");
+    folder.Write(kServicesStoppedFile,
+                 "SvcA\r\n  SvcB \r\n\r\n \t\r\nSvcRunning\r\nSvcMissing\nSvcA\r\n" + longName + "\r\n");
     system.services = {{{"SvcA", "A", ""}, false}, {{"SvcB", "B", ""}, false}, {{"SvcRunning", "R", ""}, true}};
     Restore();
 
@@ -64,10 +65,10 @@ TEST_F(RestoreWithFake, LaunchesEveryRecordedProgramLastLineFirstWhetherOrNotItS
 
 TEST_F(RestoreWithFake, GivesEveryInstanceItsFormerClassAndIgnoresLinesThatAreNoPathAndClass) {
     folder.Write(kRaisedPriorityFile,
-                 "C:\\games\\game.exe|*|*|*|64\r\n"      // the upper of two lines for one path wins
+                 "C:\\games\\game.exe|*|*|*|64\r\n"  // the upper of two lines for one path wins
                  "C:\\games\\game.exe|*|*|*|16384\r\n"
-                 "C:\\games\\empty.exe|*|*|*|\r\n"      // one piece
-                 "|*|*|*|32\r\n"                        // one piece
+                 "C:\\games\\empty.exe|*|*|*|\r\n"  // one piece
+                 "|*|*|*|32\r\n"                    // one piece
                  "C:\\games\\three.exe|*|*|*|32|*|*|*|64\r\n"
                  "C:\\games\\nosep.exe 32\r\n"
                  "C:\\games\\word.exe|*|*|*|normal\r\n"  // reads as 0, which is refused
@@ -85,9 +86,9 @@ TEST_F(RestoreWithFake, GivesEveryInstanceItsFormerClassAndIgnoresLinesThatAreNo
     system.processes[7].canOpen = false;
     Restore();
 
-    const DWORD expected[] = {IDLE_PRIORITY_CLASS,  IDLE_PRIORITY_CLASS,   HIGH_PRIORITY_CLASS,
-                              HIGH_PRIORITY_CLASS,  HIGH_PRIORITY_CLASS,   HIGH_PRIORITY_CLASS,
-                              NORMAL_PRIORITY_CLASS, HIGH_PRIORITY_CLASS,  HIGH_PRIORITY_CLASS};
+    const DWORD expected[] = {IDLE_PRIORITY_CLASS,   IDLE_PRIORITY_CLASS, HIGH_PRIORITY_CLASS,
+                              HIGH_PRIORITY_CLASS,   HIGH_PRIORITY_CLASS, HIGH_PRIORITY_CLASS,
+                              NORMAL_PRIORITY_CLASS, HIGH_PRIORITY_CLASS, HIGH_PRIORITY_CLASS};
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(expected[i], system.processes[i].priorityClass) << system.processes[i].info.path;
     }

@@ -60,6 +60,7 @@ bool TestFolder::Exists(const std::string& name) const {
 }
 
 std::string TestSettings(const TestFolder& folder, const char* freeMemoryText) {
-    if (freeMemoryText) folder.Write("Settings.ini", std::string("[Settings]\r\nFreeMemoryPercent=") + freeMemoryText + "\r\n");
+    if (freeMemoryText)
+        folder.Write("Settings.ini", std::string("[Settings]\r\nFreeMemoryPercent=") + freeMemoryText + "\r\n");
     return folder.File("Settings.ini");
 }

@@ -51,10 +51,9 @@ TestService::TestService(std::string name, bool start, const char* argument) : m
     std::string command = FixtureExe("tarvelo_test_service.exe");
     command.insert(0, 1, '"').push_back('"');
     if (argument) command += std::string(" ") + argument;
-    const unique_schandle service(::CreateServiceA(manager.get(), m_name.c_str(), (m_name + " display").c_str(),
-                                                   SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
-                                                   SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE, command.c_str(),
-                                                   nullptr, nullptr, nullptr, nullptr, nullptr));
+    const unique_schandle service(::CreateServiceA(
+        manager.get(), m_name.c_str(), (m_name + " display").c_str(), SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
+        SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE, command.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr));
     m_created = bool(service);
     if (m_created && start) {
         ::StartServiceA(service.get(), 0, nullptr);
@@ -79,8 +78,8 @@ DWORD StartProgram(const std::string& path, DWORD priorityClass) {
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION started{};
     std::string commandLine = "\"" + path + "\"";
-    if (!::CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
-                          nullptr, &startup, &started)) {
+    if (!::CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr,
+                          &startup, &started)) {
         return 0;
     }
     const unique_handle process(started.hProcess);

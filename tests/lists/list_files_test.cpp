@@ -11,11 +11,12 @@ TEST(LoadListFile, AppendsTheEntriesOfARealFile) {
     ScratchFolder folder;
     const std::string path = folder / "process.lst";
     const std::string bom = "\xEF\xBB\xBF";
-    ASSERT_TRUE(WriteBytes(path, bom + "## defaults\r\n"
-                                       "\r\n"
-                                       "game.exe,*,*\r\n"
-                                       "\tgame.exe,\"C:\\A,B\\game.exe\",*,*\n" +
-                                       std::string(3000, 'x') + "\n"));
+    ASSERT_TRUE(WriteBytes(path, bom +
+                                     "## defaults\r\n"
+                                     "\r\n"
+                                     "game.exe,*,*\r\n"
+                                     "\tgame.exe,\"C:\\A,B\\game.exe\",*,*\n" +
+                                     std::string(3000, 'x') + "\n"));
     EntryList list = kBefore;
     LoadListFile(path, kProgramEntryFields, list);
     // With a minimum of 1 every line with a field shows; the first keeps the byte-order mark.
@@ -35,8 +36,8 @@ TEST(LoadListFile, AddsNothingForAMissingPathAFolderOrAFileThatCannotBeOpened) {
     ASSERT_TRUE(WriteBytes(locked, "a,b,c,d\r\n"));
     ASSERT_TRUE(::CreateDirectoryA((folder / "folder.lst").c_str(), nullptr));
     // Held open with no sharing, the file cannot be opened for reading.
-    const unique_hfile holder(::CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    const unique_hfile holder(
+        ::CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(holder);
     for (const std::string& path : {folder / "missing.lst", folder / "folder.lst", locked}) {
         EntryList list = kBefore;
@@ -50,8 +51,8 @@ TEST(LoadListFile, ReadsAFileAnotherProgramHasOpenForWriting) {
     const std::string path = folder / "process_user.lst";
     ASSERT_TRUE(WriteBytes(path, "a,b,c,d\r\n"));
     // An editor that keeps the file open and lets others read and write.
-    const unique_hfile editor(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const unique_hfile editor(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(editor);
     EntryList list;
     LoadListFile(path, kProgramEntryFields, list);

@@ -81,7 +81,8 @@ TEST(AddListText, SplitsLinesAsTheLoaderReadsThem) {
         {"3,000 characters and CR LF", std::string(3000, 'x') + "\r\nnext\r\n", {{x2499}, {x501}, {"next"}}},
         {"2,499 characters: one line", x2499 + "\r\nnext\n", {{x2499}, {"next"}}},
         // The cut falls right after the opening quote; the rest starts a line of its own, outside quotes.
-        {"a long line cut after a quote", std::string(2497, 'x') + ",\"a,b\",c\n",
+        {"a long line cut after a quote",
+         std::string(2497, 'x') + ",\"a,b\",c\n",
          {{std::string(2497, 'x')}, {"a", "b", ",c"}}},
     };
     for (const auto& c : cases) {

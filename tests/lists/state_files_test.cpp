@@ -67,8 +67,8 @@ TEST(ReadStateLines, GivesTrimmedNonBlankLinesInFileOrderWithLongLinesCut) {
     ScratchFolder folder;
     const std::string path = folder / kServicesStoppedFile;
     const std::string longName(3000, 'L');
-    ASSERT_TRUE(WriteBytes(path, "SvcA\r\n  SvcB \r\n\r\n \t\r\nLf only\nlast without end" + std::string("\r\n") +
-                                     longName + "\r\n"));
+    ASSERT_TRUE(WriteBytes(
+        path, "SvcA\r\n  SvcB \r\n\r\n \t\r\nLf only\nlast without end" + std::string("\r\n") + longName + "\r\n"));
     EXPECT_EQ((std::vector<std::string>{"SvcA", "SvcB", "\t", "Lf only", "last without end", std::string(2499, 'L'),
                                         std::string(501, 'L')}),
               ReadStateLines(path));
@@ -93,12 +93,12 @@ TEST(ParsePriorityStateLine, TakesExactlyTwoNonEmptyPiecesPathAndClass) {
         {"C:\\Games\\game.exe|*|*|*|32", true, "C:\\Games\\game.exe", 32},
         {"C:\\Games\\game.exe|*|*|*|16384", true, "C:\\Games\\game.exe", 16384},
         {"x|*|*|*|-1", true, "x", -1},
-        {"C:\\a.exe|*|*|*|normal", true, "C:\\a.exe", 0},          // no number reads as 0
-        {"C:\\a.exe|*|*|*| 32 tail", true, "C:\\a.exe", 32},       // the leading number
-        {"C:\\a.exe|*|*|*||*|*|*|32", true, "C:\\a.exe", 32},      // the empty piece between is dropped
-        {"C:\\a.exe|*|*|*|", false, "", 0},                          // one piece
-        {"|*|*|*|32", false, "", 0},                                   // a program without a module list
-        {"C:\\a.exe|*|*|*|32|*|*|*|64", false, "", 0},               // three pieces
+        {"C:\\a.exe|*|*|*|normal", true, "C:\\a.exe", 0},      // no number reads as 0
+        {"C:\\a.exe|*|*|*| 32 tail", true, "C:\\a.exe", 32},   // the leading number
+        {"C:\\a.exe|*|*|*||*|*|*|32", true, "C:\\a.exe", 32},  // the empty piece between is dropped
+        {"C:\\a.exe|*|*|*|", false, "", 0},                    // one piece
+        {"|*|*|*|32", false, "", 0},                           // a program without a module list
+        {"C:\\a.exe|*|*|*|32|*|*|*|64", false, "", 0},         // three pieces
         {"C:\\a.exe 32", false, "", 0},
         {"C:\\a.exe|*|*|32", false, "", 0},
         {"", false, "", 0},

@@ -21,7 +21,8 @@ namespace {
 std::map<std::wstring, std::wstring> ParseElementTexts(const std::string& xml) {
     using CreateReader = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
     static const HMODULE library = ::LoadLibraryA("xmllite.dll");
-    const auto create = reinterpret_cast<CreateReader>(reinterpret_cast<void*>(::GetProcAddress(library, "CreateXmlReader")));
+    const auto create =
+        reinterpret_cast<CreateReader>(reinterpret_cast<void*>(::GetProcAddress(library, "CreateXmlReader")));
     std::map<std::wstring, std::wstring> texts;
     if (!create) return texts;
 
@@ -69,12 +70,13 @@ struct XmlCase {
 
 const XmlCase kXmlCases[] = {
     {"plain", {"HOST\\ann", 2026, 3, 7, "C:\\Tarvelo\\tarvelo.exe", "C:\\Tarvelo", ""}},
-    {"spaces", {"HOST\\ann lee", 2025, 12, 31, "C:\\Program Files\\Tarvelo\\tarvelo.exe", "C:\\Program Files\\Tarvelo", ""}},
+    {"spaces",
+     {"HOST\\ann lee", 2025, 12, 31, "C:\\Program Files\\Tarvelo\\tarvelo.exe", "C:\\Program Files\\Tarvelo", ""}},
     {"ampersand and quotes",
-     {"HOST\\o'neil", 2026, 1, 1, "D:\\Games & Tools\\\"Tar\" 'velo'\\tarvelo.exe", "D:\\Games & Tools\\\"Tar\" 'velo'", "-a & -b"}},
+     {"HOST\\o'neil", 2026, 1, 1, "D:\\Games & Tools\\\"Tar\" 'velo'\\tarvelo.exe", "D:\\Games & Tools\\\"Tar\" 'velo'",
+      "-a & -b"}},
     {"angle brackets", {"HOST\\x", 2026, 10, 2, "C:\\<odd>\\tarvelo.exe", "C:\\<odd>", "</Command>"}},
-    {"non-ASCII letters",
-     {"ПК\\Jürgen", 2026, 6, 15, "C:\\Игры\\Größe 日本\\tarvelo.exe", "C:\\Игры\\Größe 日本", ""}},
+    {"non-ASCII letters", {"ПК\\Jürgen", 2026, 6, 15, "C:\\Игры\\Größe 日本\\tarvelo.exe", "C:\\Игры\\Größe 日本", ""}},
 };
 
 TEST(LogonTaskXml, ParserReadsBackEveryValue) {
@@ -87,7 +89,8 @@ TEST(LogonTaskXml, ParserReadsBackEveryValue) {
         EXPECT_EQ(WideFromAnsi(d.workingDirectory), texts[L"Actions/Exec/WorkingDirectory"]);
         EXPECT_EQ(WideFromAnsi(d.userId), texts[L"Triggers/LogonTrigger/UserId"]);
         EXPECT_EQ(WideFromAnsi(d.userId), texts[L"Principals/Principal/UserId"]);
-        EXPECT_EQ(d.parameters.empty(), texts.count(L"Actions/Exec/Arguments") == 0) << "no Arguments element without parameters";
+        EXPECT_EQ(d.parameters.empty(), texts.count(L"Actions/Exec/Arguments") == 0)
+            << "no Arguments element without parameters";
         EXPECT_EQ(WideFromAnsi(d.parameters), texts[L"Actions/Exec/Arguments"]);
         char boundary[32];
         std::snprintf(boundary, sizeof boundary, "%04d-%02d-%02dT00:00:00", d.startYear, d.startMonth, d.startDay);

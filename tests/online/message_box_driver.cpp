@@ -53,8 +53,7 @@ std::string MessageText(HWND box) {
 // Moves the X pointer to the screen point and clicks the left button; waits for xdotool to end.
 void ClickThroughX(POINT point) {
     char commandLine[128];
-    std::snprintf(commandLine, sizeof commandLine, "Z:\\usr\\bin\\xdotool mousemove %ld %ld click 1", point.x,
-                  point.y);
+    std::snprintf(commandLine, sizeof commandLine, "Z:\\usr\\bin\\xdotool mousemove %ld %ld click 1", point.x, point.y);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};

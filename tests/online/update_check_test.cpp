@@ -40,7 +40,8 @@ std::vector<std::string> TempFolderEntries() {
 }
 
 void WriteTextFile(const std::string& path, const std::string& content) {
-    unique_hfile file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    unique_hfile file(
+        ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
     ::WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
 }
@@ -55,8 +56,7 @@ protected:
         g_settingsIniPath = m_folder + "\\Settings.ini";
         PointInformationAt(m_server.Url(kInfoPath));
         const std::string language = m_folder + "\\Test.txt";
-        WriteTextFile(language,
-                  "[String]\r\nLNG29=Offer|%s|%s|%s\r\nLNG32=The check failed.\r\nLNG33=Up to date.\r\n");
+        WriteTextFile(language, "[String]\r\nLNG29=Offer|%s|%s|%s\r\nLNG32=The check failed.\r\nLNG33=Up to date.\r\n");
         g_languageTable.SetFiles(language, "");
         g_updateCheckHooks.pauseBetweenAttempts = [this] { ++m_pauses; };
         g_updateCheckHooks.openDownloadPage = [this](HWND owner, const char* url) {
@@ -109,8 +109,10 @@ TEST_F(UpdateCheckTest, ReadsThePublishedVersionAndLeavesNoScratchFile) {
     };
     for (const ServedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.served) m_server.Serve(kInfoPath, c.body);
-        else m_server.Forget(kInfoPath);
+        if (c.served)
+            m_server.Serve(kInfoPath, c.body);
+        else
+            m_server.Forget(kInfoPath);
         const int requestsBefore = m_server.RequestCount();
         const std::vector<std::string> tempBefore = TempFolderEntries();
 
@@ -142,7 +144,8 @@ TEST_F(UpdateCheckTest, NoServerListeningFailsAndLeavesNoScratchFile) {
 
 TEST_F(UpdateCheckTest, OkOnTheOfferOpensTheDownloadPageForTheOwner) {
     m_server.Serve(kInfoPath, "2.0");
-    const HWND owner = ::CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    const HWND owner =
+        ::CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     auto answer = std::async(std::launch::async, [] { return AnswerMessageBox(IDOK, kBoxTimeoutMs); });
     EXPECT_EQ(UpdateCheckResult::UpdateOffered, CheckForUpdate(owner));
     EXPECT_TRUE(answer.get().shown);
@@ -163,8 +166,10 @@ TEST_F(UpdateCheckTest, InteractiveCheckReportsFailureAndUpToDate) {
     m_server.Serve(kInfoPath, "1.09");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.reachable) PointInformationAt(m_server.Url(kInfoPath));
-        else PointAtClosedPort();
+        if (c.reachable)
+            PointInformationAt(m_server.Url(kInfoPath));
+        else
+            PointAtClosedPort();
         auto answer = std::async(std::launch::async, [] { return AnswerMessageBox(IDOK, kBoxTimeoutMs); });
         EXPECT_TRUE(RunToEnd(InteractiveUpdateThreadProc, nullptr));
         const SeenMessageBox seen = answer.get();

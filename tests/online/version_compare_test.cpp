@@ -9,9 +9,10 @@ TEST(VersionCompare, ReadsTheLeadingDecimalNumber) {
         const char* text;
         double expected;
     } cases[] = {
-        {"1.09", 1.09},        {"1.10\r\n", 1.1},   {" \t\r\n\r\n  2.5 beta", 2.5}, {"v1.2", 0.0},
-        {"", 0.0},             {"+1.5", 1.5},       {"1e1", 10.0},                  {"1.2.3", 1.2},
-        {".5", 0.5},           {"-3", -3.0},        {"1,10", 1.0},
+        {"1.09", 1.09}, {"1.10\r\n", 1.1}, {" \t\r\n\r\n  2.5 beta", 2.5},
+        {"v1.2", 0.0},  {"", 0.0},         {"+1.5", 1.5},
+        {"1e1", 10.0},  {"1.2.3", 1.2},    {".5", 0.5},
+        {"-3", -3.0},   {"1,10", 1.0},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(c.expected, ReadVersionNumber(c.text)) << '"' << c.text << '"';
 }
@@ -22,9 +23,17 @@ TEST(VersionCompare, NewerOnlyWhenStrictlyGreaterAsANumber) {
         const char* own;
         bool newer;
     } cases[] = {
-        {"1.10", "1.09", true},  {"1.09", "1.09", false}, {"1.9", "1.09", true},   {"1.1", "1.10", false},
-        {"1.10", "1.9", false},  {"1.08", "1.09", false}, {"\r\n  1.10", "1.09", true}, {"Version 2", "1.09", false},
-        {"0.1", "", true},       {"", "", false},         {"<html>404</html>", "1.09", false},
+        {"1.10", "1.09", true},
+        {"1.09", "1.09", false},
+        {"1.9", "1.09", true},
+        {"1.1", "1.10", false},
+        {"1.10", "1.9", false},
+        {"1.08", "1.09", false},
+        {"\r\n  1.10", "1.09", true},
+        {"Version 2", "1.09", false},
+        {"0.1", "", true},
+        {"", "", false},
+        {"<html>404</html>", "1.09", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.newer, IsNewerVersion(c.published, c.own)) << '"' << c.published << "\" vs \"" << c.own << '"';

@@ -122,7 +122,8 @@ TEST_F(ControlsTest, AClickReachesTheParentOnlyWhenReleasedOverTheButton) {
             Send(WM_MOUSEMOVE, point.x, point.y, MK_LBUTTON);
             EXPECT_EQ(point.x == kInside, (m_button.m_state & CIconButton::kPressed) != 0) << "pressed look follows";
         }
-        const POINT last = gesture.movesWhilePressed.empty() ? POINT{kInside, kInside} : gesture.movesWhilePressed.back();
+        const POINT last =
+            gesture.movesWhilePressed.empty() ? POINT{kInside, kInside} : gesture.movesWhilePressed.back();
         Send(WM_LBUTTONUP, last.x, last.y);
         EXPECT_FALSE(m_button.m_state & CIconButton::kPressed);
         EXPECT_EQ(gesture.clicks, m_host.clicks.size());

@@ -19,7 +19,7 @@ TEST(FormatLogLine, StampsWithTheLocalTimeOrLeavesTheTextAlone) {
     } cases[] = {
         {morning, "Services", true, "[09:05:03] - Services"},
         {evening, "Services", true, "[23:59:59] - Services"},
-        {morning, "", false, ""},                                  // the gap line
+        {morning, "", false, ""},                                      // the gap line
         {morning, "100% done %s", true, "[09:05:03] - 100% done %s"},  // the text is never a format
         {morning, "two\nlines", false, "two\nlines"},
     };

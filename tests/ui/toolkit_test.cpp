@@ -39,14 +39,9 @@ protected:
             reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 20;
             result = TRUE;
             return true;
-        case WM_INITDIALOG:
-            result = TRUE;
-            return true;
-        case kAskResult:
-            result = kAnswer;
-            return true;
-        default:
-            return false;
+        case WM_INITDIALOG: result = TRUE; return true;
+        case kAskResult: result = kAnswer; return true;
+        default: return false;
         }
     }
     void OnFinalMessage(HWND) override { ++finalMessages; }

@@ -15,9 +15,9 @@ TEST(TrayMenuItems, NineEntriesInOrderWithTheirKeysAndCommands) {
     struct Expected {
         const char* key;
         UINT id;
-    } expected[] = {{"LNG1", ID_TRAY_BOOST},    {"LNG2", ID_TRAY_RESTORE}, {nullptr, 0},
-                    {"LNG28", ID_TRAY_STARTUP}, {nullptr, 0},              {"LNG34", ID_TRAY_SUPPORT},
-                    {"LNG30", ID_TRAY_UPDATE},  {nullptr, 0},              {"LNG19", ID_TRAY_EXIT}};
+    } expected[] = {
+        {"LNG1", ID_TRAY_BOOST},    {"LNG2", ID_TRAY_RESTORE}, {nullptr, 0}, {"LNG28", ID_TRAY_STARTUP}, {nullptr, 0},
+        {"LNG34", ID_TRAY_SUPPORT}, {"LNG30", ID_TRAY_UPDATE}, {nullptr, 0}, {"LNG19", ID_TRAY_EXIT}};
     for (std::size_t i = 0; i < kTrayMenuItemCount; ++i) {
         SCOPED_TRACE(i);
         if (!expected[i].key) {
@@ -35,8 +35,8 @@ TEST(TrayMenuItems, UnavailableCommandsShowGreyedAndCheckedAndTheLogonTaskAsAChe
         bool boost, restore, task;
         UINT boostFlags, restoreFlags, startupFlags;
     } cases[] = {
-        {true, false, false, MF_STRING, kGreyedChecked, MF_STRING},              // after start or a restore
-        {false, true, false, kGreyedChecked, MF_STRING, MF_STRING},              // after a boost
+        {true, false, false, MF_STRING, kGreyedChecked, MF_STRING},                    // after start or a restore
+        {false, true, false, kGreyedChecked, MF_STRING, MF_STRING},                    // after a boost
         {false, false, true, kGreyedChecked, kGreyedChecked, MF_STRING | MF_CHECKED},  // during a run
     };
     for (const Case& c : cases) {

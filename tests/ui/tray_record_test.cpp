@@ -15,12 +15,12 @@ TEST(CopyToField, CutsTooLongTextsWithoutSplittingACharacter) {
         std::string expected;
     } cases[] = {
         {"Tarvelo v1.09", 128, "Tarvelo v1.09"},
-        {"abcdef", 6, "abcde"},                                   // one byte for the terminator
-        {"abcde", 6, "abcde"},                                    // fits exactly
+        {"abcdef", 6, "abcde"},  // one byte for the terminator
+        {"abcde", 6, "abcde"},   // fits exactly
         {"", 4, ""},
-        {"\xC3\xA9\xC3\xA9\xC3\xA9", 6, "\xC3\xA9\xC3\xA9"},      // "ééé": the third é would be split
-        {"a\xE2\x82\xAC", 5, "a\xE2\x82\xAC"},                    // "a€" fits
-        {"ab\xE2\x82\xAC", 5, "ab"},                              // "ab€" does not
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", 6, "\xC3\xA9\xC3\xA9"},  // "ééé": the third é would be split
+        {"a\xE2\x82\xAC", 5, "a\xE2\x82\xAC"},                // "a€" fits
+        {"ab\xE2\x82\xAC", 5, "ab"},                          // "ab€" does not
     };
     for (const Case& c : cases) {
         char field[128];

@@ -4,7 +4,9 @@
 
 CAppModule g_appModule;
 
-void CAppModule::Init(HINSTANCE instance) { m_instance = instance; }
+void CAppModule::Init(HINSTANCE instance) {
+    m_instance = instance;
+}
 
 HINSTANCE CAppModule::GetModuleInstance() const {
     return m_instance ? m_instance : ::GetModuleHandleA(nullptr);
@@ -28,7 +30,7 @@ void CAppModule::RemoveMessageLoop() {
 
 CMessageLoop* CAppModule::GetMessageLoop() const {
     const DWORD thread = ::GetCurrentThreadId();
-    const auto found = std::find_if(m_loops.begin(), m_loops.end(),
-                                    [thread](const auto& entry) { return entry.first == thread; });
+    const auto found =
+        std::find_if(m_loops.begin(), m_loops.end(), [thread](const auto& entry) { return entry.first == thread; });
     return found == m_loops.end() ? nullptr : found->second;
 }

@@ -22,10 +22,8 @@ bool ReturnsResultDirectly(UINT message) {
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-        return true;
-    default:
-        return false;
+    case WM_CTLCOLORSTATIC: return true;
+    default: return false;
     }
 }
 }  // namespace
@@ -36,13 +34,15 @@ CDialogImpl::~CDialogImpl() {
 
 HWND CDialogImpl::Create(HWND parent, LPARAM initParam) {
     t_creating = this;
-    const HWND window = ::CreateDialogParamA(g_appModule.GetModuleInstance(), MAKEINTRESOURCEA(m_templateId),
-                                             parent, DialogProc, initParam);
+    const HWND window = ::CreateDialogParamA(g_appModule.GetModuleInstance(), MAKEINTRESOURCEA(m_templateId), parent,
+                                             DialogProc, initParam);
     t_creating = nullptr;
     return window;
 }
 
-BOOL CDialogImpl::DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
+BOOL CDialogImpl::DestroyWindow() {
+    return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE;
+}
 
 INT_PTR CALLBACK CDialogImpl::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<CDialogImpl*>(::GetWindowLongPtrA(window, DWLP_USER));

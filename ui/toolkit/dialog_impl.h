@@ -20,8 +20,7 @@ public:
 protected:
     // The message map: true when the message was handled, with its result in `result`. Unhandled
     // messages go to the system's default dialog procedure.
-    virtual bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                      LRESULT& result) = 0;
+    virtual bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
     // Called after WM_NCDESTROY, when the object is no longer bound to a window.
     virtual void OnFinalMessage(HWND) {}
 

@@ -17,18 +17,24 @@ bool StartsIdlePhase(const MSG& message) {
     case WM_PAINT:
     case kSystemTimerMessage:
     case WM_MOUSEMOVE:
-    case WM_NCMOUSEMOVE:
-        return false;
-    default:
-        return true;
+    case WM_NCMOUSEMOVE: return false;
+    default: return true;
     }
 }
 }  // namespace
 
-void CMessageLoop::AddMessageFilter(CMessageFilter* filter) { m_filters.push_back(filter); }
-void CMessageLoop::RemoveMessageFilter(CMessageFilter* filter) { RemoveFrom(m_filters, filter); }
-void CMessageLoop::AddIdleHandler(CIdleHandler* handler) { m_idleHandlers.push_back(handler); }
-void CMessageLoop::RemoveIdleHandler(CIdleHandler* handler) { RemoveFrom(m_idleHandlers, handler); }
+void CMessageLoop::AddMessageFilter(CMessageFilter* filter) {
+    m_filters.push_back(filter);
+}
+void CMessageLoop::RemoveMessageFilter(CMessageFilter* filter) {
+    RemoveFrom(m_filters, filter);
+}
+void CMessageLoop::AddIdleHandler(CIdleHandler* handler) {
+    m_idleHandlers.push_back(handler);
+}
+void CMessageLoop::RemoveIdleHandler(CIdleHandler* handler) {
+    RemoveFrom(m_idleHandlers, handler);
+}
 
 // Newest filter first; indexes stay valid when a filter removes itself while it runs.
 BOOL CMessageLoop::PreTranslate(MSG* message) {

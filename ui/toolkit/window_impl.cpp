@@ -5,13 +5,15 @@ namespace {
 constexpr const char* kObjectProperty = "Tarvelo.CWindowImpl";
 }  // namespace
 
-CWindowImpl::~CWindowImpl() { UnsubclassWindow(); }
+CWindowImpl::~CWindowImpl() {
+    UnsubclassWindow();
+}
 
 BOOL CWindowImpl::SubclassWindow(HWND window) {
     if (m_hWnd || !::IsWindow(window)) return FALSE;
     if (!::SetPropA(window, kObjectProperty, this)) return FALSE;
-    m_previousProc = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProc)));
+    m_previousProc =
+        reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProc)));
     if (!m_previousProc) {
         ::RemovePropA(window, kObjectProperty);
         return FALSE;

@@ -21,8 +21,7 @@ public:
 protected:
     // The message map: true when handled, with the result in `result`. A handler that also wants
     // the former procedure to see the message does its work and returns false.
-    virtual bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                      LRESULT& result) = 0;
+    virtual bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
     virtual void OnFinalMessage(HWND) {}
     // The former window procedure, for handlers that need its result first.
     LRESULT CallPreviousProc(UINT message, WPARAM wParam, LPARAM lParam);
