@@ -9,7 +9,7 @@ std::wstring WideFromAnsi(const std::string& text) {
     return wide;
 }
 
-UniqueBstr BstrFromAnsi(const std::string& text) {
+unique_bstr BstrFromAnsi(const std::string& text) {
     const std::wstring wide = WideFromAnsi(text);
-    return UniqueBstr(::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size())));
+    return unique_bstr(::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size())));
 }

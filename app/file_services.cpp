@@ -20,7 +20,7 @@ constexpr std::size_t kGuidTextLength = 32;
 
 std::string NewGuidText() {
     // Its own apartment, so callable whether or not the thread has COM initialised.
-    const ComApartment apartment;
+    const ComApartmentGuard apartment;
     GUID guid{};
     ::CoCreateGuid(&guid);  // the system's GUID source does not fail in practice
     char text[kGuidTextLength + 1];

@@ -9,7 +9,7 @@ std::string NewGuidText();
 std::string MakeScratchFilePath(const std::string& extension);
 // True when the path names a file (not a folder) that exists.
 bool IsExistingFile(const std::string& path);
-// Deletes a file even when it is read-only or hidden; failures are silent.
+// Deletes a file whatever its read-only, hidden or system attribute; reports nothing.
 void RemoveFile(const std::string& filePath);
 
 // Whom ReadWholeFile lets write to the file while it reads.

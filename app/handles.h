@@ -1,6 +1,10 @@
 #pragma once
 // Owner types for every kind of handle the program holds: each closes its handle exactly once,
 // on every path, when it goes out of scope. One small template in the spirit of WIL's unique_any.
+//
+// Names follow one scheme here and in app/com_support.h: an owner of a value that can be moved,
+// released and reset is unique_<kind> (com_ptr<Interface> for a COM interface); a scope guard that
+// undoes one call when it leaves its scope, and is neither moved nor released, is <What>Guard.
 #include <windows.h>
 #include <winsvc.h>
 #include <utility>

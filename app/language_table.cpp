@@ -9,8 +9,8 @@ CLanguageTable g_languageTable;
 namespace {
 
 constexpr const char* kLanguageSection = "String";
-// Language texts may be up to 65,534 characters. The buffer lives on the heap so that worker
-// threads need no large stack.
+// Room for a text of 65,534 characters. On the heap: worker threads look texts up too, and their
+// stacks are small.
 constexpr DWORD kLookupBufferSize = 65535;
 
 std::string ReadLanguageText(const std::string& key, const std::string& filePath) {

@@ -1,7 +1,7 @@
 #pragma once
-// Every text the user sees is looked up by key ("LNG" + number) in section "String" of a
-// language file, with English.txt behind the chosen file and the key itself behind both.
-// No cache: an edited language file takes effect at the next lookup.
+// The user's texts by key ("LNG" + number), from the [String] section of the chosen language file.
+// A key that file lacks is taken from the fallback file (English), and a key both lack stands for
+// itself. The files are read at every lookup, so an edited file needs no restart.
 #include <windows.h>
 #include <string>
 
@@ -9,7 +9,7 @@ class CLanguageTable {
 public:
     void SetFiles(const std::string& primaryPath, const std::string& fallbackPath);
     std::string Lookup(const std::string& key, bool expandEscapes = true) const;
-    // Replaces the caption of the window and of every descendant by the lookup of that caption.
+    // Translates a window and all windows below it: each caption is a key, replaced by its text.
     BOOL TranslateWindow(HWND window) const;
 
 private:
@@ -19,5 +19,6 @@ private:
 
 extern CLanguageTable g_languageTable;
 
-// Replaces backslash-r, backslash-n and backslash-t by CR, LF and tab, one pass each in that order.
+// Turns the escapes \r, \n and \t of a language text into CR, LF and tab, in three passes in that
+// order (what one pass inserts is not read again by it).
 std::string ExpandEscapes(const std::string& text);

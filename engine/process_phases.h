@@ -10,7 +10,6 @@
 // one's executable path. Never ends this program's own process nor one Windows marks critical.
 void EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, StateFile& endedFile);
 
-// Raises the programs the high-priority list names to the high class, and records each one's
-// former class. A process whose former class cannot be read is left alone: its raise could
-// never be undone.
+// Puts the programs the high-priority list names into the high class, recording the class each
+// had. One whose class cannot be read is skipped, since nothing could put it back.
 void RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, StateFile& raisedFile);

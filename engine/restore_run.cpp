@@ -22,7 +22,7 @@ void RunRestorePhase(ILogSink& log, const std::string& folder, const char* fileN
     LogGap(log);
     LogText(log, headerKey);
     actOnEntries(ReadStateLines(path));
-    RemoveFile(path);  // a file that stays is worked through again by the next restore
+    RemoveFile(path);  // should removal fail, the next restore reads the file once more
     LogText(log, closingKey);
 }
 

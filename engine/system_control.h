@@ -1,8 +1,8 @@
 #pragma once
-// The one narrow interface through which the boost and restore reach services, processes, memory
-// and the shell. The program uses Win32SystemControl; tests use it under Wine and a fake for what
-// Wine cannot produce (a service that refuses to stop, a critical process, a machine of 8 GiB).
-// Every failure comes back as false, 0 or an empty result.
+// Everything the boost and restore ask of the system, kept narrow so that it can be replaced:
+// Win32SystemControl in the program and in the tests under Wine, a fake in the tests that need what
+// Wine cannot show (a service that will not stop, a critical process, a machine of 8 GiB).
+// Failures come back as false, 0 or an empty result, never as an error code.
 #include <windows.h>
 
 #include <cstddef>
@@ -29,11 +29,10 @@ inline constexpr std::size_t kMemoryBlockSize = 1024 * 1024;
 
 class ISystemControl {
 public:
-    // Every Win32 service (own and shared process, no drivers) in any state; empty when the
-    // service control manager cannot be opened or the listing fails.
+    // All Win32 services, running or not, drivers left out; empty when the listing cannot be had.
     virtual std::vector<ServiceInfo> EnumerateServices() = 0;
-    // Sends a stop request to a service that is not stopped; true when it was accepted. Nothing
-    // waits for the service to stop.
+    // Asks a service that is not stopped to stop; true when it took the request. Returns at once,
+    // without waiting for the service to get there.
     virtual bool StopActiveService(const std::string& name) = 0;
     // Sends a start request to a service that is stopped; true when it was accepted.
     virtual bool StartStoppedService(const std::string& name) = 0;

@@ -21,32 +21,32 @@ namespace {
 
 // The shell dispatch object of the desktop's shell view, the documented way from an elevated
 // process to the unelevated shell; null when any step fails (no shell running, no desktop view).
-ComPtr<IShellDispatch2> DesktopShellDispatch() {
-    ComPtr<IShellWindows> windows;
+com_ptr<IShellDispatch2> DesktopShellDispatch() {
+    com_ptr<IShellWindows> windows;
     if (FAILED(::CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
                                   windows.put_void()))) {
         return {};
     }
 
-    Variant desktopLocation(CSIDL_DESKTOP);
-    Variant noRoot;
+    unique_variant desktopLocation(CSIDL_DESKTOP);
+    unique_variant noRoot;
     long desktopWindow = 0;
-    ComPtr<IDispatch> desktop;
+    com_ptr<IDispatch> desktop;
     // S_FALSE (no desktop window) is a success code too, so the object itself is what counts.
     windows->FindWindowSW(desktopLocation.get(), noRoot.get(), SWC_DESKTOP, &desktopWindow, SWFO_NEEDDISPATCH,
                           desktop.put());
     const auto provider = QueryInterfaceOf<IServiceProvider>(desktop.get(), IID_IServiceProvider);
     if (!provider) return {};
 
-    ComPtr<IShellBrowser> browser;
+    com_ptr<IShellBrowser> browser;
     if (FAILED(provider->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, browser.put_void()))) return {};
-    ComPtr<IShellView> view;
+    com_ptr<IShellView> view;
     if (FAILED(browser->QueryActiveShellView(view.put()))) return {};
-    ComPtr<IDispatch> background;
+    com_ptr<IDispatch> background;
     if (FAILED(view->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, background.put_void()))) return {};
     const auto folderView = QueryInterfaceOf<IShellFolderViewDual>(background.get(), IID_IShellFolderViewDual);
     if (!folderView) return {};
-    ComPtr<IDispatch> application;
+    com_ptr<IDispatch> application;
     if (FAILED(folderView->get_Application(application.put()))) return {};
     return QueryInterfaceOf<IShellDispatch2>(application.get(), IID_IShellDispatch2);
 }
@@ -63,14 +63,14 @@ std::string CurrentFolder() {
 bool LaunchThroughDesktopShell(const std::string& path) {
     const auto shell = DesktopShellDispatch();
     if (!shell) return false;
-    UniqueBstr file = BstrFromAnsi(path);
+    unique_bstr file = BstrFromAnsi(path);
     if (!file) return false;
-    Variant noArguments;
-    Variant folder(BstrFromAnsi(CurrentFolder()));
-    Variant defaultVerb;
-    Variant show(static_cast<LONG>(SW_SHOWNORMAL));
+    unique_variant noArguments;
+    unique_variant folder(BstrFromAnsi(CurrentFolder()));
+    unique_variant defaultVerb;
+    unique_variant show(static_cast<LONG>(SW_SHOWNORMAL));
     return SUCCEEDED(
-        shell->ShellExecute(file.get(), *noArguments.get(), *folder.get(), *defaultVerb.get(), *show.get()));
+        shell->ShellExecute(file.get(), noArguments.value(), folder.value(), defaultVerb.value(), show.value()));
 }
 
 // The program's own ShellExecuteExA: no flags (the shell reports its own errors), the default verb.
@@ -85,7 +85,7 @@ void LaunchDirectly(const std::string& path) {
 }  // namespace
 
 void Win32SystemControl::LaunchProgram(const std::string& path) {
-    const ComApartment apartment;
+    const ComApartmentGuard apartment;
     if (apartment.Usable() && LaunchThroughDesktopShell(path)) return;
     LaunchDirectly(path);
 }

@@ -2,8 +2,8 @@
 
 namespace {
 
-// A longer line is cut into pieces of this length, each a line of its own: the list and state
-// files have always been read that way, so an existing file keeps its meaning.
+// Longer lines are split into pieces this long, each taken as a line: list and state files have
+// always been read so, and existing files keep their meaning.
 constexpr std::size_t kLinePieceLength = 2499;
 constexpr std::string_view kTrimmedCharacters = " \r\n";
 constexpr std::string_view kCommentMarker = "##";

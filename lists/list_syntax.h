@@ -26,9 +26,9 @@ void AddListLine(std::string_view line, std::size_t minimumFields, EntryList& li
 // Spaces, CR and LF removed from both ends of a line; tabs and other white space stay.
 std::string_view TrimLine(std::string_view line);
 
-// The lines of a list or state file's content, each trimmed, blank ones dropped. A line ends at a
-// line feed (with or without CR before it), and a line longer than 2,499 bytes is cut into pieces
-// of 2,499 bytes, each a line of its own.
+// Cuts the content of a list or state file into its lines, trims each (TrimLine) and drops the
+// blank ones. LF or CR LF ends a line; past 2,499 bytes a line is cut, and each piece counts as a
+// line of its own.
 std::vector<std::string> SplitIntoLines(std::string_view content);
 
 // Adds the entry of each of the content's lines (SplitIntoLines) by the line rules of AddListLine.

@@ -15,17 +15,16 @@ namespace {
 constexpr const char* kRootFolder = "\\";
 
 // Connects to the local Task Scheduler and opens its root folder; empty on any failure.
-ComPtr<ITaskFolder> OpenRootFolder() {
-    ComPtr<ITaskService> service;
+com_ptr<ITaskFolder> OpenRootFolder() {
+    com_ptr<ITaskService> service;
     if (FAILED(::CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
                                   service.put_void()))) {
         return {};
     }
-    VARIANT none;  // VT_EMPTY: the local machine, the current user
-    ::VariantInit(&none);
-    if (FAILED(service->Connect(none, none, none, none))) return {};
-    ComPtr<ITaskFolder> folder;
-    const UniqueBstr path = BstrFromAnsi(kRootFolder);
+    const unique_variant none;  // VT_EMPTY: the local machine, the current user
+    if (FAILED(service->Connect(none.value(), none.value(), none.value(), none.value()))) return {};
+    com_ptr<ITaskFolder> folder;
+    const unique_bstr path = BstrFromAnsi(kRootFolder);
     if (!path || FAILED(service->GetFolder(path.get(), folder.put()))) return {};
     return folder;
 }
@@ -47,41 +46,48 @@ LogonTaskDefinition DefinitionForToday(const std::string& applicationPath, const
     return {userId, today.wYear, today.wMonth, today.wDay, applicationPath, workingDirectory, parameters};
 }
 
+// What every operation on the task starts with: COM on this thread, the scheduler's root folder
+// and the task's name as a system string. Usable only when all three are there.
+class TaskInRootFolder {
+public:
+    explicit TaskInRootFolder(const std::string& name)
+        : m_folder(m_apartment.Succeeded() ? OpenRootFolder() : com_ptr<ITaskFolder>()), m_name(BstrFromAnsi(name)) {}
+    explicit operator bool() const { return m_folder && m_name; }
+    ITaskFolder* Folder() const { return m_folder.get(); }
+    BSTR Name() const { return m_name.get(); }
+
+private:
+    ComApartmentGuard m_apartment;  // first in, last out: the COM objects below are released before it
+    com_ptr<ITaskFolder> m_folder;
+    unique_bstr m_name;
+};
+
 }  // namespace
 
 bool IsLogonTaskRegistered(const std::string& name) {
-    const ComApartment apartment;
-    if (!apartment.Succeeded()) return false;
-    const ComPtr<ITaskFolder> folder = OpenRootFolder();
-    const UniqueBstr taskName = BstrFromAnsi(name);
-    if (!folder || !taskName) return false;
-    ComPtr<IRegisteredTask> task;
-    return SUCCEEDED(folder->GetTask(taskName.get(), task.put())) && task;
+    const TaskInRootFolder task(name);
+    if (!task) return false;
+    com_ptr<IRegisteredTask> registered;
+    return SUCCEEDED(task.Folder()->GetTask(task.Name(), registered.put())) && registered;
 }
 
 void RegisterLogonTask(const std::string& name, const std::string& applicationPath, const std::string& workingDirectory,
                        const std::string& parameters) {
-    const ComApartment apartment;
-    if (!apartment.Succeeded()) return;
     const std::string userId = CurrentUserId();
     if (userId.empty()) return;  // a logon trigger without a user would start the program for everyone
-    const ComPtr<ITaskFolder> folder = OpenRootFolder();
-    const UniqueBstr taskName = BstrFromAnsi(name);
-    const UniqueBstr xml =
+    const TaskInRootFolder task(name);
+    if (!task) return;
+    const unique_bstr xml =
         BstrFromAnsi(BuildLogonTaskXml(DefinitionForToday(applicationPath, workingDirectory, parameters, userId)));
-    if (!folder || !taskName || !xml) return;
-    VARIANT none;  // no other account, no password, the default security descriptor
-    ::VariantInit(&none);
-    ComPtr<IRegisteredTask> task;
+    if (!xml) return;
+    const unique_variant none;  // no other account, no password, the default security descriptor
+    com_ptr<IRegisteredTask> registered;
     // Failure is silent: the tray item's check mark shows what the next test finds.
-    folder->RegisterTask(taskName.get(), xml.get(), TASK_CREATE_OR_UPDATE, none, none, TASK_LOGON_INTERACTIVE_TOKEN,
-                         none, task.put());
+    task.Folder()->RegisterTask(task.Name(), xml.get(), TASK_CREATE_OR_UPDATE, none.value(), none.value(),
+                                TASK_LOGON_INTERACTIVE_TOKEN, none.value(), registered.put());
 }
 
 bool RemoveLogonTask(const std::string& name) {
-    const ComApartment apartment;
-    if (!apartment.Succeeded()) return false;
-    const ComPtr<ITaskFolder> folder = OpenRootFolder();
-    const UniqueBstr taskName = BstrFromAnsi(name);
-    return folder && taskName && SUCCEEDED(folder->DeleteTask(taskName.get(), 0));
+    const TaskInRootFolder task(name);
+    return task && SUCCEEDED(task.Folder()->DeleteTask(task.Name(), 0));
 }

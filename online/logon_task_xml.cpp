@@ -20,6 +20,11 @@ std::string EscapeXmlText(const std::string& text) {
 
 namespace {
 
+// Task Scheduler's default, 7, runs the program at below-normal priority class (with lower I/O and
+// memory priority), and whatever it starts with it. 5 maps to the normal class with normal thread
+// priority, as a program the user starts by hand.
+constexpr int kNormalClassTaskPriority = 5;
+
 std::string Element(const char* name, const std::string& text) {
     return std::string("<") + name + ">" + EscapeXmlText(text) + "</" + name + ">";
 }
@@ -61,6 +66,7 @@ std::string BuildLogonTaskXml(const LogonTaskDefinition& definition) {
         "    <DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>\n"
         "    <StopIfGoingOnBatteries>false</StopIfGoingOnBatteries>\n"
         "    <ExecutionTimeLimit>PT0S</ExecutionTimeLimit>\n"
+        "    <Priority>" + std::to_string(kNormalClassTaskPriority) + "</Priority>\n"
         "  </Settings>\n"
         "  <Actions Context=\"Author\">\n"
         "    <Exec>\n"

@@ -17,6 +17,6 @@ struct LogonTaskDefinition {
 std::string EscapeXmlText(const std::string& text);
 
 // A task started at the user's logon from the registration date on, in the user's session only
-// (interactive token), with the highest privileges available, on battery power too and without a
-// run-time limit (the program lives in the tray until the user ends it).
+// (interactive token), with the highest privileges available, on battery power too, without a
+// run-time limit (the program lives in the tray until the user ends it) and at normal priority.
 std::string BuildLogonTaskXml(const LogonTaskDefinition& definition);

@@ -10,9 +10,9 @@
 
 const char UpdateInfoUrl[] = TARVELO_SITE "/products/tarvelo/version.txt";
 const char DownloadPageUrl[] = TARVELO_SITE "/products/tarvelo/download";
-const char SupportPageUrl[] = TARVELO_SITE "/support";
+const char SupportPageUrl[] = TARVELO_SITE "/products/tarvelo/support";
 
-std::string CurrentUpdateInfoUrl() {
-    std::string configured = ReadSettingText(kSettingsSection, kUpdateInfoUrlKey, "", g_settingsIniPath);
+std::string CurrentUpdateInfoUrl(const std::string& settingsPath) {
+    std::string configured = ReadSettingText(kSettingsSection, kUpdateInfoUrlKey, "", settingsPath);
     return configured.empty() ? std::string(UpdateInfoUrl) : configured;
 }

@@ -14,5 +14,5 @@ extern const char SupportPageUrl[];
 // mirror or a local server. It changes only where the version is read, never which page opens.
 inline constexpr const char* kUpdateInfoUrlKey = "UpdateInfoUrl";
 
-// UpdateInfoUrl, or the value of kUpdateInfoUrlKey in g_settingsIniPath when that is not empty.
-std::string CurrentUpdateInfoUrl();
+// UpdateInfoUrl, or the value of kUpdateInfoUrlKey in the settings file when that is not empty.
+std::string CurrentUpdateInfoUrl(const std::string& settingsPath);

@@ -10,7 +10,6 @@
 #include "app/paths.h"
 #include "app/version_info.h"
 #include "app/format_text.h"
-#include "app/language_table.h"
 #include "app/com_support.h"
 #include "online/site.h"
 #include "online/system_library.h"
@@ -24,19 +23,15 @@ constexpr const char* kCheckFailedTextKey = "LNG32";
 constexpr const char* kUpToDateTextKey = "LNG33";
 constexpr UINT kOfferStyle = MB_OKCANCEL | MB_ICONINFORMATION;
 
-std::string OwnVersionString(const char* key) {
-    return GetFileVersionString(key, GetModuleFilePath());
-}
-
 // Downloads the update information into text; false when the download failed (text is then empty).
-bool DownloadUpdateInfo(std::string& text) {
+bool DownloadUpdateInfo(const std::string& settingsPath, std::string& text) {
     text.clear();
     const SystemLibrary urlmon("urlmon.dll");
     const SystemLibrary wininet("wininet.dll");
     const auto downloadToFile = urlmon.Find<decltype(::URLDownloadToFileA)>("URLDownloadToFileA");
     const auto deleteCacheEntry = wininet.Find<decltype(::DeleteUrlCacheEntryA)>("DeleteUrlCacheEntryA");
     if (!downloadToFile) return false;
-    const std::string url = CurrentUpdateInfoUrl();
+    const std::string url = CurrentUpdateInfoUrl(settingsPath);
     const std::string scratchPath = MakeScratchFilePath(kScratchExtension);
     // A cached copy would hide a newly published version; failing only means none was cached.
     if (deleteCacheEntry) deleteCacheEntry(url.c_str());
@@ -47,8 +42,9 @@ bool DownloadUpdateInfo(std::string& text) {
     return downloaded;
 }
 
-void ShowOwnMessage(HWND owner, const char* textKey, UINT style) {
-    ::MessageBoxA(owner, g_languageTable.Lookup(textKey).c_str(), OwnVersionString("ProductName").c_str(), style);
+void ShowOwnMessage(const UpdateCheckRequest& request, const char* textKey, UINT style) {
+    ::MessageBoxA(request.owner, request.texts.Lookup(textKey).c_str(), GetProductName(GetModuleFilePath()).c_str(),
+                  style);
 }
 
 }  // namespace
@@ -61,40 +57,39 @@ UpdateCheckHooks DefaultUpdateCheckHooks() {
     };
 }
 
-UpdateCheckHooks g_updateCheckHooks = DefaultUpdateCheckHooks();
-
-UpdateCheckResult CheckForUpdate(HWND owner) {
+UpdateCheckResult CheckForUpdate(const UpdateCheckRequest& request) {
     std::string published;
-    const bool downloaded = DownloadUpdateInfo(published);
-    const std::string ownVersion = OwnVersionString("ProductVersion");
+    const bool downloaded = DownloadUpdateInfo(request.settingsPath, published);
+    const std::string ownPath = GetModuleFilePath();
+    const std::string ownVersion = GetProductVersion(ownPath);
     if (!downloaded) return UpdateCheckResult::CheckFailed;
     if (!IsNewerVersion(published, ownVersion)) return UpdateCheckResult::UpToDate;
 
-    const std::string productName = OwnVersionString("ProductName");
-    const std::string offer = FormatText(g_languageTable.Lookup(kOfferTextKey), {productName, published, ownVersion});
-    if (::MessageBoxA(owner, offer.c_str(), productName.c_str(), kOfferStyle) == IDOK) {
-        g_updateCheckHooks.openDownloadPage(owner, DownloadPageUrl);
+    const std::string productName = GetProductName(ownPath);
+    const std::string offer = FormatText(request.texts.Lookup(kOfferTextKey), {productName, published, ownVersion});
+    if (::MessageBoxA(request.owner, offer.c_str(), productName.c_str(), kOfferStyle) == IDOK) {
+        request.hooks.openDownloadPage(request.owner, DownloadPageUrl);
     }
     return UpdateCheckResult::UpdateOffered;
 }
 
-DWORD WINAPI SilentUpdateThreadProc(LPVOID ownerWindow) {
-    const ComApartment apartment;
-    const HWND owner = static_cast<HWND>(ownerWindow);
+DWORD WINAPI SilentUpdateThreadProc(LPVOID requestPointer) {
+    const ComApartmentGuard apartment;
+    const auto& request = *static_cast<const UpdateCheckRequest*>(requestPointer);
     for (int attempt = 0; attempt < kSilentUpdateAttempts; ++attempt) {
-        if (CheckForUpdate(owner) != UpdateCheckResult::CheckFailed) break;
+        if (CheckForUpdate(request) != UpdateCheckResult::CheckFailed) break;
         // The pause follows the last failed attempt too, before the thread gives up.
-        g_updateCheckHooks.pauseBetweenAttempts();
+        request.hooks.pauseBetweenAttempts();
     }
     return 0;
 }
 
-DWORD WINAPI InteractiveUpdateThreadProc(LPVOID ownerWindow) {
-    const ComApartment apartment;
-    const HWND owner = static_cast<HWND>(ownerWindow);
-    switch (CheckForUpdate(owner)) {
-    case UpdateCheckResult::CheckFailed: ShowOwnMessage(owner, kCheckFailedTextKey, MB_ICONERROR); break;
-    case UpdateCheckResult::UpToDate: ShowOwnMessage(owner, kUpToDateTextKey, MB_ICONINFORMATION); break;
+DWORD WINAPI InteractiveUpdateThreadProc(LPVOID requestPointer) {
+    const ComApartmentGuard apartment;
+    const auto& request = *static_cast<const UpdateCheckRequest*>(requestPointer);
+    switch (CheckForUpdate(request)) {
+    case UpdateCheckResult::CheckFailed: ShowOwnMessage(request, kCheckFailedTextKey, MB_ICONERROR); break;
+    case UpdateCheckResult::UpToDate: ShowOwnMessage(request, kUpToDateTextKey, MB_ICONINFORMATION); break;
     case UpdateCheckResult::UpdateOffered: break;  // the offer was the message
     }
     return 0;

@@ -3,7 +3,11 @@
 // publishes (CurrentUpdateInfoUrl) and, when the published one is newer, offers the download page.
 // It runs on worker threads only; its message boxes are owned by the window given to it.
 #include <windows.h>
+
 #include <functional>
+#include <string>
+
+#include "app/language_table.h"
 
 enum class UpdateCheckResult {
     CheckFailed = -1,   // the download failed
@@ -11,26 +15,33 @@ enum class UpdateCheckResult {
     UpdateOffered = 1,  // the published version is higher and the offer was shown (whatever the answer)
 };
 
-// One complete check on the calling thread, which must have initialised COM. The downloaded text
-// passes through a scratch file in the temporary folder that is removed before the check returns.
-UpdateCheckResult CheckForUpdate(HWND owner);
-
-// Thread entries; the parameter is the owner window cast to LPVOID, so a worker never touches the
-// dialog object. Silent: up to kSilentUpdateAttempts checks with a pause after each failed one; it
-// says nothing unless it offers an update. Interactive: one check, then a message box for a failed
-// check and for up to date.
-DWORD WINAPI SilentUpdateThreadProc(LPVOID ownerWindow);
-DWORD WINAPI InteractiveUpdateThreadProc(LPVOID ownerWindow);
-
 inline constexpr int kSilentUpdateAttempts = 10;
 inline constexpr DWORD kSilentUpdatePauseMs = 2 * 60 * 1000;
 
 // What the check does beyond its own logic that a test must not wait for or let happen: the pause
-// between silent attempts and opening the browser. Replace only while no check thread runs.
+// between silent attempts and opening the browser.
 struct UpdateCheckHooks {
     std::function<void()> pauseBetweenAttempts;                         // sleeps kSilentUpdatePauseMs
     std::function<void(HWND owner, const char* url)> openDownloadPage;  // ShellExecuteA "open"
 };
-extern UpdateCheckHooks g_updateCheckHooks;
 // The hooks the program uses.
 UpdateCheckHooks DefaultUpdateCheckHooks();
+
+// Everything a check works with, handed in by the caller.
+struct UpdateCheckRequest {
+    HWND owner = nullptr;        // owns the message boxes
+    CLanguageTable texts;        // the message boxes' texts
+    std::string settingsPath;    // Settings.ini, which may name another address for the version
+    UpdateCheckHooks hooks = DefaultUpdateCheckHooks();
+};
+
+// One complete check on the calling thread, which must have initialised COM. The downloaded text
+// passes through a scratch file in the temporary folder that is removed before the check returns.
+UpdateCheckResult CheckForUpdate(const UpdateCheckRequest& request);
+
+// Thread entries; the parameter is a const UpdateCheckRequest* that stays unchanged until the
+// thread ends, so a worker reads nothing else of its caller. Silent: up to kSilentUpdateAttempts
+// checks with a pause after each failed one; it says nothing unless it offers an update.
+// Interactive: one check, then a message box for a failed check and for up to date.
+DWORD WINAPI SilentUpdateThreadProc(LPVOID request);
+DWORD WINAPI InteractiveUpdateThreadProc(LPVOID request);

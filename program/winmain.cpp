@@ -1,6 +1,7 @@
-// The entry routine, the one place that knows every subsystem: it finds the settings and language
-// files, lets only one copy run, sets up COM, the common controls and the window toolkit, enables
-// the debug privilege and runs the main window hidden. It shows and reports nothing itself.
+// The entry routine, the one place that knows every subsystem. It points the program at its
+// Settings.ini, Tmp.ini and language files, lets a single copy run, initialises COM, common
+// controls and our window toolkit, asks for the debug privilege and hands over to the main
+// window, which starts hidden. It shows and reports nothing of its own.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
@@ -46,7 +47,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     int exitCode = 0;
     {
-        const ComApartment apartment;  // the logon-task commands use COM on this thread
+        const ComApartmentGuard apartment;  // the logon-task commands use COM on this thread
         const INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
         ::InitCommonControlsEx(&controls);
         g_appModule.Init(instance);

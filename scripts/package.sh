@@ -9,8 +9,8 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 
-version=$(sed -n 's/.*VALUE "ProductVersion", "\([^"]*\)".*/\1/p' "$root/ui/res/version.rc")
-[ -n "$version" ] || { echo "package.sh: no ProductVersion in ui/res/version.rc" >&2; exit 1; }
+version=$(cat "$build/generated/product_version.txt" 2>/dev/null || true)
+[ -n "$version" ] || { echo "package.sh: no generated/product_version.txt in $build; configure it with CMake first" >&2; exit 1; }
 exe="$build/tarvelo.exe"
 [ -f "$exe" ] || { echo "package.sh: $exe is missing; build the tarvelo target first" >&2; exit 1; }
 zip_file="$build/Tarvelo-$version-win64.zip"

@@ -15,6 +15,7 @@
 #include "engine/log_sink.h"
 #include "engine/system_control.h"
 #include "lists/list_files.h"
+#include "online/update_check.h"
 #include "ui/bold_text_static.h"
 #include "ui/icon_button.h"
 #include "ui/palette.h"
@@ -92,6 +93,7 @@ private:
     ISystemControl& m_system;
     CWorkerSlot m_silentCheckSlot;
     CWorkerSlot m_interactiveCheckSlot;
+    UpdateCheckRequest m_updateCheck;  // read by both check slots' threads; set before either starts
     HICON m_startingIcon = nullptr;  // shared resource icons: released with the module
     HICON m_boostedIcon = nullptr;
     HICON m_normalIcon = nullptr;

@@ -57,6 +57,7 @@ void ConfigureMainDialogButton(CIconButton& button, COLORREF band) {
 }
 
 BOOL CMainDlg::OnInitDialog() {
+    m_updateCheck = {m_hWnd, g_languageTable, g_settingsIniPath};
     g_languageTable.TranslateWindow(m_hWnd);
 
     m_bigIcon.reset(LoadWindowIcon(SM_CXICON, SM_CYICON));
@@ -109,7 +110,7 @@ BOOL CMainDlg::OnInitDialog() {
     ApplyTrayPicture(TrayPicture::Normal);
     FitLogColumn();
 
-    m_silentCheckSlot.Start(SilentUpdateThreadProc, m_hWnd);
+    m_silentCheckSlot.Start(SilentUpdateThreadProc, &m_updateCheck);
     return TRUE;
 }
 

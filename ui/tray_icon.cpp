@@ -111,7 +111,7 @@ void CMainDlg::OnTrayCommand(UINT command) {
                           GetProductName(GetModuleFilePath()).c_str(), MB_OK | MB_ICONINFORMATION);
             break;
         }
-        m_interactiveCheckSlot.Start(InteractiveUpdateThreadProc, m_hWnd);
+        m_interactiveCheckSlot.Start(InteractiveUpdateThreadProc, &m_updateCheck);
         break;
     case ID_TRAY_SUPPORT:
         ::ShellExecuteA(m_hWnd, "open", SupportPageUrl, nullptr, nullptr, SW_SHOWNORMAL);  // failure not reported

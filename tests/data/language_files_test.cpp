@@ -76,7 +76,7 @@ TEST(LanguageFiles, TheSevenLanguagesShip) {
     }
 }
 
-TEST(LanguageFiles, EnglishFormatsTakeTheArgumentsThePartsPass) {
+TEST(LanguageFiles, EnglishFormatsTakeTheArgumentsTheProgramPasses) {
     const CLanguageTable english = TableOf("English.txt");
     const std::pair<const char*, int> formats[] = {{"LNG8", 2},  {"LNG11", 2}, {"LNG16", 1}, {"LNG18", 1},
                                                    {"LNG27", 2}, {"LNG29", 3}, {"LNG37", 1}, {"LNG39", 1}};

@@ -70,6 +70,18 @@ TEST(ShippedLists, EveryLineMeantAsAnEntryLoadsWithExactlyItsFields) {
     }
 }
 
+// The files users edit tell them to save as UTF-8 and offer no other encoding: the program's code
+// page is UTF-8, so letters beyond English in an ANSI file never match.
+TEST(ShippedLists, TheUsersFilesAdviseUtf8Only) {
+    for (const ShippedList& shipped : kShippedLists) {
+        if (shipped.hasEntries) continue;
+        SCOPED_TRACE(shipped.file);
+        const std::string bytes = ReadBytes(DataPath(shipped.file));
+        EXPECT_NE(std::string::npos, bytes.find("Save the file as UTF-8"));
+        EXPECT_EQ(std::string::npos, bytes.find("or plain ANSI"));
+    }
+}
+
 // The shipped lists copied into a fresh folder, with the user's two files replaced by a line
 // that matches everything.
 class CatchAllUserLists {

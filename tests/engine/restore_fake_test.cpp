@@ -1,5 +1,5 @@
-// The restore against the fake system: reading the state files, last line first, and the cases of
-// services, launches and priority lines Wine cannot make.
+// The restore against the fake system: it works backwards through each state file, and meets the
+// services, launches and priority lines that Wine cannot produce.
 #include <gtest/gtest.h>
 
 #include "engine/restore_run.h"
@@ -41,7 +41,7 @@ TEST_F(RestoreWithFake, StartsStoppedServicesLastLineFirstAndLogsOnlyThoseStarte
     system.services = {{{"SvcA", "A", ""}, false}, {{"SvcB", "B", ""}, false}, {{"SvcRunning", "R", ""}, true}};
     Restore();
 
-    // A line of 3,000 characters is read as two entries; the tab-only line stays an entry.
+    // The 3,000 L's come back as two names (2,499 and 501); a line holding only a tab is a name too.
     EXPECT_EQ((std::vector<std::string>{std::string(501, 'L'), std::string(2499, 'L'), "SvcA", "SvcMissing",
                                         "SvcRunning", "\t", "SvcB", "SvcA"}),
               system.startRequests);

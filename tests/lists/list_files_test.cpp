@@ -100,4 +100,29 @@ TEST(LoadBoostLists, RefillsTheFiveListsDefaultFilesFirst) {
     }
 }
 
+// The program's code page is UTF-8, so a list saved as UTF-8 matches names beyond English in any
+// case, while the same list saved as ANSI (Windows-1252 or 1251 bytes) never does.
+TEST(LoadListFile, MatchesLettersBeyondEnglishOnlyInAListSavedAsUtf8) {
+    ScratchFolder folder;
+    const std::string runningName = "Caf\xC3\xA9-\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0.exe";  // Café-Игра.exe in UTF-8
+    const struct {
+        const char* encoding;
+        std::string line;
+        bool matches;
+    } cases[] = {
+        {"UTF-8, lower case", "caf\xC3\xA9-\xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0.exe,*,*,*\r\n", true},
+        {"UTF-8, upper case", "CAF\xC3\x89-\xD0\x98\xD0\x93\xD0\xA0\xD0\x90.EXE,*,*,*\r\n", true},
+        {"Windows-1252 and 1251", "caf\xE9-\xE8\xE3\xF0\xE0.exe,*,*,*\r\n", false},
+        {"Windows-1252, ASCII name part only", "caf\xE9*,*,*,*\r\n", false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder / "process_user.lst";
+        ASSERT_TRUE(WriteBytes(path, c.line)) << c.encoding;
+        EntryList list;
+        LoadListFile(path, kProgramEntryFields, list);
+        ASSERT_EQ(1u, list.size()) << c.encoding;
+        EXPECT_EQ(c.matches, EntryMatches(list[0], {runningName})) << c.encoding;
+    }
+}
+
 }  // namespace

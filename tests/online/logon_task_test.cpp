@@ -31,8 +31,8 @@ std::map<std::wstring, std::wstring> ParseElementTexts(const std::string& xml) {
     const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, wide.size() * sizeof(wchar_t));
     std::memcpy(::GlobalLock(memory), wide.data(), wide.size() * sizeof(wchar_t));
     ::GlobalUnlock(memory);
-    ComPtr<IStream> stream;
-    ComPtr<IXmlReader> reader;
+    com_ptr<IStream> stream;
+    com_ptr<IXmlReader> reader;
     if (FAILED(::CreateStreamOnHGlobal(memory, TRUE, stream.put())) ||
         FAILED(create(__uuidof(IXmlReader), reader.put_void(), nullptr)) || FAILED(reader->SetInput(stream.get()))) {
         return texts;
@@ -100,6 +100,11 @@ TEST(LogonTaskXml, ParserReadsBackEveryValue) {
         EXPECT_EQ(L"false", texts[L"Settings/DisallowStartIfOnBatteries"]);
         EXPECT_EQ(L"false", texts[L"Settings/StopIfGoingOnBatteries"]);
         EXPECT_EQ(L"PT0S", texts[L"Settings/ExecutionTimeLimit"]);
+        // 4 to 6 run the program in the normal priority class; without the element the
+        // scheduler's 7 would make it below normal.
+        const int priority = std::stoi(texts[L"Settings/Priority"].empty() ? L"7" : texts[L"Settings/Priority"]);
+        EXPECT_GE(priority, 4);
+        EXPECT_LE(priority, 6);
     }
 }
 
@@ -109,21 +114,20 @@ TEST(LogonTaskXml, EscapesEveryMarkupCharacter) {
 
 // The definition of a registered task as the scheduler gives it back, or "" when none is found.
 std::wstring RegisteredTaskXml(const std::string& name) {
-    ComPtr<ITaskService> service;
-    VARIANT none;
-    ::VariantInit(&none);
-    ComPtr<ITaskFolder> folder;
-    ComPtr<IRegisteredTask> task;
-    const UniqueBstr root = BstrFromAnsi("\\");
-    const UniqueBstr taskName = BstrFromAnsi(name);
+    com_ptr<ITaskService> service;
+    const unique_variant none;
+    com_ptr<ITaskFolder> folder;
+    com_ptr<IRegisteredTask> task;
+    const unique_bstr root = BstrFromAnsi("\\");
+    const unique_bstr taskName = BstrFromAnsi(name);
     BSTR xml = nullptr;
     if (FAILED(::CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
                                   service.put_void())) ||
-        FAILED(service->Connect(none, none, none, none)) || FAILED(service->GetFolder(root.get(), folder.put())) ||
+        FAILED(service->Connect(none.value(), none.value(), none.value(), none.value())) || FAILED(service->GetFolder(root.get(), folder.put())) ||
         FAILED(folder->GetTask(taskName.get(), task.put())) || FAILED(task->get_Xml(&xml))) {
         return L"";
     }
-    const UniqueBstr owned(xml);
+    const unique_bstr owned(xml);
     return xml ? std::wstring(xml) : std::wstring();
 }
 
@@ -131,7 +135,7 @@ std::wstring RegisteredTaskXml(const std::string& name) {
 // so the values that reach the scheduler are checked through the parser above, and here that the
 // scheduler took the definition (its run-time limit differs from the default of 72 hours).
 TEST(LogonTask, RegisterFindRemoveByName) {
-    const ComApartment apartment;
+    const ComApartmentGuard apartment;
     const std::string name = "TarveloTest Größe & Co";
     const std::string folder = "C:\\Program Files\\Игры & Co";
     RemoveLogonTask(name);  // left over from an aborted run
@@ -142,6 +146,7 @@ TEST(LogonTask, RegisterFindRemoveByName) {
     EXPECT_FALSE(IsLogonTaskRegistered(name + " other")) << "found by its own name only";
     EXPECT_NE(std::wstring::npos, RegisteredTaskXml(name).find(L"<ExecutionTimeLimit>PT0S</ExecutionTimeLimit>"))
         << "the scheduler read the task's definition";
+    EXPECT_NE(std::wstring::npos, RegisteredTaskXml(name).find(L"<Priority>5</Priority>"));
 
     EXPECT_TRUE(RemoveLogonTask(name));
     EXPECT_FALSE(IsLogonTaskRegistered(name));

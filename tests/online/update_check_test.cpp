@@ -28,10 +28,12 @@ constexpr DWORD kThreadTimeoutMs = 60000;
 const std::string kInfoPath = "/version.txt";
 const std::string kOwnProduct = "Tarvelo Test";
 
+// The check's scratch files: ".txt" files in the temporary folder. Other tests running beside this
+// one make and remove folders there, which this leaves out.
 std::vector<std::string> TempFolderEntries() {
     std::vector<std::string> names;
     WIN32_FIND_DATAA data;
-    unique_hfind find(::FindFirstFileA((GetTempFolder() + "\\*").c_str(), &data));
+    unique_hfind find(::FindFirstFileA((GetTempFolder() + "\\*.txt").c_str(), &data));
     if (!find) return names;
     do names.push_back(data.cFileName);
     while (::FindNextFileA(find.get(), &data));
@@ -53,36 +55,34 @@ protected:
         ASSERT_TRUE(m_server.Listening());
         m_folder = GetModuleFolder() + "\\online-test-data";
         ::CreateDirectoryA(m_folder.c_str(), nullptr);
-        g_settingsIniPath = m_folder + "\\Settings.ini";
+        m_request.settingsPath = m_folder + "\\Settings.ini";
         PointInformationAt(m_server.Url(kInfoPath));
         const std::string language = m_folder + "\\Test.txt";
         WriteTextFile(language, "[String]\r\nLNG29=Offer|%s|%s|%s\r\nLNG32=The check failed.\r\nLNG33=Up to date.\r\n");
-        g_languageTable.SetFiles(language, "");
-        g_updateCheckHooks.pauseBetweenAttempts = [this] { ++m_pauses; };
-        g_updateCheckHooks.openDownloadPage = [this](HWND owner, const char* url) {
+        m_request.texts.SetFiles(language, "");
+        m_request.hooks.pauseBetweenAttempts = [this] { ++m_pauses; };
+        m_request.hooks.openDownloadPage = [this](HWND owner, const char* url) {
             m_openedPages.push_back(url);
             m_openOwner = owner;
         };
     }
-    void TearDown() override {
-        g_updateCheckHooks = DefaultUpdateCheckHooks();
-        ::CoUninitialize();
-    }
+    void TearDown() override { ::CoUninitialize(); }
 
     void PointInformationAt(const std::string& url) {
-        WriteTextFile(g_settingsIniPath, "[Settings]\r\nUpdateInfoUrl=" + url + "\r\n");
+        WriteTextFile(m_request.settingsPath, "[Settings]\r\nUpdateInfoUrl=" + url + "\r\n");
     }
     void PointAtClosedPort() {
         PointInformationAt("http://127.0.0.1:" + std::to_string(UnusedLocalPort()) + kInfoPath);
     }
 
-    // Runs a thread entry with the owner window as its parameter and waits for its end.
-    static bool RunToEnd(LPTHREAD_START_ROUTINE entry, HWND owner) {
-        unique_handle thread(::CreateThread(nullptr, 0, entry, owner, 0, nullptr));
+    // Runs a thread entry with the request as its parameter and waits for its end.
+    bool RunToEnd(LPTHREAD_START_ROUTINE entry) {
+        unique_handle thread(::CreateThread(nullptr, 0, entry, &m_request, 0, nullptr));
         return thread && ::WaitForSingleObject(thread.get(), kThreadTimeoutMs) == WAIT_OBJECT_0;
     }
 
     LocalHttpServer m_server;
+    UpdateCheckRequest m_request;
     std::string m_folder;
     int m_pauses = 0;
     std::vector<std::string> m_openedPages;
@@ -121,7 +121,7 @@ TEST_F(UpdateCheckTest, ReadsThePublishedVersionAndLeavesNoScratchFile) {
             return c.expected == UpdateCheckResult::UpdateOffered ? AnswerMessageBox(IDCANCEL, kBoxTimeoutMs)
                                                                   : SeenMessageBox{};
         });
-        EXPECT_EQ(c.expected, CheckForUpdate(nullptr));
+        EXPECT_EQ(c.expected, CheckForUpdate(m_request));
         const SeenMessageBox seen = answer.get();
 
         EXPECT_EQ(requestsBefore + 1, m_server.RequestCount()) << "one download per check";
@@ -138,7 +138,7 @@ TEST_F(UpdateCheckTest, ReadsThePublishedVersionAndLeavesNoScratchFile) {
 TEST_F(UpdateCheckTest, NoServerListeningFailsAndLeavesNoScratchFile) {
     PointAtClosedPort();
     const std::vector<std::string> tempBefore = TempFolderEntries();
-    EXPECT_EQ(UpdateCheckResult::CheckFailed, CheckForUpdate(nullptr));
+    EXPECT_EQ(UpdateCheckResult::CheckFailed, CheckForUpdate(m_request));
     EXPECT_EQ(tempBefore, TempFolderEntries());
 }
 
@@ -147,7 +147,8 @@ TEST_F(UpdateCheckTest, OkOnTheOfferOpensTheDownloadPageForTheOwner) {
     const HWND owner =
         ::CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     auto answer = std::async(std::launch::async, [] { return AnswerMessageBox(IDOK, kBoxTimeoutMs); });
-    EXPECT_EQ(UpdateCheckResult::UpdateOffered, CheckForUpdate(owner));
+    m_request.owner = owner;
+    EXPECT_EQ(UpdateCheckResult::UpdateOffered, CheckForUpdate(m_request));
     EXPECT_TRUE(answer.get().shown);
     EXPECT_EQ(std::vector<std::string>{DownloadPageUrl}, m_openedPages);
     EXPECT_EQ(owner, m_openOwner);
@@ -171,7 +172,7 @@ TEST_F(UpdateCheckTest, InteractiveCheckReportsFailureAndUpToDate) {
         else
             PointAtClosedPort();
         auto answer = std::async(std::launch::async, [] { return AnswerMessageBox(IDOK, kBoxTimeoutMs); });
-        EXPECT_TRUE(RunToEnd(InteractiveUpdateThreadProc, nullptr));
+        EXPECT_TRUE(RunToEnd(InteractiveUpdateThreadProc));
         const SeenMessageBox seen = answer.get();
         EXPECT_TRUE(seen.shown);
         EXPECT_EQ(kOwnProduct, seen.caption);
@@ -183,14 +184,14 @@ TEST_F(UpdateCheckTest, InteractiveCheckShowsOnlyTheOfferWhenOneIsMade) {
     m_server.Serve(kInfoPath, "1.10");
     auto answer = std::async(std::launch::async, [] { return AnswerMessageBox(IDCANCEL, kBoxTimeoutMs); });
     // The thread would wait in a second box and not end if it showed one after the offer.
-    EXPECT_TRUE(RunToEnd(InteractiveUpdateThreadProc, nullptr));
+    EXPECT_TRUE(RunToEnd(InteractiveUpdateThreadProc));
     EXPECT_EQ("Offer|Tarvelo Test|1.10|1.09", answer.get().text);
     EXPECT_TRUE(m_openedPages.empty());
 }
 
 TEST_F(UpdateCheckTest, SilentCheckTriesTenTimesWithAPauseAfterEachFailure) {
     PointAtClosedPort();
-    EXPECT_TRUE(RunToEnd(SilentUpdateThreadProc, nullptr)) << "no message box holds it";
+    EXPECT_TRUE(RunToEnd(SilentUpdateThreadProc)) << "no message box holds it";
     EXPECT_EQ(kSilentUpdateAttempts, m_pauses);
 }
 
@@ -198,10 +199,10 @@ TEST_F(UpdateCheckTest, SilentCheckStopsAtTheFirstCheckThatDoesNotFail) {
     PointAtClosedPort();
     m_server.Serve(kInfoPath, "1.09");
     // The server becomes reachable during the third pause.
-    g_updateCheckHooks.pauseBetweenAttempts = [this] {
+    m_request.hooks.pauseBetweenAttempts = [this] {
         if (++m_pauses == 3) PointInformationAt(m_server.Url(kInfoPath));
     };
-    EXPECT_TRUE(RunToEnd(SilentUpdateThreadProc, nullptr));
+    EXPECT_TRUE(RunToEnd(SilentUpdateThreadProc));
     EXPECT_EQ(3, m_pauses);
     EXPECT_EQ(1, m_server.RequestCount());
 }
@@ -209,7 +210,7 @@ TEST_F(UpdateCheckTest, SilentCheckStopsAtTheFirstCheckThatDoesNotFail) {
 TEST_F(UpdateCheckTest, SilentCheckOffersOnceAndEnds) {
     m_server.Serve(kInfoPath, "1.10");
     auto answer = std::async(std::launch::async, [] { return AnswerMessageBox(IDCANCEL, kBoxTimeoutMs); });
-    EXPECT_TRUE(RunToEnd(SilentUpdateThreadProc, nullptr));
+    EXPECT_TRUE(RunToEnd(SilentUpdateThreadProc));
     EXPECT_TRUE(answer.get().shown);
     EXPECT_EQ(0, m_pauses);
     EXPECT_EQ(1, m_server.RequestCount());
@@ -218,7 +219,7 @@ TEST_F(UpdateCheckTest, SilentCheckOffersOnceAndEnds) {
 TEST(UpdateInfoAddress, BuiltInUnlessTheSettingNamesAnother) {
     const std::string folder = GetModuleFolder() + "\\online-test-data";
     ::CreateDirectoryA(folder.c_str(), nullptr);
-    g_settingsIniPath = folder + "\\SiteSettings.ini";
+    const std::string settingsPath = folder + "\\SiteSettings.ini";
     struct Case {
         const char* content;
         std::string expected;
@@ -228,12 +229,17 @@ TEST(UpdateInfoAddress, BuiltInUnlessTheSettingNamesAnother) {
         {"[Settings]\r\nUpdateInfoUrl=http://mirror.example/v.txt\r\n", "http://mirror.example/v.txt"},
     };
     for (const Case& c : cases) {
-        WriteTextFile(g_settingsIniPath, c.content);
-        EXPECT_EQ(c.expected, CurrentUpdateInfoUrl()) << c.content;
+        WriteTextFile(settingsPath, c.content);
+        EXPECT_EQ(c.expected, CurrentUpdateInfoUrl(settingsPath)) << c.content;
     }
-    for (const char* url : {UpdateInfoUrl, DownloadPageUrl, SupportPageUrl}) {
-        EXPECT_EQ(0, std::string(url).rfind("https://", 0)) << url;
-    }
+}
+
+// The addresses the program opens or reads on the maker's site, as the test build's host gives them.
+TEST(SiteAddresses, AreTheProductPagesOnTheMakersHostOverHttps) {
+    const std::string site = std::string("https://") + TARVELO_SITE_HOST;
+    EXPECT_EQ(site + "/products/tarvelo/version.txt", UpdateInfoUrl);
+    EXPECT_EQ(site + "/products/tarvelo/download", DownloadPageUrl);
+    EXPECT_EQ(site + "/products/tarvelo/support", SupportPageUrl);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <set>
@@ -336,6 +337,47 @@ TEST_F(ResourcesTest, OneManifestAsksForAdministratorCommonControlsSixAndUtf8) {
           "processorArchitecture=\"*\" publicKeyToken=\"6595b64144ccf1df\"", ">UTF-8</activeCodePage>"}) {
         EXPECT_NE(std::string::npos, text.find(needle)) << needle;
     }
+}
+
+// ---- version ----
+
+// The project version is typed once; the version resource and the manifest must carry that one.
+TEST_F(ResourcesTest, VersionResourceAndManifestCarryTheProjectVersion) {
+    const std::string exe = TARVELO_EXE_PATH;
+    const std::string project = TARVELO_PROJECT_VERSION;  // "major.minor.patch"
+    unsigned major = 0, minor = 0, patch = 0;
+    ASSERT_EQ(3, std::sscanf(project.c_str(), "%u.%u.%u", &major, &minor, &patch)) << project;
+
+    const DWORD size = GetFileVersionInfoSizeA(exe.c_str(), nullptr);
+    ASSERT_NE(0u, size);
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoA(exe.c_str(), 0, size, block.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(MAKELONG(minor, major), fixed->dwFileVersionMS);
+    EXPECT_EQ(MAKELONG(0, patch), fixed->dwFileVersionLS);
+    EXPECT_EQ(fixed->dwFileVersionMS, fixed->dwProductVersionMS);
+    EXPECT_EQ(fixed->dwFileVersionLS, fixed->dwProductVersionLS);
+
+    const auto text = [&](const char* key) {
+        char* value = nullptr;
+        UINT valueLength = 0;
+        const std::string query = std::string("\\StringFileInfo\\040904b0\\") + key;
+        return VerQueryValueA(block.data(), query.c_str(), reinterpret_cast<void**>(&value), &valueLength) && value
+                   ? std::string(value)
+                   : std::string();
+    };
+    EXPECT_EQ(project + ".0", text("FileVersion"));
+    // Shown and compared as one decimal number: 1.0.9 is "1.09".
+    EXPECT_EQ(std::to_string(major) + "." + std::to_string(minor) + std::to_string(patch), text("ProductVersion"));
+
+    ResourceBytes manifest = Find(RT_MANIFEST, 1);
+    ASSERT_NE(nullptr, manifest.data);
+    const std::string manifestText(reinterpret_cast<const char*>(manifest.data), manifest.size);
+    EXPECT_NE(std::string::npos,
+              manifestText.find("name=\"Tarvelo\" version=\"" + project + ".0\""))
+        << manifestText.substr(0, 300);
 }
 
 }  // namespace
