@@ -1,8 +1,7 @@
 #pragma once
 // A whole boost: reloads the lists from folder, then runs the service, ending, memory and priority
 // phases, each set off by a gap and a header line, recording every change in the state files in
-// folder. The memory phase reads its share from the settings file at settingsPath. Whatever the
-// caller shows around a boost (buttons, tray icon) is its own business.
+// folder. The memory phase reads its share from the settings file at settingsPath.
 #include <string>
 
 #include "engine/log_sink.h"

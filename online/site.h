@@ -7,7 +7,7 @@
 extern const char UpdateInfoUrl[];
 // The product's download page, opened when the user accepts an offered update.
 extern const char DownloadPageUrl[];
-// The support page, opened from the tray menu.
+// The product's support page.
 extern const char SupportPageUrl[];
 
 // The key of Settings.ini (section "Settings") whose non-empty value replaces UpdateInfoUrl, for a
