@@ -66,7 +66,9 @@ std::string BuildLogonTaskXml(const LogonTaskDefinition& definition) {
         "    <DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>\n"
         "    <StopIfGoingOnBatteries>false</StopIfGoingOnBatteries>\n"
         "    <ExecutionTimeLimit>PT0S</ExecutionTimeLimit>\n"
-        "    <Priority>" + std::to_string(kNormalClassTaskPriority) + "</Priority>\n"
+        "    <Priority>" +
+        std::to_string(kNormalClassTaskPriority) +
+        "</Priority>\n"
         "  </Settings>\n"
         "  <Actions Context=\"Author\">\n"
         "    <Exec>\n"

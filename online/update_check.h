@@ -29,9 +29,9 @@ UpdateCheckHooks DefaultUpdateCheckHooks();
 
 // Everything a check works with, handed in by the caller.
 struct UpdateCheckRequest {
-    HWND owner = nullptr;        // owns the message boxes
-    CLanguageTable texts;        // the message boxes' texts
-    std::string settingsPath;    // Settings.ini, which may name another address for the version
+    HWND owner = nullptr;      // owns the message boxes
+    CLanguageTable texts;      // the message boxes' texts
+    std::string settingsPath;  // Settings.ini, which may name another address for the version
     UpdateCheckHooks hooks = DefaultUpdateCheckHooks();
 };
 

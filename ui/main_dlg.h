@@ -94,7 +94,7 @@ private:
     CWorkerSlot m_silentCheckSlot;
     CWorkerSlot m_interactiveCheckSlot;
     UpdateCheckRequest m_updateCheck;  // read by both check slots' threads; set before either starts
-    HICON m_startingIcon = nullptr;  // shared resource icons: released with the module
+    HICON m_startingIcon = nullptr;    // shared resource icons: released with the module
     HICON m_boostedIcon = nullptr;
     HICON m_normalIcon = nullptr;
     unique_hicon m_bigIcon;  // the window icons, loaded at a size of our choosing

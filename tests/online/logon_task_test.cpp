@@ -123,8 +123,9 @@ std::wstring RegisteredTaskXml(const std::string& name) {
     BSTR xml = nullptr;
     if (FAILED(::CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
                                   service.put_void())) ||
-        FAILED(service->Connect(none.value(), none.value(), none.value(), none.value())) || FAILED(service->GetFolder(root.get(), folder.put())) ||
-        FAILED(folder->GetTask(taskName.get(), task.put())) || FAILED(task->get_Xml(&xml))) {
+        FAILED(service->Connect(none.value(), none.value(), none.value(), none.value())) ||
+        FAILED(service->GetFolder(root.get(), folder.put())) || FAILED(folder->GetTask(taskName.get(), task.put())) ||
+        FAILED(task->get_Xml(&xml))) {
         return L"";
     }
     const unique_bstr owned(xml);

@@ -375,8 +375,7 @@ TEST_F(ResourcesTest, VersionResourceAndManifestCarryTheProjectVersion) {
     ResourceBytes manifest = Find(RT_MANIFEST, 1);
     ASSERT_NE(nullptr, manifest.data);
     const std::string manifestText(reinterpret_cast<const char*>(manifest.data), manifest.size);
-    EXPECT_NE(std::string::npos,
-              manifestText.find("name=\"Tarvelo\" version=\"" + project + ".0\""))
+    EXPECT_NE(std::string::npos, manifestText.find("name=\"Tarvelo\" version=\"" + project + ".0\""))
         << manifestText.substr(0, 300);
 }
 
