@@ -2,19 +2,16 @@
 
 #include <windows.h>
 
-#include <array>
+#include "app/growing_text.h"
 
 namespace {
 
-using PathBuffer = std::array<char, MAX_PATH>;
-
 constexpr const char* kPathCuts = "\\:";
 
-// What a folder query wrote, without trailing backslash. A call that failed or needed a larger
-// buffer returns 0 or the needed size; both give "".
-std::string FolderFromBuffer(const PathBuffer& buffer, DWORD length) {
-    if (length >= buffer.size()) return {};
-    std::string folder(buffer.data(), length);
+// A folder read in full, without trailing backslash; "" when the call failed.
+template <typename Read>
+std::string ReadFolder(Read read) {
+    std::string folder = ReadGrowingText(read);
     if (!folder.empty() && folder.back() == '\\') folder.pop_back();
     return folder;
 }
@@ -22,10 +19,9 @@ std::string FolderFromBuffer(const PathBuffer& buffer, DWORD length) {
 }  // namespace
 
 std::string GetModuleFilePath() {
-    PathBuffer buffer{};
-    const DWORD length = ::GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    // On truncation the text may lack its terminating zero; the length is what was written.
-    return std::string(buffer.data(), length < buffer.size() ? length : buffer.size());
+    // A path cut short comes back with the buffer's full length, which asks for a larger one.
+    return ReadGrowingText(
+        [](char* buffer, DWORD capacity) { return ::GetModuleFileNameA(nullptr, buffer, capacity); });
 }
 
 std::string GetModuleFolder() {
@@ -33,18 +29,15 @@ std::string GetModuleFolder() {
 }
 
 std::string GetTempFolder() {
-    PathBuffer buffer{};
-    return FolderFromBuffer(buffer, ::GetTempPathA(static_cast<DWORD>(buffer.size()), buffer.data()));
+    return ReadFolder([](char* buffer, DWORD capacity) { return ::GetTempPathA(capacity, buffer); });
 }
 
 std::string GetWindowsFolder() {
-    PathBuffer buffer{};
-    return FolderFromBuffer(buffer, ::GetWindowsDirectoryA(buffer.data(), static_cast<UINT>(buffer.size())));
+    return ReadFolder([](char* buffer, DWORD capacity) { return ::GetWindowsDirectoryA(buffer, capacity); });
 }
 
 std::string GetSystemFolder() {
-    PathBuffer buffer{};
-    return FolderFromBuffer(buffer, ::GetSystemDirectoryA(buffer.data(), static_cast<UINT>(buffer.size())));
+    return ReadFolder([](char* buffer, DWORD capacity) { return ::GetSystemDirectoryA(buffer, capacity); });
 }
 
 std::string FolderOfPath(const std::string& path) {

@@ -3,23 +3,41 @@
 #include "engine/log_texts.h"
 #include "engine/memory_phase.h"
 #include "engine/process_phases.h"
+#include "engine/recorded_change.h"
 #include "engine/service_phase.h"
 #include "lists/state_files.h"
 
-// Without its state file a phase changes nothing, since a change nobody recorded could never be
-// undone; its header and closing lines still appear. Each file closes when its phase ends.
+namespace {
+
+// Runs a phase with its state file; without one the phase changes nothing, since a change nobody
+// recorded could never be undone, and says so.
+template <typename Phase>
+void RunRecordedPhase(ILogSink& log, const std::string& folder, const char* fileName, Phase phase) {
+    if (const auto file = CreateStateFile(folder, fileName)) {
+        phase(*file);
+    } else {
+        LogRecordNotWritten(log, fileName);
+    }
+}
+
+}  // namespace
+
+// Each phase is set off by a gap and a header line and closed by its own line, whatever it did.
+// Each state file closes when its phase ends.
 void RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, const std::string& folder,
                     const std::string& settingsPath) {
     LoadBoostLists(lists, folder);
 
     LogGap(log);
     LogText(log, log_key::kServicesHeader);
-    if (const auto file = CreateStateFile(folder, kServicesStoppedFile)) StopListedServices(system, log, lists, *file);
+    RunRecordedPhase(log, folder, kServicesStoppedFile,
+                     [&](StateFile& file) { StopListedServices(system, log, lists, file); });
     LogText(log, log_key::kServicesDone);
 
     LogGap(log);
     LogText(log, log_key::kProgramsHeader);
-    if (const auto file = CreateStateFile(folder, kProcessStoppedFile)) EndListedProcesses(system, log, lists, *file);
+    RunRecordedPhase(log, folder, kProcessStoppedFile,
+                     [&](StateFile& file) { EndListedProcesses(system, log, lists, file); });
     LogText(log, log_key::kProgramsEnded);
 
     LogGap(log);
@@ -28,6 +46,7 @@ void RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, co
 
     LogGap(log);
     LogText(log, log_key::kProgramsHeader);
-    if (const auto file = CreateStateFile(folder, kRaisedPriorityFile)) RaiseListedProcesses(system, log, lists, *file);
+    RunRecordedPhase(log, folder, kRaisedPriorityFile,
+                     [&](StateFile& file) { RaiseListedProcesses(system, log, lists, file); });
     LogText(log, log_key::kPrioritiesRaised);
 }

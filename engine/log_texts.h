@@ -25,7 +25,10 @@ inline constexpr const char* kMemoryTaking = "LNG27";  // amount, total physical
 inline constexpr const char* kPrioritiesRaised = "LNG36";
 inline constexpr const char* kProgramRaised = "LNG37";  // executable file name
 inline constexpr const char* kPrioritiesRestored = "LNG38";
-inline constexpr const char* kPriorityRestored = "LNG39";  // executable file name
+inline constexpr const char* kPriorityRestored = "LNG39";    // executable file name
+inline constexpr const char* kRecordNotWritten = "LNG41";    // state file name
+inline constexpr const char* kServiceNotRestored = "LNG42";  // service name
+inline constexpr const char* kProgramNotRestored = "LNG43";  // executable file name
 }  // namespace log_key
 
 // A time-stamped line: the language text of key, filled with arguments when there are any.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log_texts.h"
+#include "engine/recorded_change.h"
 
 namespace {
 
@@ -37,22 +38,32 @@ void EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists&
         if (!AnyEntryMatches(lists.processes, subjects) || AnyEntryMatches(lists.processExclusion, subjects)) {
             continue;
         }
-        // Ending our own process would cut the boost's records short; ending a critical one halts
-        // the machine.
-        if (process.id == ownId || system.IsProcessCritical(process.id)) continue;
-        if (!system.EndProcess(process.id)) continue;
-        WriteStateLine(endedFile, process.path);
-        LogText(log, log_key::kProgramEnded, {process.fileName});
+        // Without its path a program could never be launched again. Ending our own process would
+        // cut the boost's records short; ending a critical one halts the machine.
+        if (process.path.empty() || process.id == ownId || system.IsProcessCritical(process.id)) continue;
+        const ChangeOutcome outcome =
+            MakeRecordedChange(endedFile, process.path, [&] { return system.EndProcess(process.id, process.path); });
+        if (outcome == ChangeOutcome::RecordFailed) {
+            LogRecordNotWritten(log, endedFile.FileName());
+            return;
+        }
+        if (outcome == ChangeOutcome::Made) LogText(log, log_key::kProgramEnded, {process.fileName});
     }
 }
 
 void RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, StateFile& raisedFile) {
     for (const ProcessInfo& process : system.EnumerateProcesses()) {
-        if (!AnyEntryMatches(lists.highPriority, SubjectsOf(system, process))) continue;
+        // Without its path a program's former class could never be given back.
+        if (process.path.empty() || !AnyEntryMatches(lists.highPriority, SubjectsOf(system, process))) continue;
         const DWORD formerClass = system.GetPriorityClass(process.id);
         if (formerClass == 0) continue;
-        if (!system.SetPriorityClass(process.id, kHighPriorityClass)) continue;
-        WriteStateLine(raisedFile, PriorityStateLine(process.path, static_cast<long>(formerClass)));
-        LogText(log, log_key::kProgramRaised, {process.fileName});
+        const ChangeOutcome outcome =
+            MakeRecordedChange(raisedFile, PriorityStateLine(process.path, static_cast<long>(formerClass)),
+                               [&] { return system.SetPriorityClass(process.id, kHighPriorityClass); });
+        if (outcome == ChangeOutcome::RecordFailed) {
+            LogRecordNotWritten(log, raisedFile.FileName());
+            return;
+        }
+        if (outcome == ChangeOutcome::Made) LogText(log, log_key::kProgramRaised, {process.fileName});
     }
 }

@@ -6,8 +6,13 @@
 #include "lists/list_files.h"
 #include "lists/state_files.h"
 
+// Each change is recorded before it is made (MakeRecordedChange); a phase whose record cannot be
+// written logs so once and changes nothing more. A process whose path cannot be read is never
+// touched: its change could not be undone.
+
 // Ends the programs the process list names and its exclusion list does not, and records each
-// one's executable path. Never ends this program's own process nor one Windows marks critical.
+// one's executable path. Never ends this program's own process nor one Windows marks critical,
+// nor a process whose id has passed to another program since the snapshot.
 void EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, StateFile& endedFile);
 
 // Puts the programs the high-priority list names into the high class, recording the class each

@@ -1,5 +1,7 @@
 #include "engine/restore_run.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -11,34 +13,86 @@
 
 namespace {
 
-// One phase over one state file: nothing at all when the file does not exist; otherwise a gap and
-// the header, the entries acted on, the file removed (whatever became of its entries) and the
-// closing line.
-template <typename ActOnEntries>
-void RunRestorePhase(ILogSink& log, const std::string& folder, const char* fileName, const char* headerKey,
-                     const char* closingKey, ActOnEntries actOnEntries) {
-    const std::string path = JoinPath(folder, fileName);
-    if (!IsExistingFile(path)) return;
+// How long one restore may wait, all services together, for services still finishing their work
+// after the boost's stop request. Enough for an indexer or an update service to wind down; not so
+// long that a hung service holds the restore.
+constexpr std::uint64_t kStopWaitBudgetMs = 30000;
+// A stopping service is polled at a tenth of its wait hint, within these bounds.
+constexpr DWORD kLeastPollMs = 250;
+constexpr DWORD kMostPollMs = 5000;
+constexpr DWORD kPollsPerWaitHint = 10;
+
+// The time the restore has left for waiting on stopping services.
+class StopWaitBudget {
+public:
+    explicit StopWaitBudget(ISystemControl& system) : m_system(system) {}
+
+    // The service's status once it is no longer stopping, or when the budget is spent.
+    ServiceStatus WaitWhileStopping(const std::string& name) {
+        ServiceStatus status = m_system.QueryServiceStatus(name);
+        while (status.condition == ServiceCondition::StopPending && m_leftMs > 0) {
+            const DWORD poll = std::clamp(status.waitHintMs / kPollsPerWaitHint, kLeastPollMs, kMostPollMs);
+            const auto pause = static_cast<DWORD>(std::min<std::uint64_t>(poll, m_leftMs));
+            const std::uint64_t before = m_system.TickCount();
+            m_system.Pause(pause);
+            status = m_system.QueryServiceStatus(name);
+            // At least the pause is charged, so the budget runs out whatever the clock says.
+            const std::uint64_t spent = std::max<std::uint64_t>(m_system.TickCount() - before, pause);
+            m_leftMs -= std::min(spent, m_leftMs);
+        }
+        return status;
+    }
+
+private:
+    ISystemControl& m_system;
+    std::uint64_t m_leftMs = kStopWaitBudgetMs;
+};
+
+// A phase's header: nothing at all when its file does not exist, else a gap and the header line.
+bool BeginRestorePhase(ILogSink& log, const std::string& path, const char* headerKey) {
+    if (!IsExistingFile(path)) return false;
     LogGap(log);
     LogText(log, headerKey);
-    actOnEntries(ReadStateLines(path));
-    RemoveFile(path);  // should removal fail, the next restore reads the file once more
+    return true;
+}
+
+// One phase over a state file worked line by line from the last up: dealWithLast acts on the last
+// line and drops it from the file. A file that cannot be opened is left for the next restore: its
+// records are not thrown away unread.
+template <typename DealWithLast>
+void RunLineByLinePhase(ILogSink& log, const std::string& folder, const char* fileName, const char* headerKey,
+                        const char* closingKey, DealWithLast dealWithLast) {
+    const std::string path = JoinPath(folder, fileName);
+    if (!BeginRestorePhase(log, path, headerKey)) return;
+    if (const auto lines = PendingStateLines::Open(path)) {
+        while (!lines->Empty()) dealWithLast(*lines);
+    }
     LogText(log, closingKey);
 }
 
-void StartServices(ISystemControl& system, ILogSink& log, const std::vector<std::string>& names) {
-    for (auto name = names.rbegin(); name != names.rend(); ++name) {
-        if (system.StartStoppedService(*name)) {
-            LogText(log, log_key::kServiceStarted, {*name, log.LookupText(log_key::kServiceWord)});
-        }
+// A running (or starting, or paused) service needs nothing and gets no line; one that is gone,
+// disabled, refuses to start or is still stopping when the budget is spent is reported.
+void RestoreLastService(ISystemControl& system, ILogSink& log, StopWaitBudget& budget, PendingStateLines& lines) {
+    const std::string name = lines.Last();
+    const ServiceStatus status = budget.WaitWhileStopping(name);
+    const bool active = status.condition == ServiceCondition::Active;
+    const bool started = status.condition == ServiceCondition::Stopped && system.StartStoppedService(name);
+    // Dropped after the start: a crash before the drop only makes the next restore find it running.
+    lines.DropLast();
+    if (started) {
+        LogText(log, log_key::kServiceStarted, {name, log.LookupText(log_key::kServiceWord)});
+    } else if (!active) {
+        LogText(log, log_key::kServiceNotRestored, {name});
     }
 }
 
-void LaunchPrograms(ISystemControl& system, ILogSink& log, const std::vector<std::string>& paths) {
-    for (auto path = paths.rbegin(); path != paths.rend(); ++path) {
-        system.LaunchProgram(*path);
-        LogText(log, log_key::kProgramLaunched, {FileNameFromPath(*path)});  // logged whether or not it started
-    }
+// Dropped before the launch: a launch cannot be taken back, so a crash between the two must lose
+// it rather than start the program twice.
+void RelaunchLastProgram(ISystemControl& system, ILogSink& log, PendingStateLines& lines) {
+    const std::string path = lines.Last();
+    lines.DropLast();
+    const bool launched = system.LaunchProgram(path);
+    LogText(log, launched ? log_key::kProgramLaunched : log_key::kProgramNotRestored, {FileNameFromPath(path)});
 }
 
 // Executable path -> former class. Read from the last line up, so of two lines for one path the
@@ -71,10 +125,16 @@ void RestorePriorities(ISystemControl& system, ILogSink& log, const std::vector<
 }  // namespace
 
 void RunRestorePhases(ISystemControl& system, ILogSink& log, const std::string& folder) {
-    RunRestorePhase(log, folder, kServicesStoppedFile, log_key::kServicesHeader, log_key::kServicesStarted,
-                    [&](const std::vector<std::string>& names) { StartServices(system, log, names); });
-    RunRestorePhase(log, folder, kProcessStoppedFile, log_key::kProgramsHeader, log_key::kProgramsLaunched,
-                    [&](const std::vector<std::string>& paths) { LaunchPrograms(system, log, paths); });
-    RunRestorePhase(log, folder, kRaisedPriorityFile, log_key::kProgramsHeader, log_key::kPrioritiesRestored,
-                    [&](const std::vector<std::string>& lines) { RestorePriorities(system, log, lines); });
+    StopWaitBudget budget(system);
+    RunLineByLinePhase(log, folder, kServicesStoppedFile, log_key::kServicesHeader, log_key::kServicesStarted,
+                       [&](PendingStateLines& lines) { RestoreLastService(system, log, budget, lines); });
+    RunLineByLinePhase(log, folder, kProcessStoppedFile, log_key::kProgramsHeader, log_key::kProgramsLaunched,
+                       [&](PendingStateLines& lines) { RelaunchLastProgram(system, log, lines); });
+
+    // Worked as a whole: giving a program its former class twice does no harm.
+    const std::string priorityPath = JoinPath(folder, kRaisedPriorityFile);
+    if (!BeginRestorePhase(log, priorityPath, log_key::kProgramsHeader)) return;
+    RestorePriorities(system, log, ReadStateLines(priorityPath));
+    RemoveFile(priorityPath);  // a file that stays is worked through again by the next restore
+    LogText(log, log_key::kPrioritiesRestored);
 }

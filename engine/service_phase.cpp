@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log_texts.h"
+#include "engine/recorded_change.h"
 
 namespace {
 
@@ -17,8 +18,15 @@ bool AnyEntryMatches(const EntryList& list, const ServiceInfo& service) {
 void StopListedServices(ISystemControl& system, ILogSink& log, const BoostLists& lists, StateFile& stoppedFile) {
     for (const ServiceInfo& service : system.EnumerateServices()) {
         if (!AnyEntryMatches(lists.services, service) || AnyEntryMatches(lists.servicesExclusion, service)) continue;
-        if (!system.StopActiveService(service.name)) continue;  // already stopped or refused: no record
-        LogText(log, log_key::kServiceStopped, {service.name, log.LookupText(log_key::kServiceWord)});
-        WriteStateLine(stoppedFile, service.name);
+        // A service already stopped, or one that refuses, keeps no record.
+        const ChangeOutcome outcome =
+            MakeRecordedChange(stoppedFile, service.name, [&] { return system.StopActiveService(service.name); });
+        if (outcome == ChangeOutcome::RecordFailed) {
+            LogRecordNotWritten(log, stoppedFile.FileName());
+            return;
+        }
+        if (outcome == ChangeOutcome::Made) {
+            LogText(log, log_key::kServiceStopped, {service.name, log.LookupText(log_key::kServiceWord)});
+        }
     }
 }

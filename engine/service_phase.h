@@ -1,6 +1,7 @@
 #pragma once
 // The service phase of a boost: stops the services the services list names and its exclusion
-// list does not, and records each one stopped.
+// list does not. Each service's name is recorded before its stop request is sent and taken back when
+// the request fails; when the record cannot be written, the phase logs so and stops.
 #include "engine/log_sink.h"
 #include "engine/system_control.h"
 #include "lists/list_files.h"

@@ -21,7 +21,19 @@ struct ServiceInfo {
 struct ProcessInfo {
     DWORD id = 0;
     std::string fileName;  // the executable's file name as the snapshot reports it
-    std::string path;      // full path of the first module (the executable); "" without a module list
+    std::string path;      // full path of the executable, of any length; "" when it cannot be read
+};
+
+// What the restore needs to know of a recorded service before it starts it again.
+enum class ServiceCondition {
+    Missing,      // not installed (any more), or it cannot be queried
+    Stopped,      // can be started
+    StopPending,  // still finishing its work after a stop request
+    Active,       // running, starting, pausing or paused: nothing to start
+};
+struct ServiceStatus {
+    ServiceCondition condition = ServiceCondition::Missing;
+    DWORD waitHintMs = 0;  // the service's own estimate of its next step while it is pending
 };
 
 inline constexpr DWORD kHighPriorityClass = HIGH_PRIORITY_CLASS;
@@ -34,16 +46,20 @@ public:
     // Asks a service that is not stopped to stop; true when it took the request. Returns at once,
     // without waiting for the service to get there.
     virtual bool StopActiveService(const std::string& name) = 0;
-    // Sends a start request to a service that is stopped; true when it was accepted.
+    // Sends a start request to a service that is stopped; true when it was accepted. False for a
+    // service that is not stopped, gone, disabled or that refuses to start.
     virtual bool StartStoppedService(const std::string& name) = 0;
+    virtual ServiceStatus QueryServiceStatus(const std::string& name) = 0;
 
     // The process snapshot; empty when no snapshot can be taken.
     virtual std::vector<ProcessInfo> EnumerateProcesses() = 0;
     virtual DWORD CurrentProcessId() = 0;
     // True when Windows marks the process critical: ending it halts the machine.
     virtual bool IsProcessCritical(DWORD processId) = 0;
-    // Ends a process; true when it was ended. Nothing waits for it to go away.
-    virtual bool EndProcess(DWORD processId) = 0;
+    // Ends the process with this id if its executable is still expectedPath: between a snapshot
+    // and the end the process may have gone and its id been given to another. The check is made
+    // on the handle that ends it. True when it was ended; nothing waits for it to go away.
+    virtual bool EndProcess(DWORD processId, const std::string& expectedPath) = 0;
     // The process's priority class, or 0 when it cannot be read.
     virtual DWORD GetPriorityClass(DWORD processId) = 0;
     virtual bool SetPriorityClass(DWORD processId, DWORD priorityClass) = 0;
@@ -56,8 +72,14 @@ public:
     virtual std::byte* AllocateMemoryBlock() = 0;
     virtual void FreeMemoryBlock(std::byte* block) = 0;
 
-    // Starts a program by its path, as the desktop user; the outcome is not reported.
-    virtual void LaunchProgram(const std::string& path) = 0;
+    // Starts a program by its path, as the desktop user, without any error box of the shell's own;
+    // true when it was started. False when the file is gone or the start failed.
+    virtual bool LaunchProgram(const std::string& path) = 0;
+
+    // Milliseconds on a steady clock, and a pause of the calling thread: what waiting for a
+    // service to stop is measured and done with.
+    virtual std::uint64_t TickCount() = 0;
+    virtual void Pause(DWORD milliseconds) = 0;
 
 protected:
     ~ISystemControl() = default;

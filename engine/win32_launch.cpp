@@ -15,6 +15,8 @@
 #include <string>
 
 #include "app/com_support.h"
+#include "app/file_services.h"
+#include "app/growing_text.h"
 #include "engine/win32_system_control.h"
 
 namespace {
@@ -53,11 +55,7 @@ com_ptr<IShellDispatch2> DesktopShellDispatch() {
 
 // The program starts in this program's current folder, as it would as our own child.
 std::string CurrentFolder() {
-    const DWORD length = ::GetCurrentDirectoryA(0, nullptr);
-    if (length == 0) return {};
-    std::string folder(length, '\0');
-    folder.resize(::GetCurrentDirectoryA(length, folder.data()));
-    return folder;
+    return ReadGrowingText([](char* buffer, DWORD capacity) { return ::GetCurrentDirectoryA(capacity, buffer); });
 }
 
 bool LaunchThroughDesktopShell(const std::string& path) {
@@ -73,19 +71,23 @@ bool LaunchThroughDesktopShell(const std::string& path) {
         shell->ShellExecute(file.get(), noArguments.value(), folder.value(), defaultVerb.value(), show.value()));
 }
 
-// The program's own ShellExecuteExA: no flags (the shell reports its own errors), the default verb.
-void LaunchDirectly(const std::string& path) {
+// The program's own ShellExecuteExA with the default verb. The shell shows no error box of its own:
+// a failed start is the restore's to report.
+bool LaunchDirectly(const std::string& path) {
     SHELLEXECUTEINFOA info{};
     info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_FLAG_NO_UI;
     info.lpFile = path.c_str();
     info.nShow = SW_SHOWNORMAL;
-    ::ShellExecuteExA(&info);  // the outcome is not consulted: the restore logs the launch either way
+    return ::ShellExecuteExA(&info) != FALSE;
 }
 
 }  // namespace
 
-void Win32SystemControl::LaunchProgram(const std::string& path) {
+bool Win32SystemControl::LaunchProgram(const std::string& path) {
+    // Checked first: the desktop's shell would answer a missing file with an error box of its own.
+    if (!IsExistingFile(path)) return false;
     const ComApartmentGuard apartment;
-    if (apartment.Usable() && LaunchThroughDesktopShell(path)) return;
-    LaunchDirectly(path);
+    if (apartment.Usable() && LaunchThroughDesktopShell(path)) return true;
+    return LaunchDirectly(path);
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include "app/growing_text.h"
 #include "app/version_info.h"
 #include "app/handles.h"
 #include "engine/win32_system_control.h"
@@ -13,22 +14,28 @@ namespace {
 constexpr DWORD kPriorityAccess = 0x1F0FFF;
 // The exit code an ended process is given. Not STILL_ACTIVE (259), the code a running process
 // reports: a launcher polling GetExitCodeProcess would take a process ended with it for alive.
-// So the exit code is not read, and ending needs no right but PROCESS_TERMINATE.
+// So the exit code is not read.
 constexpr UINT kEndedExitCode = 1;
-
-// The full path of the process's first module (its executable), or "" without a module list.
-std::string ExecutablePath(DWORD processId) {
-    if (processId == 0) return {};  // the idle process has no modules
-    const unique_hfile modules(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId));
-    if (!modules) return {};
-    MODULEENTRY32 module{};
-    module.dwSize = sizeof(module);
-    if (!::Module32First(modules.get(), &module)) return {};
-    return module.szExePath;
-}
 
 unique_handle OpenProcessById(DWORD access, DWORD processId) {
     return unique_handle(::OpenProcess(access, FALSE, processId));
+}
+
+// The full path of the process's executable, of any length; "" when it cannot be read. The
+// module snapshot is not used for it: its path field holds MAX_PATH bytes, which cuts a path of
+// Cyrillic or CJK folder names at about half that many characters.
+std::string ImagePathOf(HANDLE process) {
+    return ReadGrowingText([process](char* buffer, DWORD capacity) -> DWORD {
+        DWORD length = capacity;
+        if (::QueryFullProcessImageNameA(process, 0, buffer, &length)) return length;
+        return ::GetLastError() == ERROR_INSUFFICIENT_BUFFER ? capacity : 0;
+    });
+}
+
+std::string ExecutablePath(DWORD processId) {
+    if (processId == 0) return {};  // the idle process has no image
+    const unique_handle process = OpenProcessById(PROCESS_QUERY_LIMITED_INFORMATION, processId);
+    return process ? ImagePathOf(process.get()) : std::string();
 }
 
 }  // namespace
@@ -60,9 +67,11 @@ bool Win32SystemControl::IsProcessCritical(DWORD processId) {
     return process && isCritical(process.get(), &critical) && critical;
 }
 
-bool Win32SystemControl::EndProcess(DWORD processId) {
-    const unique_handle process = OpenProcessById(PROCESS_TERMINATE, processId);
-    return process && ::TerminateProcess(process.get(), kEndedExitCode);
+bool Win32SystemControl::EndProcess(DWORD processId, const std::string& expectedPath) {
+    const unique_handle process = OpenProcessById(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, processId);
+    // The handle holds the process: from here on its id cannot pass to another one.
+    if (!process || expectedPath.empty() || ImagePathOf(process.get()) != expectedPath) return false;
+    return ::TerminateProcess(process.get(), kEndedExitCode) != FALSE;
 }
 
 DWORD Win32SystemControl::GetPriorityClass(DWORD processId) {

@@ -76,3 +76,16 @@ bool Win32SystemControl::StopActiveService(const std::string& name) {
 bool Win32SystemControl::StartStoppedService(const std::string& name) {
     return SendServiceRequest(name, ServiceRequest::Start);
 }
+
+ServiceStatus Win32SystemControl::QueryServiceStatus(const std::string& name) {
+    const unique_schandle manager(::OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager) return {};
+    const unique_schandle service(::OpenServiceA(manager.get(), name.c_str(), SERVICE_QUERY_STATUS));
+    SERVICE_STATUS status{};
+    if (!service || !::QueryServiceStatus(service.get(), &status)) return {};
+    switch (status.dwCurrentState) {
+    case SERVICE_STOPPED: return {ServiceCondition::Stopped, 0};
+    case SERVICE_STOP_PENDING: return {ServiceCondition::StopPending, status.dwWaitHint};
+    default: return {ServiceCondition::Active, status.dwWaitHint};
+    }
+}

@@ -8,11 +8,12 @@ public:
     std::vector<ServiceInfo> EnumerateServices() override;
     bool StopActiveService(const std::string& name) override;
     bool StartStoppedService(const std::string& name) override;
+    ServiceStatus QueryServiceStatus(const std::string& name) override;
 
     std::vector<ProcessInfo> EnumerateProcesses() override;
     DWORD CurrentProcessId() override;
     bool IsProcessCritical(DWORD processId) override;
-    bool EndProcess(DWORD processId) override;
+    bool EndProcess(DWORD processId, const std::string& expectedPath) override;
     DWORD GetPriorityClass(DWORD processId) override;
     bool SetPriorityClass(DWORD processId, DWORD priorityClass) override;
     std::string FileVersionString(const std::string& key, const std::string& filePath) override;
@@ -21,5 +22,8 @@ public:
     std::byte* AllocateMemoryBlock() override;
     void FreeMemoryBlock(std::byte* block) override;
 
-    void LaunchProgram(const std::string& path) override;
+    bool LaunchProgram(const std::string& path) override;
+
+    std::uint64_t TickCount() override;
+    void Pause(DWORD milliseconds) override;
 };

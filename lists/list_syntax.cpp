@@ -8,17 +8,6 @@ constexpr std::size_t kLinePieceLength = 2499;
 constexpr std::string_view kTrimmedCharacters = " \r\n";
 constexpr std::string_view kCommentMarker = "##";
 
-// Every CR LF pair becomes LF, so that a piece counts the same bytes whatever the line ends are.
-std::string WithLineFeeds(std::string_view content) {
-    std::string text;
-    text.reserve(content.size());
-    for (std::size_t i = 0; i < content.size(); ++i) {
-        if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') continue;
-        text += content[i];
-    }
-    return text;
-}
-
 }  // namespace
 
 std::string_view TrimLine(std::string_view line) {
@@ -28,19 +17,29 @@ std::string_view TrimLine(std::string_view line) {
     return line.substr(first, last - first + 1);
 }
 
+std::vector<LinePiece> SplitIntoLinePieces(std::string_view content) {
+    std::vector<LinePiece> pieces;
+    std::string piece;
+    for (std::size_t position = 0; position < content.size();) {
+        const std::size_t offset = position;
+        piece.clear();
+        // A piece ends after its line feed, or after 2,499 bytes when the line is longer. A CR
+        // before a line feed is no byte of the piece, whatever the line ends are.
+        while (position < content.size() && piece.size() < kLinePieceLength) {
+            const char c = content[position++];
+            if (c == '\r' && position < content.size() && content[position] == '\n') continue;
+            piece += c;
+            if (c == '\n') break;
+        }
+        const std::string_view line = TrimLine(piece);
+        if (!line.empty()) pieces.push_back({std::string(line), offset});
+    }
+    return pieces;
+}
+
 std::vector<std::string> SplitIntoLines(std::string_view content) {
     std::vector<std::string> lines;
-    const std::string text = WithLineFeeds(content);
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        // A piece ends after its line feed, or after 2,499 bytes when the line is longer.
-        const std::size_t lineEnd = rest.find('\n');
-        const std::size_t lineLength = lineEnd == std::string_view::npos ? rest.size() : lineEnd + 1;
-        const std::size_t pieceLength = lineLength < kLinePieceLength ? lineLength : kLinePieceLength;
-        const std::string_view line = TrimLine(rest.substr(0, pieceLength));
-        if (!line.empty()) lines.emplace_back(line);
-        rest.remove_prefix(pieceLength);
-    }
+    for (LinePiece& piece : SplitIntoLinePieces(content)) lines.push_back(std::move(piece.text));
     return lines;
 }
 

@@ -31,6 +31,14 @@ std::string_view TrimLine(std::string_view line);
 // line of its own.
 std::vector<std::string> SplitIntoLines(std::string_view content);
 
+// One line of SplitIntoLines with the place in the content where its piece begins (before
+// trimming), so that the content can be cut off there.
+struct LinePiece {
+    std::string text;
+    std::size_t offset = 0;
+};
+std::vector<LinePiece> SplitIntoLinePieces(std::string_view content);
+
 // Adds the entry of each of the content's lines (SplitIntoLines) by the line rules of AddListLine.
 void AddListText(std::string_view content, std::size_t minimumFields, EntryList& list);
 

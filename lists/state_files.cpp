@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/file_services.h"
@@ -11,6 +12,7 @@
 namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kDecimal = 10;
+constexpr std::size_t kReadChunkSize = 1024 * 1024;
 
 // The non-empty pieces of text between occurrences of the separator.
 std::vector<std::string_view> NonEmptyPieces(std::string_view text, std::string_view separator) {
@@ -23,6 +25,22 @@ std::vector<std::string_view> NonEmptyPieces(std::string_view text, std::string_
         text.remove_prefix(cut + separator.size());
     }
 }
+
+// Every byte of an open file, zero bytes included, so that offsets in the text are offsets in the file.
+bool ReadOpenFile(HANDLE file, std::string& content) {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file, &size)) return false;
+    content.resize(static_cast<std::size_t>(size.QuadPart));
+    std::size_t done = 0;
+    while (done < content.size()) {
+        DWORD read = 0;
+        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, kReadChunkSize));
+        if (!::ReadFile(file, content.data() + done, wanted, &read, nullptr) || read == 0) return false;
+        done += read;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool StateFile::WriteLine(std::string_view text) {
@@ -33,24 +51,38 @@ bool StateFile::WriteLine(std::string_view text) {
     while (left > 0) {
         DWORD written = 0;
         if (!::WriteFile(m_file.get(), data, static_cast<DWORD>(left), &written, nullptr) || written == 0) {
+            CutAt(m_length);  // no half line stays behind: the file holds whole records only
             return false;
         }
         data += written;
         left -= written;
     }
-    // On disk before the next change is made: a crash mid-boost must not lose this record.
-    return ::FlushFileBuffers(m_file.get()) != FALSE;
+    m_lastLineStart = m_length;
+    m_length += static_cast<LONGLONG>(line.size());
+    // On disk before the change it records is made: a crash right after must not lose it.
+    if (::FlushFileBuffers(m_file.get())) return true;
+    TakeBackLastLine();
+    return false;
+}
+
+bool StateFile::TakeBackLastLine() {
+    if (!CutAt(m_lastLineStart)) return false;
+    m_length = m_lastLineStart;
+    return true;
+}
+
+bool StateFile::CutAt(LONGLONG length) {
+    LARGE_INTEGER position{};
+    position.QuadPart = length;
+    return ::SetFilePointerEx(m_file.get(), position, nullptr, FILE_BEGIN) && ::SetEndOfFile(m_file.get()) &&
+           ::FlushFileBuffers(m_file.get());
 }
 
 std::unique_ptr<StateFile> CreateStateFile(const std::string& folder, const std::string& fileName) {
     unique_hfile file(::CreateFileA(JoinPath(folder, fileName).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return nullptr;
-    return std::make_unique<StateFile>(std::move(file));
-}
-
-void WriteStateLine(StateFile& file, std::string_view text) {
-    file.WriteLine(text);  // a failed write is not detected by the phases; nothing more to do
+    return std::make_unique<StateFile>(std::move(file), fileName);
 }
 
 std::string PriorityStateLine(std::string_view path, long priorityClass) {
@@ -72,4 +104,47 @@ bool ParsePriorityStateLine(std::string_view line, PriorityRecord& record) {
     record.path = std::string(pieces[0]);
     record.priorityClass = std::strtol(std::string(pieces[1]).c_str(), nullptr, kDecimal);
     return true;
+}
+
+std::unique_ptr<PendingStateLines> PendingStateLines::Open(const std::string& path) {
+    const auto open = [&path] {
+        return unique_hfile(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    };
+    unique_hfile file = open();
+    if (!file && ::GetLastError() == ERROR_ACCESS_DENIED) {
+        // A read-only file (set by hand, or copied from a CD) would otherwise keep its records for ever.
+        ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        file = open();
+    }
+    if (!file) return nullptr;
+    std::string content;
+    if (!ReadOpenFile(file.get(), content)) return nullptr;
+    std::vector<LinePiece> lines = SplitIntoLinePieces(content);
+    // A zero byte (a tail that a power cut left unwritten) ends the text of its line.
+    std::erase_if(lines, [](LinePiece& line) {
+        line.text = std::string(TrimLine(line.text.substr(0, line.text.find('\0'))));
+        return line.text.empty();
+    });
+    return std::unique_ptr<PendingStateLines>(new PendingStateLines(path, std::move(file), std::move(lines)));
+}
+
+PendingStateLines::PendingStateLines(std::string path, unique_hfile file, std::vector<LinePiece> lines)
+    : m_path(std::move(path)), m_file(std::move(file)), m_lines(std::move(lines)) {}
+
+void PendingStateLines::DropLast() {
+    const std::size_t lineStart = m_lines.back().offset;
+    m_lines.pop_back();
+    // With the last line the file is emptied before it is removed: should the removal fail, the
+    // next restore finds no line that has been dealt with already.
+    LARGE_INTEGER position{};
+    position.QuadPart = m_lines.empty() ? 0 : static_cast<LONGLONG>(lineStart);
+    // A cut that fails leaves the line for the next restore, which then deals with it once more.
+    if (::SetFilePointerEx(m_file.get(), position, nullptr, FILE_BEGIN) && ::SetEndOfFile(m_file.get())) {
+        ::FlushFileBuffers(m_file.get());
+    }
+    if (m_lines.empty()) {
+        m_file.reset();
+        RemoveFile(m_path);
+    }
 }

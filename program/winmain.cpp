@@ -11,6 +11,7 @@
 #include "app/language_table.h"
 #include "app/paths.h"
 #include "app/settings.h"
+#include "app/single_instance.h"
 #include "ui/run_main_window.h"
 #include "ui/toolkit/app_module.h"
 
@@ -42,8 +43,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const std::string languageFolder = JoinPath(folder, "language");
     g_languageTable.SetFiles(JoinPath(languageFolder, languageFile), JoinPath(languageFolder, kFallbackLanguageFile));
 
-    unique_handle mutex(::CreateMutexA(nullptr, FALSE, kSingleInstanceMutex));
-    if (mutex && ::GetLastError() == ERROR_ALREADY_EXISTS) return 0;  // the running copy is left alone
+    // Held until the process ends, which closes it.
+    const SingleInstanceMutex singleInstance(kSingleInstanceMutex);
+    if (singleInstance.AnotherCopyRuns()) return 0;  // the running copy is left alone
 
     int exitCode = 0;
     {
@@ -57,7 +59,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
         g_appModule.Term();
     }
-    mutex.reset();
     // Ends the process here rather than returning: ExitProcess ends every worker thread first, so
     // none of them runs while static objects (the dialog, the language table) are destroyed.
     ::ExitProcess(static_cast<UINT>(exitCode));

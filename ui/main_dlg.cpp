@@ -35,6 +35,7 @@ bool CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lP
     case WM_LBUTTONDOWN: OnLButtonDown(lParam); return true;
     case WM_TRAYNOTIFY: OnTrayNotify(lParam); return true;
     case WM_SETTRAYPICTURE: ApplyTrayPicture(static_cast<TrayPicture>(wParam)); return true;
+    case WM_STARTUPRESTOREDONE: OnStartupRestoreDone(); return true;
     case WM_COMMAND:
         if (HIWORD(wParam) != BN_CLICKED) return false;
         switch (LOWORD(wParam)) {

@@ -29,6 +29,8 @@ inline constexpr UINT WM_TRAYNOTIFY = 9567;
 inline constexpr UINT kTrayIconId = 128;
 // Sent by a worker so that the main thread changes the tray icon's picture (wParam: TrayPicture).
 inline constexpr UINT WM_SETTRAYPICTURE = WM_APP + 1;
+// Sent by the restore worker when the start-up restore has ended.
+inline constexpr UINT WM_STARTUPRESTOREDONE = WM_APP + 2;
 // Retries adding the tray icon while the notification area is not there.
 inline constexpr UINT_PTR TIMER_TRAY_RETRY = 999;
 inline constexpr UINT kTrayRetryPeriodMs = 2000;
@@ -55,10 +57,11 @@ public:
     void OnRestore();
     void DockToWorkArea();
 
-    // The runs. RunBoost and RestoreWorker run on worker threads; RunRestore also at start-up.
+    // The runs, on worker threads.
     void RunBoost();
     void RunRestore();
     void RestoreWorker();
+    void StartupRestoreWorker();  // RestoreWorker, then the first start's balloon is due
 
 protected:
     bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -75,6 +78,9 @@ private:
     void OnHide();
     void OnLButtonDown(LPARAM lParam);
     void SetCommandButtons(bool boostEnabled, bool restoreEnabled);
+    void StartRun(CWorkerSlot& slot, LPTHREAD_START_ROUTINE entry);
+    void StartStartupRestore();
+    void OnStartupRestoreDone();
     // log_panel.cpp
     void InsertLogColumn();
     void OnLogItemDeleted(LPARAM lParam);
@@ -108,6 +114,7 @@ private:
     CBoldTextStatic m_caption;
     NOTIFYICONDATAA m_nid = {};
     bool m_trayIconAdded = false;
+    bool m_firstRunBalloonDue = false;  // shown once the start-up restore has ended
     HWND m_logList = nullptr;
     BoostLists m_boostLists;  // filled and read by the boost run only
 };
@@ -119,3 +126,4 @@ void ConfigureMainDialogButton(CIconButton& button, COLORREF band);
 // Thread entries of the boost and restore slots; the parameter is the dialog.
 DWORD WINAPI BoostThreadProc(LPVOID dialog);
 DWORD WINAPI RestoreThreadProc(LPVOID dialog);
+DWORD WINAPI StartupRestoreThreadProc(LPVOID dialog);

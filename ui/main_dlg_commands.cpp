@@ -17,13 +17,6 @@ void PlayItemChangedSound() {
     ::sndPlaySoundA((GetModuleFolder() + kItemChangedSound).c_str(), SND_ASYNC);
 }
 
-// Starts slot with entry unless a run of its kind is still going; that command is then ignored,
-// without even a sound.
-void StartRun(CWorkerSlot& slot, LPTHREAD_START_ROUTINE entry, void* dialog) {
-    if (slot.IsRunning()) return;
-    PlayItemChangedSound();
-    slot.Start(entry, dialog);
-}
 }  // namespace
 
 DWORD WINAPI BoostThreadProc(LPVOID dialog) {
@@ -36,12 +29,37 @@ DWORD WINAPI RestoreThreadProc(LPVOID dialog) {
     return 0;
 }
 
+DWORD WINAPI StartupRestoreThreadProc(LPVOID dialog) {
+    static_cast<CMainDlg*>(dialog)->StartupRestoreWorker();
+    return 0;
+}
+
+// Boost and restore both work on the state files: while either runs (the start-up restore
+// included), a command for either is refused, without even a sound.
+void CMainDlg::StartRun(CWorkerSlot& slot, LPTHREAD_START_ROUTINE entry) {
+    if (m_boostSlot.IsRunning() || m_restoreSlot.IsRunning()) return;
+    PlayItemChangedSound();
+    slot.Start(entry, this);
+}
+
 void CMainDlg::OnBoost() {
-    StartRun(m_boostSlot, BoostThreadProc, this);
+    StartRun(m_boostSlot, BoostThreadProc);
 }
 
 void CMainDlg::OnRestore() {
-    StartRun(m_restoreSlot, RestoreThreadProc, this);
+    StartRun(m_restoreSlot, RestoreThreadProc);
+}
+
+// The state files of a boost never restored are worked through before anything else. It runs on
+// the restore worker, so that the window answers while the restore waits for services still
+// stopping. Boost and Restore, disabled before the tray icon appears, stay so until it ends.
+void CMainDlg::StartStartupRestore() {
+    if (!m_restoreSlot.Start(StartupRestoreThreadProc, this)) StartupRestoreWorker();  // here, rather than never
+}
+
+void CMainDlg::StartupRestoreWorker() {
+    RestoreWorker();
+    ::SendMessageA(m_hWnd, WM_STARTUPRESTOREDONE, 0, 0);
 }
 
 void CMainDlg::OnHide() {
@@ -81,7 +99,7 @@ void CMainDlg::RunRestore() {
     RunRestorePhases(m_system, *this, GetModuleFolder());
 }
 
-// On the restore thread; afterwards only the boost is offered.
+// On the restore thread, also at start-up; afterwards only the boost is offered.
 void CMainDlg::RestoreWorker() {
     SetCommandButtons(false, false);
     RunRestore();

@@ -91,6 +91,8 @@ BOOL CMainDlg::OnInitDialog() {
     m_boostedIcon = ::LoadIconA(g_appModule.GetModuleInstance(), MAKEINTRESOURCEA(IDI_TRAY_BOOSTED));
     m_normalIcon = ::LoadIconA(g_appModule.GetModuleInstance(), MAKEINTRESOURCEA(IDI_TRAY_NORMAL));
 
+    // Nothing is offered, in the window or the tray menu, until the start-up restore has ended.
+    SetCommandButtons(false, false);
     SetupTrayRecord(title);
     if (!AddTrayIcon()) ::SetTimer(m_hWnd, TIMER_TRAY_RETRY, kTrayRetryPeriodMs, nullptr);
 
@@ -99,16 +101,14 @@ BOOL CMainDlg::OnInitDialog() {
     DockToWorkArea();
 
     if (ReadSettingInt(kSettingsSection, kFirstRunKey, 1, g_tmpIniPath) != 0) {
-        if (m_trayIconAdded) ShowFirstRunBalloon();
+        m_firstRunBalloonDue = m_trayIconAdded;
         WriteSettingInt(kSettingsSection, kFirstRunKey, 0, g_tmpIniPath);
     }
 
     AddExtendedStyle(m_hWnd, WS_EX_LAYERED);
     ::SetLayeredWindowAttributes(m_hWnd, 0, kWindowAlpha, LWA_ALPHA);
 
-    RunRestore();  // state files of a boost never restored are worked through before anything else
-    ApplyTrayPicture(TrayPicture::Normal);
-    FitLogColumn();
+    StartStartupRestore();  // puts the normal picture in the tray when it ends
 
     m_silentCheckSlot.Start(SilentUpdateThreadProc, &m_updateCheck);
     return TRUE;
@@ -142,6 +142,14 @@ void CMainDlg::SetupTrayRecord(const std::string& title) {
     m_nid.uCallbackMessage = WM_TRAYNOTIFY;
     m_nid.hIcon = m_startingIcon;
     CopyToField(m_nid.szTip, title);
+}
+
+// The first start's balloon comes once the program is ready, with the normal picture in the tray:
+// a change of the picture while it shows would take it away again (as Wine's tray does).
+void CMainDlg::OnStartupRestoreDone() {
+    if (!m_firstRunBalloonDue) return;
+    m_firstRunBalloonDue = false;
+    ShowFirstRunBalloon();
 }
 
 // Shown once, on the first start whose tray icon could be added at once.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/handles.h"
+#include "lists/list_syntax.h"
 
 namespace {
 
@@ -108,6 +109,8 @@ bool BenchMachine::WaitRestored() const {
 
 bool BenchMachine::EndRelaunched() const {
     Win32SystemControl system;
-    for (DWORD id : ProcessesOf(m_endedPath)) system.EndProcess(id);
+    for (const ProcessInfo& process : system.EnumerateProcesses()) {
+        if (LowerCase(process.path) == LowerCase(m_endedPath)) system.EndProcess(process.id, process.path);
+    }
     return WaitUntil([&] { return ProcessesOf(m_endedPath).empty(); }, kSettleTimeoutMs);
 }

@@ -28,39 +28,7 @@ failures=0
 
 # --- helpers ---------------------------------------------------------------------------------
 
-pass() { echo "ok   - $*"; }
-fail() {
-    echo "FAIL - $*"
-    failures=$((failures + 1))
-    import -window root "$run/failure-$failures.png" 2>/dev/null
-}
-# check DESCRIPTION COMMAND...: records whether the command succeeds.
-check() {
-    local description=$1
-    shift
-    if "$@"; then pass "$description"; else fail "$description"; fi
-}
-# check_within DESCRIPTION SECONDS COMMAND...: records whether the command succeeds within the time.
-check_within() {
-    local description=$1 seconds=$2
-    shift 2
-    if wait_for "$seconds" "$@"; then
-        pass "$description"
-    else
-        fail "$description (waited ${seconds}s)"
-        return 1
-    fi
-}
-
-probe() { tarvelo_wine "$PROBE" "$@" 2>/dev/null | tr -d '\r'; }
-# The value of KEY in the probe's last window report.
-win() { probe window >"$run/window.txt"; }
-get() { sed -n "s/^$1=//p" "$run/window.txt"; }
-field() { echo "$1" | cut -d, -f"$2"; }
-is_visible() { win && [ "$(get visible)" = 1 ]; }
-is_hidden() { win && [ "$(get found)" = 1 ] && [ "$(get visible)" = 0 ]; }
-buttons_are() { win && [ "$(get boost_enabled)$(get restore_enabled)" = "$1" ]; }
-
+. "$E2E/e2e_lib.sh"
 shot() { import -window root "$run/shot.png"; }
 pixel() { "$E2E/pixels.py" pixel "$run/shot.png" "$1" "$2"; }
 count() { "$E2E/pixels.py" count "$run/shot.png" "$@"; }
@@ -68,19 +36,12 @@ tray_is() { shot && [ "$("$E2E/pixels.py" tray "$run/shot.png")" = "$1" ]; }
 pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
 more_than() { [ "$1" -gt "$2" ]; }
 
-lang() { sed -n "s/^$1=//p" "$run/language/English.txt" | tr -d '\r'; }
-log_has() { probe log | grep -qF -- "$1"; }
-service_is() { [ "$(probe service state "$SERVICE" | sed -n 's/^state=//p')" = "$1" ]; }
+service_is() { service_state_is "$SERVICE" "$1"; }
 process_count_is() { [ "$(probe processes "$1" | sed -n 's/^count=//p')" = "$2" ]; }
 priority_is() { probe processes "$1" | grep -q "^process=.*|$2\$"; }
 state_files_exist() { for f in $STATE_FILES; do [ -f "$run/$f" ] || return 1; done; }
 state_files_gone() { for f in $STATE_FILES; do [ ! -e "$run/$f" ] || return 1; done; }
 
-start_tarvelo() {
-    rm -f "$run/exit_code"
-    (cd "$run" && WINEDEBUG=${TARVELO_E2E_DEBUG:-$WINEDEBUG} tarvelo_wine ./tarvelo.exe </dev/null >/dev/null 2>>"$run/tarvelo.err"; echo $? >"$run/exit_code") &
-}
-exited_with() { [ -s "$run/exit_code" ] && [ "$(cat "$run/exit_code")" = "$1" ]; }
 start_program() { (cd "$run/fixtures" && tarvelo_wine "./$1" </dev/null >/dev/null 2>&1 &); }
 
 click() { xdotool mousemove "$1" "$2" click 1; }
@@ -187,6 +148,8 @@ second_start
 check_within "a second start ends at once" 30 test -s "$run/second_exit_code"
 check "the second start's exit code is 0" test "$(cat "$run/second_exit_code")" = 0
 check "the first copy still runs" process_count_is tarvelo.exe 1
+check "its single-instance mutex is in the global namespace, for copies in other sessions" \
+    eval 'probe mutex | grep -q "^global=1$"'
 
 # --- show, dock, paint, hide ---------------------------------------------------------------------
 

@@ -172,6 +172,7 @@ int ServiceCommand(const char* action, const char* name, const char* path) {
         return std::strcmp(action, "delete") == 0 ? 0 : 1;
     }
     SERVICE_STATUS status = {};
+    if (std::strcmp(action, "stop") == 0) return ::ControlService(service.get(), SERVICE_CONTROL_STOP, &status) ? 0 : 1;
     if (std::strcmp(action, "delete") == 0) {
         ::ControlService(service.get(), SERVICE_CONTROL_STOP, &status);  // a stopped one refuses: fine
         return ::DeleteService(service.get()) ? 0 : 1;
@@ -226,6 +227,24 @@ int AnnounceTaskbar() {
                           &result);
     return 0;
 }
+// "press boost|restore": what a click on an enabled button sends the dialog. A disabled button,
+// which no click reaches, is not pressed (exit code 1). "command boost|restore": the same message
+// whatever the button's state, as a click queued before the button was disabled delivers it.
+int SendButtonCommand(const std::string& name, bool onlyWhenEnabled) {
+    const HWND dialog = FindMainDialog();
+    const int id = name == "boost" ? IDC_BOOST : name == "restore" ? IDC_RESTORE : 0;
+    const HWND button = dialog && id ? ::GetDlgItem(dialog, id) : nullptr;
+    if (!button || (onlyWhenEnabled && !::IsWindowEnabled(button))) return 1;
+    return ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button)) ? 0 : 1;
+}
+
+// "mutex": whether the single-instance mutex exists in the global namespace, where a copy in
+// another user's session would find it.
+int ReportGlobalMutex() {
+    const unique_handle mutex(::OpenMutexA(SYNCHRONIZE, FALSE, "Global\\{29256302-D3F8-41F4-AD88-596350FD4DED}"));
+    std::printf("global=%d\n", mutex ? 1 : 0);
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -237,12 +256,15 @@ int main(int argc, char** argv) {
     if (command == "balloons") result = PrintBalloons();
     if (command == "remove-icon") result = LoseTaskbar();
     if (command == "taskbar-created") result = AnnounceTaskbar();
+    if ((command == "press" || command == "command") && argc > 2)
+        result = SendButtonCommand(argv[2], command == "press");
+    if (command == "mutex") result = ReportGlobalMutex();
     if (command == "service" && argc > 3) result = ServiceCommand(argv[2], argv[3], argc > 4 ? argv[4] : "");
     if ((command == "processes" || command == "kill") && argc > 2) result = ProcessCommand(command.c_str(), argv[2]);
     if (result == 2)
         std::fprintf(stderr,
-                     "usage: probe window|log|menu|balloons|remove-icon|taskbar-created|service ACTION NAME "
-                     "[PATH]|processes NAME|kill NAME\n");
+                     "usage: probe window|log|menu|balloons|remove-icon|taskbar-created|press|command "
+                     "boost|restore|mutex|service create|stop|state|delete NAME [PATH]|processes NAME|kill NAME\n");
     std::fflush(stdout);
     return result;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/boost_run.h"
+#include "engine/service_phase.h"
 #include "lists/state_files.h"
 #include "tests/engine/fake_system_control.h"
 #include "tests/engine/recording_log_sink.h"
@@ -86,14 +87,76 @@ TEST_F(BoostWithFake, EndsMatchedProgramsButSparesItselfCriticalAndUnopenablePro
     system.processes[5].productName = "Some Product";
     Boost();
 
-    EXPECT_EQ("C:\\games\\chat.exe\r\nC:\\games\\chat.exe\r\nC:\\other\\tool.exe\r\n\r\n",
+    // The records of changes that failed (critical, unopenable) were taken back.
+    EXPECT_EQ("C:\\games\\chat.exe\r\nC:\\games\\chat.exe\r\nC:\\other\\tool.exe\r\n",
               folder.Read(kProcessStoppedFile));
-    EXPECT_EQ((std::vector<LogLine>{Stamped("LNG16 chat.exe"), Stamped("LNG16 chat.exe"), Stamped("LNG16 tool.exe"),
-                                    Stamped("LNG16 nomodule.exe")}),
+    EXPECT_EQ((std::vector<LogLine>{Stamped("LNG16 chat.exe"), Stamped("LNG16 chat.exe"), Stamped("LNG16 tool.exe")}),
               LinesWithKey("LNG16"));
-    for (DWORD spared : {system.ownProcessId, DWORD{11}, DWORD{12}, DWORD{16}, DWORD{18}}) {
+    // Without a path, a program could never be launched again: it is not ended.
+    for (DWORD spared : {system.ownProcessId, DWORD{11}, DWORD{12}, DWORD{16}, DWORD{17}, DWORD{18}}) {
         EXPECT_NE(nullptr, system.FindProcess(spared)) << "process " << spared;
     }
+}
+
+// Between the snapshot and the end a process may exit and its id go to another program: that one
+// is not ended, and nothing is recorded for it.
+TEST_F(BoostWithFake, NeverEndsAProgramThatTookTheIdOfTheOneMatched) {
+    folder.Write("process.lst", "chat.exe,*,*,*\r\n");
+    system.processes = {Program(61, "chat.exe", "C:\\games\\chat.exe"), Program(62, "chat.exe", "C:\\games\\chat.exe")};
+    system.processes[0].idTakenBy = "C:\\Windows\\explorer.exe";
+    Boost();
+    EXPECT_TRUE(system.processes[0].running) << "the program now holding id 61";
+    EXPECT_FALSE(system.processes[1].running);
+    EXPECT_EQ("C:\\games\\chat.exe\r\n", folder.Read(kProcessStoppedFile));
+    EXPECT_EQ((std::vector<LogLine>{Stamped("LNG16 chat.exe")}), LinesWithKey("LNG16"));
+}
+
+// The record of each change is on disk before the change is made; a change that fails leaves no
+// record behind.
+TEST_F(BoostWithFake, EveryChangeIsRecordedOnDiskBeforeItIsMade) {
+    folder.Write("services.lst", "Svc*,*,*\r\n");
+    folder.Write("process.lst", "end*.exe,*,*,*\r\n");
+    folder.Write("process_highPriority.lst", "raise.exe,*,*,*\r\n");
+    system.services = {{{"SvcOne", "One", ""}}, {{"SvcStubborn", "Stubborn", ""}, true, true}, {{"SvcTwo", "Two", ""}}};
+    system.processes = {Program(71, "end1.exe", "C:\\end1.exe"), Program(72, "end2.exe", "C:\\end2.exe"),
+                        Program(73, "raise.exe", "C:\\raise.exe", IDLE_PRIORITY_CLASS)};
+    std::vector<std::string> seen;
+    system.beforeChange = [&](const std::string& subject) {
+        const char* file = subject.starts_with("Svc")       ? kServicesStoppedFile
+                           : subject.starts_with("C:\\end") ? kProcessStoppedFile
+                                                            : kRaisedPriorityFile;
+        seen.push_back(subject + " after: " + folder.Read(file));
+    };
+    Boost();
+
+    EXPECT_EQ((std::vector<std::string>{
+                  "SvcOne after: SvcOne\r\n",
+                  "SvcStubborn after: SvcOne\r\nSvcStubborn\r\n",
+                  "SvcTwo after: SvcOne\r\nSvcTwo\r\n",  // the refused one was taken back
+                  "C:\\end1.exe after: C:\\end1.exe\r\n",
+                  "C:\\end2.exe after: C:\\end1.exe\r\nC:\\end2.exe\r\n",
+                  "C:\\raise.exe after: C:\\raise.exe|*|*|*|64\r\n",
+              }),
+              seen);
+    EXPECT_EQ("SvcOne\r\nSvcTwo\r\n", folder.Read(kServicesStoppedFile));
+}
+
+// A phase whose record cannot be written makes no change at all, and says so once.
+TEST_F(BoostWithFake, APhaseWhoseRecordCannotBeWrittenStopsAndSaysSo) {
+    folder.Write("services.lst", "*,*,*\r\n");
+    system.services = {{{"SvcOne", "One", ""}}, {{"SvcTwo", "Two", ""}}};
+    BoostLists lists;
+    LoadBoostLists(lists, folder.Path());
+    folder.Write(kServicesStoppedFile, "");
+    // Open for reading only: every write fails, as on a full disk or a removed stick.
+    StateFile unwritable(unique_hfile(::CreateFileA(folder.File(kServicesStoppedFile).c_str(), GENERIC_READ,
+                                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                                    FILE_ATTRIBUTE_NORMAL, nullptr)),
+                         kServicesStoppedFile);
+    StopListedServices(system, log, lists, unwritable);
+    EXPECT_TRUE(system.services[0].running);
+    EXPECT_TRUE(system.services[1].running);
+    EXPECT_EQ((std::vector<LogLine>{Stamped("LNG41 services_stopped.lst")}), log.lines);
 }
 
 TEST_F(BoostWithFake, RaisesOnlyProcessesWhoseFormerClassIsKnownAndRecordsIt) {
@@ -160,7 +223,7 @@ TEST_F(BoostWithFake, WithNoListFilesLogsEveryHeaderAndLeavesThreeEmptyStateFile
     EXPECT_EQ(2u, system.blocksTaken);
 }
 
-TEST_F(BoostWithFake, WhereNoStateFileCanBeCreatedOnlyTheMemoryPhaseActs) {
+TEST_F(BoostWithFake, WhereNoStateFileCanBeCreatedOnlyTheMemoryPhaseActsAndEachPhaseSaysWhy) {
     folder.Write("services.lst", "*,*,*\r\n");
     folder.Write("process.lst", "*,*,*,*\r\n");
     folder.Write("process_highPriority.lst", "*,*,*,*\r\n");
@@ -172,7 +235,12 @@ TEST_F(BoostWithFake, WhereNoStateFileCanBeCreatedOnlyTheMemoryPhaseActs) {
     system.processes = {Program(51, "chat.exe", "C:\\chat.exe")};
     Boost();
 
-    EXPECT_EQ(kEmptyBoostLog, log.lines);
+    EXPECT_EQ(
+        (std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG41 services_stopped.lst"), Stamped("LNG5"), Gap(),
+                              Stamped("LNG14"), Stamped("LNG41 process_stopped.lst"), Stamped("LNG15"), Gap(),
+                              Stamped("LNG25"), Stamped("LNG27 2.00MB 20.00MB"), Stamped("LNG26 100%"), Gap(),
+                              Stamped("LNG14"), Stamped("LNG41 process_changedtohighpriority.lst"), Stamped("LNG36")}),
+        log.lines);
     EXPECT_TRUE(system.services[0].running);
     EXPECT_TRUE(system.processes[0].running);
     EXPECT_EQ(NORMAL_PRIORITY_CLASS, system.processes[0].priorityClass);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/paths.h"
 #include "engine/boost_run.h"
 #include "engine/restore_run.h"
 #include "lists/state_files.h"
@@ -12,6 +13,7 @@
 #include "tests/engine/test_environment.h"
 #include "tests/engine/wine_system.h"
 #include "tests/fixtures/fixtures.h"
+#include "tests/support/long_folder.h"
 
 namespace {
 
@@ -129,17 +131,75 @@ TEST_F(BoostAndRestoreUnderWine, AtStartUpTheRestoreWorksThroughStateFilesLeftBy
 
     RunRestorePhases(system, log, folder.Path());
 
-    EXPECT_EQ(
-        (std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG11 " + left.Name() + " service"), Stamped("LNG12"),
-                              Gap(), Stamped("LNG14"), Stamped("LNG18 end_me.exe"), Stamped("LNG17"), Gap(),
-                              Stamped("LNG14"), Stamped("LNG39 raise_me.exe"), Stamped("LNG38")}),
-        log.lines);
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG42 TarveloEngineSvcNeverInstalled"),
+                                    Stamped("LNG11 " + left.Name() + " service"), Stamped("LNG12"), Gap(),
+                                    Stamped("LNG14"), Stamped("LNG18 end_me.exe"), Stamped("LNG17"), Gap(),
+                                    Stamped("LNG14"), Stamped("LNG39 raise_me.exe"), Stamped("LNG38")}),
+              log.lines);
     EXPECT_TRUE(WaitUntil([&] { return ServiceState(left.Name()) == SERVICE_RUNNING; }));
     EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(endMe).size() == 1; }));
     EXPECT_EQ(DWORD{BELOW_NORMAL_PRIORITY_CLASS}, system.GetPriorityClass(raised));
     for (const char* file : {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile}) {
         EXPECT_FALSE(folder.Exists(file)) << file;
     }
+}
+
+// A service that takes a few seconds to stop (an indexer finishing its work) is still
+// STOP_PENDING when a restore follows the boost at once: the restore waits for it, then starts it.
+TEST_F(BoostAndRestoreUnderWine, ARestoreRightAfterTheBoostStartsAServiceThatWasStillStopping) {
+    const TestService slow(std::string(kServicePrefix) + "Slow", true, kServiceSlowStopArgument);
+    ASSERT_TRUE(slow.Created());
+    folder.Write("services.lst", slow.Name() + ",*,*\r\n");
+    BoostLists lists;
+    RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder));
+    ASSERT_EQ(slow.Name() + "\r\n", folder.Read(kServicesStoppedFile));
+    ASSERT_EQ(DWORD{SERVICE_STOP_PENDING}, ServiceState(slow.Name()));
+
+    log.lines.clear();
+    RunRestorePhases(system, log, folder.Path());
+    EXPECT_EQ(
+        (std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG11 " + slow.Name() + " service"), Stamped("LNG12"),
+                              Gap(), Stamped("LNG14"), Stamped("LNG17"), Gap(), Stamped("LNG14"), Stamped("LNG38")}),
+        log.lines);
+    EXPECT_TRUE(WaitUntil([&] { return ServiceState(slow.Name()) == SERVICE_RUNNING; }));
+    EXPECT_FALSE(folder.Exists(kServicesStoppedFile));
+}
+
+// A program folder whose path passes MAX_PATH bytes (Cyrillic names): the boost records the whole
+// path of a program it ends there, and the restore starts it again from that path.
+TEST_F(BoostAndRestoreUnderWine, ProgramsInAFolderWithAPathOverMaxPathBytesAreEndedAndStartedAgain) {
+    const std::string longFolder = MakeLongFolder(folder.Path(), 300);
+    ASSERT_FALSE(longFolder.empty());
+    const std::string program = JoinPath(longFolder, "long_path_program.exe");
+    ASSERT_GT(program.size(), std::size_t{MAX_PATH} + 40);
+    ASSERT_TRUE(::CopyFileA(FixtureExe("tarvelo_dummy_program.exe").c_str(), program.c_str(), FALSE));
+    ASSERT_NE(0u, StartProgram(program));
+    ASSERT_TRUE(WaitUntil([&] { return ProcessesOf(program).size() == 1; }));
+    folder.Write("process.lst", "long_path_program.exe,*,*,*\r\n");
+
+    BoostLists lists;
+    RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder));
+    EXPECT_EQ(program + "\r\n", folder.Read(kProcessStoppedFile));
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(program).empty(); }));
+
+    log.lines.clear();
+    RunRestorePhases(system, log, folder.Path());
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(program).size() == 1; }));
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG12"), Gap(), Stamped("LNG14"),
+                                    Stamped("LNG18 long_path_program.exe"), Stamped("LNG17"), Gap(), Stamped("LNG14"),
+                                    Stamped("LNG38")}),
+              log.lines);
+}
+
+// A program whose file has gone since the boost is reported, and no error box of the shell's
+// holds the restore.
+TEST_F(BoostAndRestoreUnderWine, AProgramWhoseFileIsGoneIsReportedNotRestored) {
+    folder.Write(kProcessStoppedFile, folder.File("gone.exe") + "\r\n" + folder.File("end_me.exe") + "\r\n");
+    RunRestorePhases(system, log, folder.Path());
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG14"), Stamped("LNG18 end_me.exe"), Stamped("LNG43 gone.exe"),
+                                    Stamped("LNG17")}),
+              log.lines);
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(folder.File("end_me.exe")).size() == 1; }));
 }
 
 TEST_F(BoostAndRestoreUnderWine, WithoutStateFilesTheRestoreLogsNothing) {

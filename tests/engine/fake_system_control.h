@@ -1,12 +1,14 @@
 #pragma once
 // A system of services, processes and memory held in plain records, for what Wine cannot produce:
-// a service that refuses to stop, a process that cannot be opened or is critical, a realtime
-// class, no snapshot, a machine of 8 GiB, a heap that gives out. It behaves like the real calls
-// (a stop request to a stopped service fails, SetPriorityClass refuses an invalid class) and
-// records what the engine asked of it.
+// a service that refuses to stop or to start, one that stays stopping, a process that cannot be
+// opened or is critical, a process id given to another program, a realtime class, no snapshot, a
+// machine of 8 GiB, a heap that gives out, a launch that fails. It behaves like the real calls (a
+// stop request to a stopped service fails, SetPriorityClass refuses an invalid class) and records
+// what the engine asked of it. Its clock moves only when the engine pauses.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -17,6 +19,11 @@ struct FakeService {
     ServiceInfo info;
     bool running = true;
     bool refusesStop = false;
+    bool refusesStart = false;  // disabled, or its program fails
+    // After a stop request it stays STOP_PENDING this long, reporting waitHintMs.
+    std::uint64_t stopTakesMs = 0;
+    DWORD waitHintMs = 0;
+    std::uint64_t stoppedAt = 0;  // on the fake clock; while it lies ahead, the service is stopping
 };
 
 struct FakeProcess {
@@ -28,6 +35,8 @@ struct FakeProcess {
     bool classReadable = true;
     bool critical = false;
     bool running = true;
+    // Set when the process ended after the snapshot and its id went to this other program.
+    std::string idTakenBy;
 };
 
 class FakeSystemControl final : public ISystemControl {
@@ -42,6 +51,12 @@ public:
     // What the engine did.
     std::vector<std::string> startRequests;
     std::vector<std::string> launched;
+    std::vector<std::string> launchFails;  // paths whose launch fails (the file is gone)
+    std::uint64_t now = 0;                 // the fake clock, in milliseconds
+    std::vector<DWORD> pauses;
+    // Called just before each change is made or undone (stop, start, end, priority, launch), with
+    // what it acts on: lets a test look at the state files at that moment.
+    std::function<void(const std::string&)> beforeChange = [](const std::string&) {};
     std::uint32_t blocksTaken = 0;
     std::uint32_t blocksHeld = 0;
     std::uint32_t mostBlocksHeld = 0;
@@ -63,17 +78,27 @@ public:
         return infos;
     }
     bool StopActiveService(const std::string& name) override {
+        beforeChange(name);
         FakeService* service = FindService(name);
         if (!service || !service->running || service->refusesStop) return false;
         service->running = false;
+        service->stoppedAt = now + service->stopTakesMs;
         return true;
     }
     bool StartStoppedService(const std::string& name) override {
+        beforeChange(name);
         startRequests.push_back(name);
         FakeService* service = FindService(name);
-        if (!service || service->running) return false;
+        if (!service || service->running || service->stoppedAt > now || service->refusesStart) return false;
         service->running = true;
         return true;
+    }
+    ServiceStatus QueryServiceStatus(const std::string& name) override {
+        const FakeService* service = FindService(name);
+        if (!service) return {ServiceCondition::Missing, 0};
+        if (service->running) return {ServiceCondition::Active, 0};
+        if (service->stoppedAt > now) return {ServiceCondition::StopPending, service->waitHintMs};
+        return {ServiceCondition::Stopped, 0};
     }
 
     std::vector<ProcessInfo> EnumerateProcesses() override {
@@ -89,9 +114,12 @@ public:
         const FakeProcess* process = FindProcess(id);
         return process && process->critical;
     }
-    bool EndProcess(DWORD id) override {
+    bool EndProcess(DWORD id, const std::string& expectedPath) override {
         FakeProcess* process = FindProcess(id);
+        if (process) beforeChange(process->info.path);
         if (!process || !process->canOpen) return false;
+        // The path is read on the handle that would end it: that of whichever program has the id now.
+        if ((process->idTakenBy.empty() ? process->info.path : process->idTakenBy) != expectedPath) return false;
         process->running = false;
         return true;
     }
@@ -104,6 +132,7 @@ public:
                                                   NORMAL_PRIORITY_CLASS, ABOVE_NORMAL_PRIORITY_CLASS,
                                                   HIGH_PRIORITY_CLASS,   REALTIME_PRIORITY_CLASS};
         FakeProcess* process = FindProcess(id);
+        if (process) beforeChange(process->info.path);
         if (!process || !process->canOpen ||
             std::count(std::begin(kValidClasses), std::end(kValidClasses), priorityClass) == 0) {
             return false;
@@ -137,7 +166,18 @@ public:
         if (!zeroed) ++unwrittenBlocksFreed;
     }
 
-    void LaunchProgram(const std::string& path) override { launched.push_back(path); }
+    bool LaunchProgram(const std::string& path) override {
+        beforeChange(path);
+        if (std::count(launchFails.begin(), launchFails.end(), path) != 0) return false;
+        launched.push_back(path);
+        return true;
+    }
+
+    std::uint64_t TickCount() override { return now; }
+    void Pause(DWORD milliseconds) override {
+        pauses.push_back(milliseconds);
+        now += milliseconds;
+    }
 
 private:
     static constexpr int kUnwritten = 0xCD;

@@ -34,33 +34,107 @@ TEST_F(RestoreWithFake, WithNoStateFilesLogsNothing) {
     EXPECT_TRUE(system.startRequests.empty());
 }
 
-TEST_F(RestoreWithFake, StartsStoppedServicesLastLineFirstAndLogsOnlyThoseStarted) {
+TEST_F(RestoreWithFake, StartsStoppedServicesLastLineFirstAndReportsThoseItCannotBringBack) {
     const std::string longName(3000, 'L');
     folder.Write(kServicesStoppedFile,
                  "SvcA\r\n  SvcB \r\n\r\n \t\r\nSvcRunning\r\nSvcMissing\nSvcA\r\n" + longName + "\r\n");
     system.services = {{{"SvcA", "A", ""}, false}, {{"SvcB", "B", ""}, false}, {{"SvcRunning", "R", ""}, true}};
     Restore();
 
-    // The 3,000 L's come back as two names (2,499 and 501); a line holding only a tab is a name too.
-    EXPECT_EQ((std::vector<std::string>{std::string(501, 'L'), std::string(2499, 'L'), "SvcA", "SvcMissing",
-                                        "SvcRunning", "\t", "SvcB", "SvcA"}),
-              system.startRequests);
-    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG11 SvcA service"),
-                                    Stamped("LNG11 SvcB service"), Stamped("LNG12")}),
+    // The 3,000 L's come back as two names (2,499 and 501); a line holding only a tab is a name too. A
+    // running service needs nothing; the second SvcA finds it started already.
+    EXPECT_EQ((std::vector<std::string>{"SvcA", "SvcB"}), system.startRequests);
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG42 " + std::string(501, 'L')),
+                                    Stamped("LNG42 " + std::string(2499, 'L')), Stamped("LNG11 SvcA service"),
+                                    Stamped("LNG42 SvcMissing"), Stamped("LNG42 \t"), Stamped("LNG11 SvcB service"),
+                                    Stamped("LNG12")}),
               log.lines);
     EXPECT_FALSE(folder.Exists(kServicesStoppedFile));
 }
 
-TEST_F(RestoreWithFake, LaunchesEveryRecordedProgramLastLineFirstWhetherOrNotItStarts) {
-    folder.Write(kProcessStoppedFile, "C:\\games\\chat.exe\r\n\r\nC:\\games\\chat.exe\r\nD:tool.exe\r\nplain.exe\r\n");
+TEST_F(RestoreWithFake, AServiceThatRefusesToStartIsReportedNotRestored) {
+    folder.Write(kServicesStoppedFile, "SvcDisabled\r\nSvcFine\r\n");
+    system.services = {{{"SvcDisabled", "D", ""}, false}, {{"SvcFine", "F", ""}, false}};
+    system.services[0].refusesStart = true;
+    Restore();
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG11 SvcFine service"),
+                                    Stamped("LNG42 SvcDisabled"), Stamped("LNG12")}),
+              log.lines);
+    EXPECT_FALSE(system.services[0].running);
+    EXPECT_TRUE(system.services[1].running);
+}
+
+// A service still finishing its work after the boost's stop request is waited for, polled at a
+// tenth of its wait hint (a quarter of a second at least), then started.
+TEST_F(RestoreWithFake, WaitsForAServiceStillStoppingThenStartsIt) {
+    folder.Write(kServicesStoppedFile, "SvcSlow\r\n");
+    system.services = {{{"SvcSlow", "Slow", ""}}};
+    system.services[0].stopTakesMs = 4000;
+    system.services[0].waitHintMs = 1000;
+    ASSERT_TRUE(system.StopActiveService("SvcSlow"));
+    Restore();
+    EXPECT_TRUE(system.services[0].running);
+    EXPECT_EQ(std::vector<DWORD>(16, 250), system.pauses);
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG11 SvcSlow service"), Stamped("LNG12")}),
+              log.lines);
+}
+
+// All services of one restore share one budget of 30 seconds for waiting: a service that hangs in
+// STOP_PENDING cannot hold the restore for ever.
+TEST_F(RestoreWithFake, TheWaitForStoppingServicesHasOneBudgetForTheWholeRestore) {
+    folder.Write(kServicesStoppedFile, "SvcHung\r\nSvcSlow\r\n");  // SvcSlow comes first
+    system.services = {{{"SvcHung", "Hung", ""}, false}, {{"SvcSlow", "Slow", ""}, false}};
+    system.services[0].stoppedAt = 3600000;
+    system.services[0].waitHintMs = 30000;
+    system.services[1].stoppedAt = 20000;
+    system.services[1].waitHintMs = 30000;
+    Restore();
+
+    EXPECT_TRUE(system.services[1].running);
+    EXPECT_FALSE(system.services[0].running);
+    std::uint64_t waited = 0;
+    for (DWORD pause : system.pauses) {
+        EXPECT_LE(pause, 3000u) << "a tenth of the wait hint";
+        waited += pause;
+    }
+    EXPECT_EQ(30000u, waited);
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG11 SvcSlow service"), Stamped("LNG42 SvcHung"),
+                                    Stamped("LNG12")}),
+              log.lines);
+}
+
+TEST_F(RestoreWithFake, LaunchesEveryRecordedProgramLastLineFirstAndReportsThoseThatDoNotStart) {
+    folder.Write(kProcessStoppedFile,
+                 "C:\\games\\chat.exe\r\n\r\nC:\\games\\chat.exe\r\nD:tool.exe\r\nC:\\gone\\old.exe\r\nplain.exe\r\n");
+    system.launchFails = {"C:\\gone\\old.exe"};
     Restore();
 
     EXPECT_EQ((std::vector<std::string>{"plain.exe", "D:tool.exe", "C:\\games\\chat.exe", "C:\\games\\chat.exe"}),
               system.launched);
-    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG14"), Stamped("LNG18 plain.exe"), Stamped("LNG18 tool.exe"),
-                                    Stamped("LNG18 chat.exe"), Stamped("LNG18 chat.exe"), Stamped("LNG17")}),
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG14"), Stamped("LNG18 plain.exe"), Stamped("LNG43 old.exe"),
+                                    Stamped("LNG18 tool.exe"), Stamped("LNG18 chat.exe"), Stamped("LNG18 chat.exe"),
+                                    Stamped("LNG17")}),
               log.lines);
     EXPECT_FALSE(folder.Exists(kProcessStoppedFile));
+}
+
+// Each line leaves its file as it is dealt with: a service's after its start (starting a running
+// one again does nothing), a program's before its launch (a launch cannot be taken back). So a
+// restore cut short anywhere never launches a program twice.
+TEST_F(RestoreWithFake, EachLineLeavesItsFileWhenItIsDealtWith) {
+    folder.Write(kServicesStoppedFile, "SvcA\r\nSvcB\r\n");
+    folder.Write(kProcessStoppedFile, "C:\\a.exe\r\nC:\\b.exe\r\n");
+    system.services = {{{"SvcA", "A", ""}, false}, {{"SvcB", "B", ""}, false}};
+    std::vector<std::string> seen;
+    system.beforeChange = [&](const std::string& subject) {
+        seen.push_back(
+            subject + " with: " + folder.Read(subject.starts_with("Svc") ? kServicesStoppedFile : kProcessStoppedFile));
+    };
+    Restore();
+    EXPECT_EQ(
+        (std::vector<std::string>{"SvcB with: SvcA\r\nSvcB\r\n", "SvcA with: SvcA\r\n", "C:\\b.exe with: C:\\a.exe\r\n",
+                                  std::string("C:\\a.exe with: ") + kMissingFile}),
+        seen);
 }
 
 TEST_F(RestoreWithFake, GivesEveryInstanceItsFormerClassAndIgnoresLinesThatAreNoPathAndClass) {

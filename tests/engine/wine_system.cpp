@@ -112,7 +112,7 @@ void EndProcessesIn(const std::string& folder) {
     const std::string prefix = LowerCase(folder + "\\");
     Win32SystemControl system;
     for (const ProcessInfo& process : system.EnumerateProcesses()) {
-        if (LowerCase(process.path).rfind(prefix, 0) == 0) system.EndProcess(process.id);
+        if (LowerCase(process.path).rfind(prefix, 0) == 0) system.EndProcess(process.id, process.path);
     }
     WaitUntil([&] {
         const auto processes = system.EnumerateProcesses();

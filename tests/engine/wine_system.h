@@ -50,10 +50,11 @@ public:
     std::vector<ServiceInfo> EnumerateServices() override { return m_real.EnumerateServices(); }
     bool StopActiveService(const std::string& name) override { return m_real.StopActiveService(name); }
     bool StartStoppedService(const std::string& name) override { return m_real.StartStoppedService(name); }
+    ServiceStatus QueryServiceStatus(const std::string& name) override { return m_real.QueryServiceStatus(name); }
     std::vector<ProcessInfo> EnumerateProcesses() override { return m_real.EnumerateProcesses(); }
     DWORD CurrentProcessId() override { return m_real.CurrentProcessId(); }
     bool IsProcessCritical(DWORD id) override { return m_real.IsProcessCritical(id); }
-    bool EndProcess(DWORD id) override { return m_real.EndProcess(id); }
+    bool EndProcess(DWORD id, const std::string& path) override { return m_real.EndProcess(id, path); }
     DWORD GetPriorityClass(DWORD id) override { return m_real.GetPriorityClass(id); }
     bool SetPriorityClass(DWORD id, DWORD priorityClass) override { return m_real.SetPriorityClass(id, priorityClass); }
     std::string FileVersionString(const std::string& key, const std::string& path) override {
@@ -62,7 +63,9 @@ public:
     std::uint64_t TotalPhysicalMemory() override { return m_totalMemory; }
     std::byte* AllocateMemoryBlock() override { return m_real.AllocateMemoryBlock(); }
     void FreeMemoryBlock(std::byte* block) override { m_real.FreeMemoryBlock(block); }
-    void LaunchProgram(const std::string& path) override { m_real.LaunchProgram(path); }
+    bool LaunchProgram(const std::string& path) override { return m_real.LaunchProgram(path); }
+    std::uint64_t TickCount() override { return m_real.TickCount(); }
+    void Pause(DWORD milliseconds) override { m_real.Pause(milliseconds); }
 
 private:
     Win32SystemControl m_real;

@@ -92,6 +92,31 @@ TEST(AddListText, SplitsLinesAsTheLoaderReadsThem) {
     }
 }
 
+// Where each piece begins in the content, before trimming: the restore cuts a state file there.
+TEST(SplitIntoLinePieces, TellsWhereEachPieceBeginsInTheContent) {
+    const struct {
+        const char* name;
+        std::string content;
+        std::vector<std::pair<std::string, std::size_t>> pieces;
+    } cases[] = {
+        {"CR LF", "Svc\r\nOther\r\n", {{"Svc", 0}, {"Other", 5}}},
+        {"LF and no final end", "a\nb", {{"a", 0}, {"b", 2}}},
+        {"blank lines belong to no piece", "\r\n  a \r\n\r\nb\r\n \r\n", {{"a", 2}, {"b", 10}}},
+        {"a long line with CR LF",
+         std::string(3000, 'x') + "\r\nnext\r\n",
+         {{std::string(2499, 'x'), 0}, {std::string(501, 'x'), 2499}, {"next", 3002}}},
+        // The CR LF after a full piece starts the next piece (empty) there.
+        {"CR LF right after a full piece",
+         std::string(2499, 'y') + "\r\nz\r\n",
+         {{std::string(2499, 'y'), 0}, {"z", 2501}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, std::size_t>> pieces;
+        for (const LinePiece& piece : SplitIntoLinePieces(c.content)) pieces.emplace_back(piece.text, piece.offset);
+        EXPECT_EQ(c.pieces, pieces) << c.name;
+    }
+}
+
 TEST(AddListText, AppliesTheMinimumToEachLine) {
     EntryList list{{"kept", "from", "before", "x"}};
     AddListText("game.exe,*,*\r\ngame.exe,*,*,*\r\n", kProgramEntryFields, list);

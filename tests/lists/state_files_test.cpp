@@ -35,7 +35,7 @@ TEST(StateFile, LinesReachTheFileAsWrittenEndedByCrLfWithoutBom) {
         ASSERT_TRUE(file) << name;
         std::string expected;
         for (const std::string& line : lines) {
-            WriteStateLine(*file, line);
+            ASSERT_TRUE(file->WriteLine(line)) << name;
             expected += line + "\r\n";
             // Each line is in the file while it is still open, before the next change is made.
             EXPECT_EQ(expected, ReadBytes(path)) << name;
@@ -63,6 +63,86 @@ TEST(StateFile, CannotBeCreatedInAMissingFolder) {
     EXPECT_FALSE(CreateStateFile(folder / "missing", kProcessStoppedFile));
 }
 
+TEST(StateFile, ALineTakenBackLeavesTheFileAsBeforeIt) {
+    ScratchFolder folder;
+    const std::string path = folder / kProcessStoppedFile;
+    auto file = CreateStateFile(folder.path(), kProcessStoppedFile);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(kProcessStoppedFile, file->FileName());
+    ASSERT_TRUE(file->WriteLine("C:\\a.exe"));
+    ASSERT_TRUE(file->WriteLine("C:\\failed.exe"));
+    ASSERT_TRUE(file->TakeBackLastLine());
+    EXPECT_EQ("C:\\a.exe\r\n", ReadBytes(path)) << "taken back while the file is still open";
+    ASSERT_TRUE(file->WriteLine("C:\\b.exe"));
+    EXPECT_EQ("C:\\a.exe\r\nC:\\b.exe\r\n", ReadBytes(path)) << "the next line follows where it began";
+    ASSERT_TRUE(file->TakeBackLastLine());
+    ASSERT_TRUE(file->TakeBackLastLine());
+    EXPECT_EQ("C:\\a.exe\r\n", ReadBytes(path)) << "only the line last written is taken back";
+}
+
+// The restore's side: lines from the last up, each cut off the file as it is dropped.
+TEST(PendingStateLines, DropsLinesFromTheEndSoAReopenedFileHoldsExactlyTheRest) {
+    ScratchFolder folder;
+    const std::string path = folder / kServicesStoppedFile;
+    const std::string longName(3000, 'L');
+    ASSERT_TRUE(WriteBytes(path, "\r\nSvcA\r\n  SvcB \r\n\r\nSvcC\n" + longName + "\r\n \r\n"));
+
+    auto lines = PendingStateLines::Open(path);
+    ASSERT_TRUE(lines);
+    ASSERT_FALSE(lines->Empty());
+    EXPECT_EQ(std::string(501, 'L'), lines->Last());
+    lines->DropLast();
+    EXPECT_EQ("\r\nSvcA\r\n  SvcB \r\n\r\nSvcC\n" + std::string(2499, 'L'), ReadBytes(path));
+    EXPECT_EQ(std::string(2499, 'L'), lines->Last());
+    lines->DropLast();
+    EXPECT_EQ("SvcC", lines->Last());
+    lines->DropLast();
+    EXPECT_EQ("\r\nSvcA\r\n  SvcB \r\n\r\n", ReadBytes(path));
+    lines.reset();  // the restore ends here, as if cut short
+
+    lines = PendingStateLines::Open(path);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ("SvcB", lines->Last());
+    lines->DropLast();
+    EXPECT_EQ("\r\nSvcA\r\n", ReadBytes(path));
+    EXPECT_EQ("SvcA", lines->Last());
+    lines->DropLast();
+    EXPECT_TRUE(lines->Empty());
+    EXPECT_FALSE(FileExists(path)) << "the file goes with its last line";
+}
+
+TEST(PendingStateLines, ReadsAReadOnlyFileAndStopsALineAtAZeroByte) {
+    ScratchFolder folder;
+    const std::string path = folder / kProcessStoppedFile;
+    // A power cut can leave a file's tail unwritten, as zero bytes.
+    ASSERT_TRUE(WriteBytes(path, std::string("C:\\a.exe\r\nC:\\b.exe\r\n\0\0\0\0C:\\c", 28)));
+    ASSERT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    auto lines = PendingStateLines::Open(path);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ("C:\\b.exe", lines->Last());
+    lines->DropLast();
+    EXPECT_EQ("C:\\a.exe\r\n", ReadBytes(path));
+    EXPECT_EQ("C:\\a.exe", lines->Last());
+    lines->DropLast();
+    EXPECT_FALSE(FileExists(path));
+}
+
+TEST(PendingStateLines, AFileThatCannotBeOpenedForWritingIsNotWorkedThrough) {
+    ScratchFolder folder;
+    const std::string path = folder / kServicesStoppedFile;
+    ASSERT_TRUE(WriteBytes(path, "Svc\r\n"));
+    {
+        const unique_hfile held(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+        EXPECT_FALSE(PendingStateLines::Open(path)) << "another program holds it without write sharing";
+    }
+    EXPECT_FALSE(PendingStateLines::Open(folder / "missing.lst"));
+    const auto lines = PendingStateLines::Open(path);
+    ASSERT_TRUE(lines) << "once the other program has let go";
+    EXPECT_EQ("Svc", lines->Last());
+}
+
 TEST(ReadStateLines, GivesTrimmedNonBlankLinesInFileOrderWithLongLinesCut) {
     ScratchFolder folder;
     const std::string path = folder / kServicesStoppedFile;
@@ -79,7 +159,7 @@ TEST(ReadStateLines, ReadsAFileTheBoostStillHasOpen) {
     ScratchFolder folder;
     auto file = CreateStateFile(folder.path(), kProcessStoppedFile);
     ASSERT_TRUE(file);
-    WriteStateLine(*file, "C:\\Apps\\a.exe");
+    ASSERT_TRUE(file->WriteLine("C:\\Apps\\a.exe"));
     EXPECT_EQ((std::vector<std::string>{"C:\\Apps\\a.exe"}), ReadStateLines(folder / kProcessStoppedFile));
 }
 

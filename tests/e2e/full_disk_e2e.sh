@@ -1,0 +1,93 @@
+#!/bin/bash
+# End to end on a full disk: tarvelo.exe in a folder of its own on a small tmpfs, filled to the brim
+# once the program is there (as a full drive, a removed USB stick or a spent quota leaves it). A boost
+# then can write no record, so it must change nothing (the listed service keeps running, the listed
+# programs keep running at their class) and say so in the log, once per phase.
+# Mounting needs root, as CI runs; elsewhere the test reports itself skipped (exit code 77).
+set -u
+. "$TARVELO_SOURCE_DIR/scripts/wine-env.sh"
+tarvelo_wine_env "$TARVELO_BUILD_DIR"
+use_session_display
+
+B=$TARVELO_BUILD_DIR
+E2E=$TARVELO_SOURCE_DIR/tests/e2e
+PROBE=$B/tests/e2e/tarvelo_e2e_probe.exe
+SERVICE=TarveloFullDiskService
+ENDED=full_disk_ended.exe
+RAISED=full_disk_raised.exe
+NORMAL_PRIORITY=0x20
+DISK_SIZE=16m
+SKIPPED=77
+
+base=$(mktemp -d "$B/full-disk.XXXXXX")
+run=$base/disk
+scratch=$base
+failures=0
+. "$E2E/e2e_lib.sh"
+
+mkdir "$run" "$base/fixtures"
+if ! mount -t tmpfs -o size=$DISK_SIZE tmpfs "$run" 2>"$base/mount.err"; then
+    echo "SKIPPED: no tmpfs could be mounted for the full disk ($(cat "$base/mount.err")); this test needs root"
+    rm -rf "$base"
+    exit $SKIPPED
+fi
+
+program_count_is() { [ "$(probe processes "$1" | sed -n 's/^count=//p')" = "$2" ]; }
+priority_is() { probe processes "$1" | grep -q "^process=.*|$2\$"; }
+tarvelo_gone() { probe processes tarvelo.exe | grep -q '^count=0$'; }
+# No state file holds a record: each is missing or empty.
+no_records() {
+    for f in services_stopped.lst process_stopped.lst process_changedtohighpriority.lst; do
+        [ ! -s "$run/$f" ] || return 1
+    done
+}
+
+cleanup() {
+    probe kill tarvelo.exe >/dev/null
+    wait_for 30 tarvelo_gone
+    probe kill $ENDED >/dev/null
+    probe kill $RAISED >/dev/null
+    probe service delete $SERVICE >/dev/null
+    umount "$run" 2>/dev/null || umount -l "$run"
+    if [ $failures -eq 0 ]; then rm -rf "$base"; else echo "kept for inspection: $base"; fi
+}
+trap cleanup EXIT
+
+cp "$B/tarvelo.exe" "$B/Settings.ini" "$run/"
+cp -r "$B/language" "$B/sounds" "$run/"
+printf '%s,*,*\r\n' $SERVICE >"$run/services.lst"
+printf '%s,*,*,*\r\n' $ENDED >"$run/process.lst"
+printf '%s,*,*,*\r\n' $RAISED >"$run/process_highPriority.lst"
+cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$base/fixtures/$ENDED"
+cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$base/fixtures/$RAISED"
+
+probe service delete $SERVICE >/dev/null
+check "the fixture service is created and started" \
+    probe service create $SERVICE "$(winepath -w "$B/tests/fixtures/tarvelo_test_service.exe" 2>/dev/null)"
+check_within "the fixture service runs" 15 service_state_is $SERVICE running
+for program in $ENDED $RAISED; do
+    (cd "$base/fixtures" && tarvelo_wine "./$program" </dev/null >/dev/null 2>&1 &)
+    check_within "$program runs" 15 program_count_is $program 1
+done
+
+# Filled to the brim: the filler takes every block the program's files left.
+dd if=/dev/zero of="$run/filler" bs=4096 2>/dev/null
+check "the program's disk is full" test "$(df --output=avail -B1 "$run" | tail -1 | tr -d ' ')" -lt 4096
+
+start_tarvelo
+check_within "the program starts and offers Boost" 30 buttons_are 10
+check "a boost is started" probe press boost
+check_within "the boost ends" 60 buttons_are 01
+check "the listed service still runs" service_state_is $SERVICE running
+check "the listed program still runs" program_count_is $ENDED 1
+check "the program listed for high priority keeps its class" priority_is $RAISED $NORMAL_PRIORITY
+check "no record was written" no_records
+probe log >"$base/log.txt"
+for file in services_stopped.lst process_stopped.lst process_changedtohighpriority.lst; do
+    check "the log says $file could not be written" \
+        test "$(grep -cF "$file could not be written" "$base/log.txt")" = 1
+done
+check "the log reports no change" test -z "$(grep -E ' stopped$|program ended|raised to high' "$base/log.txt")"
+
+echo "$failures failure(s)"
+[ $failures -eq 0 ]

@@ -1,0 +1,100 @@
+// The engine's test process for the crash points: runs a boost or a restore over a program folder
+// against the real system (a small machine's memory) and ends its own process abruptly at a chosen
+// change, as a crash, an Exit from the task manager or a power cut would. Nothing is unwound, no
+// file is closed: what is on disk then is all the next start finds.
+// Usage: crash_runner FOLDER boost|restore none|before:K|after:K
+// K counts the changes the run makes (service stopped or started, process ended, class set,
+// program launched), from 1. Exit code 0 when the run ended without reaching its crash point.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/paths.h"
+#include "engine/boost_run.h"
+#include "engine/restore_run.h"
+#include "tests/engine/crash_point.h"
+#include "tests/engine/recording_log_sink.h"
+#include "tests/engine/wine_system.h"
+
+namespace {
+
+constexpr std::uint64_t kSmallMachine = 16ull * 1024 * 1024;
+constexpr UINT kCrashedExitCode = 99;
+
+// The real system, counting the changes made through it and crashing at the chosen one.
+class CrashingSystem final : public ISystemControl {
+public:
+    explicit CrashingSystem(CrashPoint point) : m_point(point) {}
+
+    std::vector<ServiceInfo> EnumerateServices() override { return m_real.EnumerateServices(); }
+    bool StopActiveService(const std::string& name) override {
+        return Change([&] { return m_real.StopActiveService(name); });
+    }
+    bool StartStoppedService(const std::string& name) override {
+        return Change([&] { return m_real.StartStoppedService(name); });
+    }
+    ServiceStatus QueryServiceStatus(const std::string& name) override { return m_real.QueryServiceStatus(name); }
+    std::vector<ProcessInfo> EnumerateProcesses() override { return m_real.EnumerateProcesses(); }
+    DWORD CurrentProcessId() override { return m_real.CurrentProcessId(); }
+    bool IsProcessCritical(DWORD id) override { return m_real.IsProcessCritical(id); }
+    bool EndProcess(DWORD id, const std::string& path) override {
+        return Change([&] { return m_real.EndProcess(id, path); });
+    }
+    DWORD GetPriorityClass(DWORD id) override { return m_real.GetPriorityClass(id); }
+    bool SetPriorityClass(DWORD id, DWORD priorityClass) override {
+        return Change([&] { return m_real.SetPriorityClass(id, priorityClass); });
+    }
+    std::string FileVersionString(const std::string& key, const std::string& path) override {
+        return m_real.FileVersionString(key, path);
+    }
+    std::uint64_t TotalPhysicalMemory() override { return m_real.TotalPhysicalMemory(); }
+    std::byte* AllocateMemoryBlock() override { return m_real.AllocateMemoryBlock(); }
+    void FreeMemoryBlock(std::byte* block) override { m_real.FreeMemoryBlock(block); }
+    bool LaunchProgram(const std::string& path) override {
+        return Change([&] { return m_real.LaunchProgram(path); });
+    }
+    std::uint64_t TickCount() override { return m_real.TickCount(); }
+    void Pause(DWORD milliseconds) override { m_real.Pause(milliseconds); }
+
+private:
+    template <typename MakeChange>
+    bool Change(MakeChange makeChange) {
+        ++m_changes;
+        CrashIf(CrashPoint::When::Before);
+        const bool made = makeChange();
+        CrashIf(CrashPoint::When::After);
+        return made;
+    }
+    void CrashIf(CrashPoint::When when) {
+        if (m_point.when != when || m_point.change != m_changes) return;
+        std::fflush(stdout);
+        ::TerminateProcess(::GetCurrentProcess(), kCrashedExitCode);
+    }
+
+    SmallMachine m_real{kSmallMachine};
+    CrashPoint m_point;
+    int m_changes = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: crash_runner FOLDER boost|restore none|before:K|after:K\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const std::string run = argv[2];
+    CrashingSystem system(ParseCrashPoint(argv[3]));
+    RecordingLogSink log;
+    if (run == "boost") {
+        BoostLists lists;
+        RunBoostPhases(system, log, lists, folder, JoinPath(folder, "Settings.ini"));
+    } else {
+        RunRestorePhases(system, log, folder);
+    }
+    for (const LogLine& line : log.lines) std::printf("%s\n", line.text.c_str());
+    return 0;
+}
