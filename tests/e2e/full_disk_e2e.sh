@@ -10,8 +10,6 @@ tarvelo_wine_env "$TARVELO_BUILD_DIR"
 use_session_display
 
 B=$TARVELO_BUILD_DIR
-E2E=$TARVELO_SOURCE_DIR/tests/e2e
-PROBE=$B/tests/e2e/tarvelo_e2e_probe.exe
 SERVICE=TarveloFullDiskService
 ENDED=full_disk_ended.exe
 RAISED=full_disk_raised.exe
@@ -20,25 +18,22 @@ DISK_SIZE=16m
 SKIPPED=77
 
 base=$(mktemp -d "$B/full-disk.XXXXXX")
-run=$base/disk
-scratch=$base
+app=$base/disk
+run=$base
 failures=0
-. "$E2E/e2e_lib.sh"
+. "$TARVELO_SOURCE_DIR/tests/e2e/helpers.sh"
 
-mkdir "$run" "$base/fixtures"
-if ! mount -t tmpfs -o size=$DISK_SIZE tmpfs "$run" 2>"$base/mount.err"; then
+mkdir "$app" "$base/fixtures"
+if ! mount -t tmpfs -o size=$DISK_SIZE tmpfs "$app" 2>"$base/mount.err"; then
     echo "SKIPPED: no tmpfs could be mounted for the full disk ($(cat "$base/mount.err")); this test needs root"
     rm -rf "$base"
     exit $SKIPPED
 fi
 
-program_count_is() { [ "$(probe processes "$1" | sed -n 's/^count=//p')" = "$2" ]; }
-priority_is() { probe processes "$1" | grep -q "^process=.*|$2\$"; }
-tarvelo_gone() { probe processes tarvelo.exe | grep -q '^count=0$'; }
 # No state file holds a record: each is missing or empty.
 no_records() {
     for f in services_stopped.lst process_stopped.lst process_changedtohighpriority.lst; do
-        [ ! -s "$run/$f" ] || return 1
+        [ ! -s "$app/$f" ] || return 1
     done
 }
 
@@ -48,16 +43,16 @@ cleanup() {
     probe kill $ENDED >/dev/null
     probe kill $RAISED >/dev/null
     probe service delete $SERVICE >/dev/null
-    umount "$run" 2>/dev/null || umount -l "$run"
+    umount "$app" 2>/dev/null || umount -l "$app"
     if [ $failures -eq 0 ]; then rm -rf "$base"; else echo "kept for inspection: $base"; fi
 }
 trap cleanup EXIT
 
-cp "$B/tarvelo.exe" "$B/Settings.ini" "$run/"
-cp -r "$B/language" "$B/sounds" "$run/"
-printf '%s,*,*\r\n' $SERVICE >"$run/services.lst"
-printf '%s,*,*,*\r\n' $ENDED >"$run/process.lst"
-printf '%s,*,*,*\r\n' $RAISED >"$run/process_highPriority.lst"
+cp "$B/tarvelo.exe" "$B/Settings.ini" "$app/"
+cp -r "$B/language" "$B/sounds" "$app/"
+printf '%s,*,*\r\n' $SERVICE >"$app/services.lst"
+printf '%s,*,*,*\r\n' $ENDED >"$app/process.lst"
+printf '%s,*,*,*\r\n' $RAISED >"$app/process_highPriority.lst"
 cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$base/fixtures/$ENDED"
 cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$base/fixtures/$RAISED"
 
@@ -67,19 +62,19 @@ check "the fixture service is created and started" \
 check_within "the fixture service runs" 15 service_state_is $SERVICE running
 for program in $ENDED $RAISED; do
     (cd "$base/fixtures" && tarvelo_wine "./$program" </dev/null >/dev/null 2>&1 &)
-    check_within "$program runs" 15 program_count_is $program 1
+    check_within "$program runs" 15 process_count_is $program 1
 done
 
 # Filled to the brim: the filler takes every block the program's files left.
-dd if=/dev/zero of="$run/filler" bs=4096 2>/dev/null
-check "the program's disk is full" test "$(df --output=avail -B1 "$run" | tail -1 | tr -d ' ')" -lt 4096
+dd if=/dev/zero of="$app/filler" bs=4096 2>/dev/null
+check "the program's disk is full" test "$(df --output=avail -B1 "$app" | tail -1 | tr -d ' ')" -lt 4096
 
 start_tarvelo
 check_within "the program starts and offers Boost" 30 buttons_are 10
 check "a boost is started" probe press boost
 check_within "the boost ends" 60 buttons_are 01
 check "the listed service still runs" service_state_is $SERVICE running
-check "the listed program still runs" program_count_is $ENDED 1
+check "the listed program still runs" process_count_is $ENDED 1
 check "the program listed for high priority keeps its class" priority_is $RAISED $NORMAL_PRIORITY
 check "no record was written" no_records
 probe log >"$base/log.txt"

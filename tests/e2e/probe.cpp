@@ -1,18 +1,23 @@
 // The end-to-end tests' eyes and hands inside Wine: finds Tarvelo's window and reports what a
 // person would see of it (visibility, position, buttons, log rows, the open tray menu, balloons),
-// and sets up and inspects the services and programs a boost acts on. One command per run, its
-// answers as "key=value" lines on stdout. Exit code 0 when the command could be carried out.
+// and sets up and inspects the services and programs a boost acts on, message boxes, the logon task
+// and processes started with an exact command line. One command per run, its answers as "key=value"
+// lines on stdout. Exit code 0 when the command could be carried out.
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
+#include <shlobj.h>
+#include <taskschd.h>
 #include <tlhelp32.h>
 #include <winsvc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/com_support.h"
 #include "app/handles.h"
 #include "ui/res/resource.h"
 
@@ -245,6 +250,117 @@ int ReportGlobalMutex() {
     std::printf("global=%d\n", mutex ? 1 : 0);
     return 0;
 }
+
+std::string WindowText(HWND window) {
+    std::string text(static_cast<size_t>(::GetWindowTextLengthA(window)) + 1, '\0');
+    text.resize(static_cast<size_t>(::GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// A visible message box of any process: a top-level dialog that is not Tarvelo's main window.
+HWND FindMessageBox() {
+    HWND found = nullptr;
+    ::EnumWindows(
+        [](HWND window, LPARAM result) -> BOOL {
+            if (ClassOf(window) != "#32770" || !::IsWindowVisible(window)) return TRUE;
+            if (::GetDlgItem(window, IDC_LOG_LIST)) return TRUE;
+            *reinterpret_cast<HWND*>(result) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// "message-box [BUTTON_ID]": found=, caption=, text= (its one static with text, line breaks as
+// "|"), and with a button id the screen rectangle of that button, for a click through the X server.
+int PrintMessageBox(int buttonId) {
+    const HWND box = FindMessageBox();
+    std::printf("found=%d\n", box ? 1 : 0);
+    if (!box) return 0;
+    std::printf("caption=%s\n", WindowText(box).c_str());
+    std::string text;
+    ::EnumChildWindows(
+        box,
+        [](HWND child, LPARAM result) -> BOOL {
+            const std::string childText = WindowText(child);
+            if (ClassOf(child) != "Static" || childText.empty()) return TRUE;
+            *reinterpret_cast<std::string*>(result) = childText;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&text));
+    for (char& c : text) {
+        if (c == '\r') c = ' ';
+        if (c == '\n') c = '|';
+    }
+    std::printf("text=%s\n", text.c_str());
+    if (buttonId) {
+        RECT rect = {};
+        const HWND button = ::GetDlgItem(box, buttonId);
+        if (!button) return 1;
+        ::GetWindowRect(button, &rect);
+        PrintRect("button_rect", rect);
+    }
+    return 0;
+}
+
+// "run COMMAND_LINE": starts a process with exactly that command line (no quoting added, so an
+// uninstaller's "_?=" folder can follow unquoted), waits for it and prints its exit code.
+int RunCommandLine(const char* commandLine) {
+    std::string line = commandLine;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        std::printf("started=0\n");
+        return 1;
+    }
+    unique_handle process(info.hProcess);
+    unique_handle thread(info.hThread);
+    ::WaitForSingleObject(process.get(), INFINITE);
+    DWORD exitCode = 0;
+    ::GetExitCodeProcess(process.get(), &exitCode);
+    std::printf("exit=%lu\n", exitCode);
+    return 0;
+}
+
+// "task NAME": exists=1 when the Task Scheduler's root folder holds a task of that name.
+int PrintTask(const char* name) {
+    const ComApartmentGuard apartment;
+    com_ptr<ITaskService> service;
+    if (FAILED(::CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
+                                  service.put_void()))) {
+        return 1;
+    }
+    VARIANT none;
+    ::VariantInit(&none);
+    com_ptr<ITaskFolder> folder;
+    const unique_bstr root = BstrFromAnsi("\\");
+    if (FAILED(service->Connect(none, none, none, none)) || FAILED(service->GetFolder(root.get(), folder.put()))) {
+        return 1;
+    }
+    com_ptr<IRegisteredTask> task;
+    const unique_bstr taskName = BstrFromAnsi(name);
+    std::printf("exists=%d\n", SUCCEEDED(folder->GetTask(taskName.get(), task.put())) && task ? 1 : 0);
+    return 0;
+}
+
+// "shortcut PATH": target= and folder= of a shell link file.
+int PrintShortcut(const char* path) {
+    const ComApartmentGuard apartment;
+    com_ptr<IShellLinkA> link;
+    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.put_void()))) {
+        return 1;
+    }
+    const com_ptr<IPersistFile> file = QueryInterfaceOf<IPersistFile>(link.get(), IID_IPersistFile);
+    if (!file || FAILED(file->Load(WideFromAnsi(path).c_str(), STGM_READ))) return 1;
+    char target[MAX_PATH] = {};
+    char folder[MAX_PATH] = {};
+    link->GetPath(target, sizeof target, nullptr, 0);
+    link->GetWorkingDirectory(folder, sizeof folder);
+    std::printf("target=%s\nfolder=%s\n", target, folder);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,6 +381,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: probe window|log|menu|balloons|remove-icon|taskbar-created|press|command "
                      "boost|restore|mutex|service create|stop|state|delete NAME [PATH]|processes NAME|kill NAME\n");
+
+    if (command == "message-box") result = PrintMessageBox(argc > 2 ? std::atoi(argv[2]) : 0);
+    if (command == "run" && argc > 2) result = RunCommandLine(argv[2]);
+    if (command == "task" && argc > 2) result = PrintTask(argv[2]);
+    if (command == "shortcut" && argc > 2) result = PrintShortcut(argv[2]);
+    if (result == 2) {
+        std::fprintf(stderr, "usage: probe window|log|menu|balloons|remove-icon|taskbar-created|service ACTION NAME "
+                             "[PATH]|processes NAME|kill NAME|message-box [BUTTON_ID]|run COMMAND_LINE|task NAME|shortcut PATH\n");
+    }
     std::fflush(stdout);
     return result;
 }

@@ -11,32 +11,26 @@ tarvelo_wine_env "$TARVELO_BUILD_DIR"
 use_session_display
 
 B=$TARVELO_BUILD_DIR
-E2E=$TARVELO_SOURCE_DIR/tests/e2e
-PROBE=$B/tests/e2e/tarvelo_e2e_probe.exe
 SLOW_SERVICE=TarveloRecordsSlowService
 SLOW_STOP_MS=10000
 PROGRAM=records_program.exe
-STATE_FILES="services_stopped.lst process_stopped.lst process_changedtohighpriority.lst"
 
 base=$(mktemp -d "$B/records.XXXXXX")
 run=$base
 failures=0
-. "$E2E/e2e_lib.sh"
+. "$TARVELO_SOURCE_DIR/tests/e2e/helpers.sh"
 
-# new_run FOLDER: the program and its data in a folder of their own, which becomes $run.
-new_run() {
-    run=$1
-    mkdir -p "$run"
-    cp "$B/tarvelo.exe" "$B/Settings.ini" "$run/"
-    cp -r "$B/language" "$B/sounds" "$run/"
+# new_app FOLDER: the program and its data in a folder of their own, which becomes $app.
+new_app() {
+    app=$1
+    mkdir -p "$app"
+    cp "$B/tarvelo.exe" "$B/Settings.ini" "$app/"
+    cp -r "$B/language" "$B/sounds" "$app/"
 }
-tarvelo_gone() { probe processes tarvelo.exe | grep -q '^count=0$'; }
 end_tarvelo() {
     probe kill tarvelo.exe >/dev/null
     wait_for 30 tarvelo_gone
 }
-program_count_is() { [ "$(probe processes "$1" | sed -n 's/^count=//p')" = "$2" ]; }
-state_files_gone() { for f in $STATE_FILES; do [ ! -e "$1/$f" ] || return 1; done; }
 # The window answers a message within the time (a main thread that waits would not).
 window_answers() { timeout 10 "$(tarvelo_wine_program)" "$PROBE" window 2>/dev/null | tr -d '\r' | grep -q '^found=1$'; }
 
@@ -50,14 +44,14 @@ trap cleanup EXIT
 
 # --- the start-up restore and a service still stopping ---------------------------------------
 
-new_run "$base/startup"
+new_app "$base/startup"
 probe service delete $SLOW_SERVICE >/dev/null
 check "a service that takes ${SLOW_STOP_MS} ms to stop is created and started" \
     probe service create $SLOW_SERVICE \
     "\"$(winepath -w "$B/tests/fixtures/tarvelo_test_service.exe" 2>/dev/null)\" --slow-stop=$SLOW_STOP_MS"
 check_within "it runs" 15 service_state_is $SLOW_SERVICE running
 # As a boost cut short by Exit leaves it: the service recorded, its stop request still being served.
-printf '%s\r\n' $SLOW_SERVICE >"$run/services_stopped.lst"
+printf '%s\r\n' $SLOW_SERVICE >"$app/services_stopped.lst"
 check "a stop request leaves it stopping" probe service stop $SLOW_SERVICE
 start_tarvelo
 check_within "the window is there while the service is still stopping" 30 \
@@ -68,9 +62,9 @@ check "a boost command arrives meanwhile (a click queued before the button went 
 check_within "the start-up restore starts the service once it has stopped" 40 service_state_is $SLOW_SERVICE running
 check_within "then Boost is offered" 15 buttons_are 10
 check "the log says the service was started" log_has "$SLOW_SERVICE: $(lang LNG9) started"
-check "the record is gone" state_files_gone "$run"
+check "the record is gone" state_files_gone
 check "the boost command was refused: no boost ran" \
-    eval '! log_has "$(lang LNG36)" && [ ! -e "$run/services_stopped.lst" ]'
+    eval '! log_has "$(lang LNG36)" && [ ! -e "$app/services_stopped.lst" ]'
 end_tarvelo
 
 # --- a program folder whose path passes MAX_PATH bytes -----------------------------------------
@@ -83,25 +77,25 @@ for n in 1 2 3 4 5; do
     long="$long/Папка_с_длинным_русским_именем_$n"
     windows_long="$windows_long\\Папка_с_длинным_русским_именем_$n"
 done
-new_run "$long"
+new_app "$long"
 check "the folder's path passes 300 bytes" test "$(printf '%s' "$windows_long\\tarvelo.exe" | wc -c)" -gt 300
 cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$long/$PROGRAM"
 printf '%s,*,*,*\r\n' $PROGRAM >"$long/process.lst"
 (cd "$long" && tarvelo_wine "./$PROGRAM" </dev/null >/dev/null 2>&1 &)
-check_within "the listed program runs" 15 program_count_is $PROGRAM 1
+check_within "the listed program runs" 15 process_count_is $PROGRAM 1
 start_tarvelo
 check_within "the program starts and offers Boost" 30 buttons_are 10
 check "a boost is started" probe press boost
 check_within "the boost ends with Restore offered" 60 buttons_are 01
-check_within "the program named in its folder's list was ended" 15 program_count_is $PROGRAM 0
+check_within "the program named in its folder's list was ended" 15 process_count_is $PROGRAM 0
 check "its record lies in the program's own folder, with the whole path" \
     test "$(cat "$long/process_stopped.lst" 2>/dev/null)" = "$windows_long\\$PROGRAM"$'\r'
 check "no record lies in a folder above" \
     test -z "$(find "$base" -name process_stopped.lst -not -path "$long/*" | head -1)"
 check "a restore is started" probe press restore
 check_within "the restore ends with Boost offered" 60 buttons_are 10
-check_within "the program runs again" 15 program_count_is $PROGRAM 1
-check "the records are gone" state_files_gone "$long"
+check_within "the program runs again" 15 process_count_is $PROGRAM 1
+check "the records are gone" state_files_gone
 end_tarvelo
 
 echo "$failures failure(s)"

@@ -1,0 +1,280 @@
+; Tarvelo's Windows installer, built on Linux by scripts/installer.sh with NSIS 3.
+;
+; A per-machine install into Program Files\Tarvelo, a folder only administrators can change: the
+; program runs elevated and its logon task starts it elevated, so nothing it loads or reads may be
+; writable by a standard user. A Start-menu shortcut and an Apps & features entry with an
+; uninstaller. Silent with /S (installer and uninstaller).
+;
+; Upgrades: a running Tarvelo from this folder is ended first. Data files (lists, Settings.ini,
+; languages, sounds) are replaced only while they are exactly as an earlier install left them; each
+; installed data file's size and last-write time are recorded under RECORD_KEY for that test, so a
+; file the user edited (or put there) is kept. State files of an unfinished boost are never
+; touched: the new version restores them at its next start.
+;
+; Uninstall: refused while state files exist (only the running program can undo that boost);
+; otherwise the program is ended, its logon task removed, and every file it installed or wrote
+; deleted. Files a user added of their own are left, and so is the folder holding them.
+
+!ifndef STAGE | FILES | VERSION | FILE_VERSION | OUTFILE | SITE_HOST | ICON
+    !error "Build with scripts/installer.sh, which defines STAGE, FILES, VERSION, FILE_VERSION, OUTFILE, SITE_HOST and ICON"
+!endif
+
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+RequestExecutionLevel admin
+ManifestDPIAware true
+
+!define PRODUCT "Tarvelo"
+!define EXE "tarvelo.exe"
+!define UNINSTALLER "uninstall.exe"
+!define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
+!define PRODUCT_KEY "Software\${PRODUCT}"
+!define RECORD_KEY "${PRODUCT_KEY}\Installed data files"
+!define LOGON_TASK "TarveloTrayIcon"
+; What the program writes beside itself: a boost leaves the three state files until a restore,
+; and Tmp.ini remembers that the first-start notice has been shown.
+!macro ForEachStateFile MACRO
+    !insertmacro ${MACRO} "services_stopped.lst"
+    !insertmacro ${MACRO} "process_stopped.lst"
+    !insertmacro ${MACRO} "process_changedtohighpriority.lst"
+!macroend
+!define PROGRAM_STATE "Tmp.ini"
+
+!include "${FILES}"
+!include "MUI2.nsh"
+!include "LogicLib.nsh"
+!include "FileFunc.nsh"
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\${PRODUCT}"
+; An upgrade goes where the last install went.
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
+BrandingText "${PRODUCT} ${VERSION}"
+
+VIProductVersion "${FILE_VERSION}"
+VIFileVersion "${FILE_VERSION}"
+VIAddVersionKey /LANG=0 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=0 "CompanyName" "${PRODUCT}"
+VIAddVersionKey /LANG=0 "FileDescription" "${PRODUCT} Setup"
+VIAddVersionKey /LANG=0 "FileVersion" "${FILE_VERSION}"
+VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (C) 2026 ${PRODUCT}"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENSE"
+!insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE}"
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+
+; The program's seven languages; the first is used where Windows speaks none of them.
+!insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "German"
+!insertmacro MUI_LANGUAGE "French"
+!insertmacro MUI_LANGUAGE "Spanish"
+!insertmacro MUI_LANGUAGE "PortugueseBR"
+!insertmacro MUI_LANGUAGE "Polish"
+!insertmacro MUI_LANGUAGE "Russian"
+!include "${__FILEDIR__}\messages.nsh"
+
+Var DataFile        ; a data file's path below $INSTDIR
+Var Stamp           ; "size high low" of that file's last-write time, "" when it cannot be read
+
+; --- shared by installer and uninstaller --------------------------------------------------------
+
+!macro SharedFunctions PREFIX
+; Ends every process started from $INSTDIR\tarvelo.exe (its file must be replaced or deleted) and
+; waits for it. Nothing to save: the program keeps its state in files as it goes.
+Function ${PREFIX}EndRunningProgram
+    Push $0
+    Push $1
+    Push $2
+    Push $3
+    Push $4
+    Push $5
+    System::Call 'kernel32::CreateToolhelp32Snapshot(i 2, i 0) p .r0'  ; TH32CS_SNAPPROCESS
+    ${If} $0 P<> -1
+        ; PROCESSENTRY32W: 568 bytes on 64-bit Windows, dwSize first, th32ProcessID at offset 8.
+        System::Alloc 568
+        Pop $1
+        System::Call '*$1(i 568)'
+        System::Call 'kernel32::Process32FirstW(p r0, p r1) i .r2'
+        ${DoWhile} $2 <> 0
+            System::Call '*$1(i, i, i .r3)'
+            ; PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE
+            System::Call 'kernel32::OpenProcess(i 0x101001, i 0, i r3) p .r4'
+            ${If} $4 P<> 0
+                System::Call 'kernel32::QueryFullProcessImageNameW(p r4, i 0, w .r5, *i ${NSIS_MAX_STRLEN}) i .r2'
+                ${If} $2 <> 0
+                ${AndIf} $5 == "$INSTDIR\${EXE}"  ; StrCmp ignores case, as Windows paths do
+                    System::Call 'kernel32::TerminateProcess(p r4, i 1)'
+                    System::Call 'kernel32::WaitForSingleObject(p r4, i 10000)'
+                ${EndIf}
+                System::Call 'kernel32::CloseHandle(p r4)'
+            ${EndIf}
+            System::Call 'kernel32::Process32NextW(p r0, p r1) i .r2'
+        ${Loop}
+        System::Free $1
+        System::Call 'kernel32::CloseHandle(p r0)'
+    ${EndIf}
+    Pop $5
+    Pop $4
+    Pop $3
+    Pop $2
+    Pop $1
+    Pop $0
+FunctionEnd
+
+; Sets $Stamp for $INSTDIR\$DataFile.
+Function ${PREFIX}ReadDataFileStamp
+    Push $0
+    Push $1
+    Push $2
+    StrCpy $Stamp ""
+    ClearErrors
+    GetFileTime "$INSTDIR\$DataFile" $0 $1
+    FileOpen $2 "$INSTDIR\$DataFile" r
+    ${IfNot} ${Errors}
+        FileSeek $2 0 END $Stamp
+        FileClose $2
+        StrCpy $Stamp "$Stamp $0 $1"
+    ${EndIf}
+    Pop $2
+    Pop $1
+    Pop $0
+FunctionEnd
+!macroend
+!insertmacro SharedFunctions ""
+!insertmacro SharedFunctions "un."
+
+; --- install ------------------------------------------------------------------------------------
+
+!macro CreateDataFolder FOLDER
+    CreateDirectory "$INSTDIR\${FOLDER}"
+!macroend
+
+!macro InstallProgramFile NAME SOURCE
+    File "/oname=${NAME}" "${STAGE}/${SOURCE}"
+!macroend
+
+; A data file is written when it is missing or still exactly as recorded at the last install.
+!macro InstallDataFile NAME SOURCE
+    StrCpy $DataFile "${NAME}"
+    Call DataFileMayBeReplaced
+    ${If} $0 == 1
+        File "/oname=${NAME}" "${STAGE}/${SOURCE}"
+        Call ReadDataFileStamp
+        WriteRegStr HKLM "${RECORD_KEY}" "$DataFile" "$Stamp"
+    ${EndIf}
+!macroend
+
+; $0 = 1 when $INSTDIR\$DataFile is missing or unchanged since the install that recorded it.
+Function DataFileMayBeReplaced
+    StrCpy $0 1
+    ${If} ${FileExists} "$INSTDIR\$DataFile"
+        Call ReadDataFileStamp
+        ClearErrors
+        ReadRegStr $1 HKLM "${RECORD_KEY}" "$DataFile"
+        ${If} ${Errors}
+        ${OrIf} $Stamp == ""
+        ${OrIf} $1 != $Stamp
+            StrCpy $0 0  ; edited, or not ours: the user's
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+Section "Tarvelo"
+    SetShellVarContext all
+    Call EndRunningProgram
+    SetOutPath "$INSTDIR"
+    !insertmacro ForEachDataFolder CreateDataFolder
+    !insertmacro ForEachProgramFile InstallProgramFile
+    !insertmacro ForEachDataFile InstallDataFile
+    WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+
+    CreateShortcut "${SHORTCUT}" "$INSTDIR\${EXE}" "" "$INSTDIR\${EXE}" 0
+
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PRODUCT}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${EXE},0"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "HelpLink" "https://${SITE_HOST}/support"
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+SectionEnd
+
+; --- uninstall ----------------------------------------------------------------------------------
+
+; Quits with a message while a boost is not restored: its state files are the only record of the
+; services and programs to bring back, and only the program reads them.
+!macro QuitIfStateFileExists NAME
+    ${If} ${FileExists} "$INSTDIR\${NAME}"
+        MessageBox MB_OK|MB_ICONSTOP "$(StillBoosted)" /SD IDOK
+        SetErrorLevel 2
+        Quit
+    ${EndIf}
+!macroend
+Function un.RefuseWhileBoosted
+    !insertmacro ForEachStateFile QuitIfStateFileExists
+FunctionEnd
+
+!macro RemoveInstalledFile NAME SOURCE
+    Delete "$INSTDIR\${NAME}"
+!macroend
+
+!macro RemoveDataFolder FOLDER
+    RMDir "$INSTDIR\${FOLDER}"
+!macroend
+
+; Data files recorded by any earlier install, including names a later version no longer ships.
+Function un.RemoveRecordedDataFiles
+    Push $0
+    Push $1
+    StrCpy $0 0
+    ${Do}
+        EnumRegValue $1 HKLM "${RECORD_KEY}" $0
+        ${If} $1 == ""
+            ${Break}
+        ${EndIf}
+        Delete "$INSTDIR\$1"
+        IntOp $0 $0 + 1
+    ${Loop}
+    Pop $1
+    Pop $0
+FunctionEnd
+
+Function un.onInit
+    Call un.RefuseWhileBoosted
+FunctionEnd
+
+Section "Uninstall"
+    SetShellVarContext all
+    Call un.RefuseWhileBoosted  ; a boost may have started since the uninstaller opened
+    Call un.EndRunningProgram
+    ; No such task is fine: Start with Windows was off.
+    nsExec::Exec '"$SYSDIR\schtasks.exe" /Delete /TN "${LOGON_TASK}" /F'
+    Pop $0
+
+    !insertmacro ForEachProgramFile RemoveInstalledFile
+    !insertmacro ForEachDataFile RemoveInstalledFile
+    Call un.RemoveRecordedDataFiles
+    Delete "$INSTDIR\${PROGRAM_STATE}"
+    Delete "$INSTDIR\${UNINSTALLER}"
+    !insertmacro ForEachDataFolderDeepestFirst RemoveDataFolder
+    RMDir "$INSTDIR"
+
+    Delete "${SHORTCUT}"
+    DeleteRegKey HKLM "${UNINSTALL_KEY}"
+    DeleteRegKey HKLM "${PRODUCT_KEY}"
+SectionEnd

@@ -1,0 +1,192 @@
+#!/bin/bash
+# The installer under Wine, as an administrator uses it: a silent install puts the program, its
+# data, a Start-menu shortcut and an uninstall entry in place; the installed program starts and
+# boosts; the uninstaller refuses (with a message) while that boost is not restored; a silent
+# upgrade to a next version ends the running program, replaces the program and the data files the
+# user left alone, and keeps the ones the user edited; the new version restores the boost at start;
+# a silent uninstall ends the program, removes the logon task and leaves nothing behind.
+set -u
+. "$TARVELO_SOURCE_DIR/scripts/wine-env.sh"
+tarvelo_wine_env "$TARVELO_BUILD_DIR"
+use_session_display
+
+src=$TARVELO_SOURCE_DIR
+B=$TARVELO_BUILD_DIR
+SERVICE=TarveloInstallerTestService
+TASK=TarveloTrayIcon
+run=$(mktemp -d "$B/installer.XXXXXX")
+app="$WINEPREFIX/drive_c/Program Files/Tarvelo"
+app_win='C:\Program Files\Tarvelo'
+failures=0
+. "$src/tests/e2e/helpers.sh"
+. "$src/scripts/release-folder.sh"
+
+UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvelo'
+PRODUCT_KEY='HKLM\Software\Tarvelo'
+SHORTCUT_WIN='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Tarvelo.lnk'
+SHORTCUT="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tarvelo.lnk"
+
+# --- helpers of this test ------------------------------------------------------------------------
+
+key_exists() { tarvelo_wine reg query "$1" >/dev/null 2>&1; }
+key_gone() { ! key_exists "$1"; }
+# reg_value NAME: the data of a value of the uninstall entry.
+reg_value() {
+    tarvelo_wine reg query "$UNINSTALL_KEY" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z]* *//p"
+}
+start_installed() {
+    (tarvelo_wine "$app_win\\tarvelo.exe" </dev/null >/dev/null 2>>"$run/tarvelo.err" &)
+}
+# run_line COMMAND_LINE: runs it through the probe (no quoting added) and prints the exit code.
+run_line() { probe run "$1" | sed -n 's/^exit=//p'; }
+task_exists() { [ "$(probe task "$TASK" | sed -n 's/^exists=//p')" = 1 ]; }
+message_box_shown() { probe message-box 1 >"$run/box.txt" && grep -q '^found=1' "$run/box.txt"; }
+box() { sed -n "s/^$1=//p" "$run/box.txt"; }
+
+# same_files EXPECTED_FOLDER: the installed folder holds every file of EXPECTED_FOLDER byte for byte,
+# and besides them only the uninstaller and what the program itself writes.
+same_files() {
+    local expected=$1 problems="" file
+    while IFS= read -r file; do
+        if [ ! -f "$app/$file" ]; then problems="$problems missing:$file"
+        elif ! cmp -s "$app/$file" "$expected/$file"; then problems="$problems differs:$file"
+        fi
+    done < <(cd "$expected" && find . -type f | sed 's|^\./||' | sort)
+    while IFS= read -r file; do
+        case "$file" in
+        uninstall.exe | Tmp.ini | services_stopped.lst | process_stopped.lst | process_changedtohighpriority.lst) ;;
+        *) [ -f "$expected/$file" ] || problems="$problems extra:$file" ;;
+        esac
+    done < <(cd "$app" && find . -type f | sed 's|^\./||' | sort)
+    [ -z "$problems" ] || echo "   $problems"
+    [ -z "$problems" ]
+}
+
+remove_installation() {
+    probe kill tarvelo.exe >/dev/null
+    rm -rf "$app" "$SHORTCUT"
+    tarvelo_wine reg delete "$UNINSTALL_KEY" /f >/dev/null 2>&1
+    tarvelo_wine reg delete "$PRODUCT_KEY" /f >/dev/null 2>&1
+    tarvelo_wine schtasks /delete /tn "$TASK" /f >/dev/null 2>&1
+}
+
+cleanup() {
+    remove_installation
+    probe service delete $SERVICE >/dev/null
+    if [ $failures -eq 0 ]; then rm -rf "$run"; else echo "kept for inspection: $run"; fi
+}
+trap cleanup EXIT
+
+# --- two versions to install ---------------------------------------------------------------------
+
+mkdir "$run/first" "$run/next"
+stage_release_folder "$src" "$B/tarvelo.exe" "$run/first"
+stage_release_folder "$src" "$B/tarvelo.exe" "$run/next"
+# What the installed folder should hold: the first version, then with the user's edits.
+cp -r "$run/first" "$run/expected"
+# The next version: a different exe (bytes after the image change nothing when it runs) and new
+# copies of a default list, the user's own list, the settings and a language file.
+printf 'next version' >>"$run/next/tarvelo.exe"
+for file in services.lst services_user.lst Settings.ini language/English.txt; do
+    printf '; changed in the next version\r\n' >>"$run/next/$file"
+done
+"$src/scripts/installer.sh" --output "$run/setup-first.exe" "$B" >/dev/null ||
+    { echo "FAIL - the first installer builds"; exit 1; }
+"$src/scripts/installer.sh" --from "$run/next" --version 1.10 --output "$run/setup-next.exe" "$B" >/dev/null ||
+    { echo "FAIL - the next installer builds"; exit 1; }
+version=$(release_version "$B")
+
+remove_installation
+probe service delete $SERVICE >/dev/null
+check "the fixture service is created and started" \
+    probe service create $SERVICE "$(winepath -w "$B/tests/fixtures/tarvelo_test_service.exe" 2>/dev/null)"
+check_within "the fixture service runs" 15 service_is running
+
+# --- silent install ------------------------------------------------------------------------------
+
+tarvelo_wine "$run/setup-first.exe" /S
+check "the silent install ends with exit code 0" test $? = 0
+check "Program Files\\Tarvelo holds the program and its data, as built" same_files "$run/first"
+check "the uninstaller is there" test -f "$app/uninstall.exe"
+check "Apps & features names Tarvelo" test "$(reg_value DisplayName)" = Tarvelo
+check "Apps & features shows version $version" test "$(reg_value DisplayVersion)" = "$version"
+check "the uninstall command is the installed uninstaller" test "$(reg_value UninstallString)" = "\"$app_win\\uninstall.exe\""
+check "the quiet uninstall command is silent" test "$(reg_value QuietUninstallString)" = "\"$app_win\\uninstall.exe\" /S"
+check "the entry records the folder" test "$(reg_value InstallLocation)" = "$app_win"
+probe shortcut "$SHORTCUT_WIN" >"$run/shortcut.txt"
+check "the Start-menu shortcut starts the installed exe" grep -qxF "target=$app_win\\tarvelo.exe" "$run/shortcut.txt"
+
+# --- the installed program starts and boosts -------------------------------------------------------
+
+# The user's own list names the fixture service (an edit the upgrade must keep).
+printf '%s,*,*\r\n' "$SERVICE" >>"$app/services_user.lst"
+cp "$app/services_user.lst" "$run/expected/services_user.lst"
+start_installed
+check_within "the installed program shows its tray icon" 30 tray_is normal
+show_window
+click_control boost
+check_within "the boost ends with restore enabled" 180 buttons_are 01
+check "the boost stopped the service named in the user's list" service_is stopped
+check "the boost left its state files in the installed folder" state_files_exist
+
+# --- uninstall refused while boosted ---------------------------------------------------------------
+
+(probe run "\"$app_win\\uninstall.exe\" _?=$app_win" >"$run/interactive_uninstall.txt" &)
+if check_within "the uninstaller shows a message" 30 message_box_shown; then
+    check "the message says to restore first" eval 'box text | grep -q "click Restore"'
+    rect=$(box button_rect)
+    click $((($(field "$rect" 1) + $(field "$rect" 3)) / 2)) $((($(field "$rect" 2) + $(field "$rect" 4)) / 2))
+fi
+check_within "the uninstaller quits after the message" 30 grep -q '^exit=' "$run/interactive_uninstall.txt"
+check "the refused uninstall ends with exit code 2" grep -qx 'exit=2' "$run/interactive_uninstall.txt"
+check "a silent uninstall is refused too, with exit code 2" test "$(run_line "\"$app_win\\uninstall.exe\" /S _?=$app_win")" = 2
+check "nothing was removed or changed" same_files "$run/expected"
+check "the program still runs" process_count_is tarvelo.exe 1
+check "the state files are still there" state_files_exist
+
+# --- silent upgrade while the program runs boosted -------------------------------------------------
+
+sed -i 's/^FreeMemoryPercent=.*/FreeMemoryPercent=0.2\r/' "$app/Settings.ini"
+cp "$app/Settings.ini" "$run/expected/Settings.ini"
+tarvelo_wine "$run/setup-next.exe" /S
+check "the silent upgrade ends with exit code 0" test $? = 0
+check "the upgrade ended the running program" process_count_is tarvelo.exe 0
+check "the program is the next version's" cmp -s "$app/tarvelo.exe" "$run/next/tarvelo.exe"
+check "a default list the user left alone is the next version's" cmp -s "$app/services.lst" "$run/next/services.lst"
+check "a language file the user left alone is the next version's" \
+    cmp -s "$app/language/English.txt" "$run/next/language/English.txt"
+check "the user's edited list is kept" cmp -s "$app/services_user.lst" "$run/expected/services_user.lst"
+check "the user's edited Settings.ini is kept" cmp -s "$app/Settings.ini" "$run/expected/Settings.ini"
+cp -r "$run/next" "$run/expected_next"
+cp "$run/expected/services_user.lst" "$run/expected/Settings.ini" "$run/expected_next/"
+check "the folder holds the next version with the user's two edits, and nothing else" same_files "$run/expected_next"
+check "the boost's state files are kept" state_files_exist
+check "Apps & features shows version 1.10" test "$(reg_value DisplayVersion)" = 1.10
+
+start_installed
+check_within "the next version starts" 30 tray_is normal
+check_within "its start-up restore removes the state files" 30 state_files_gone
+check_within "its start-up restore starts the service again" 15 service_is running
+
+# --- silent uninstall, as Apps & features runs it --------------------------------------------------
+
+# Start with Windows, as the tray menu registers it.
+sed "s|@EXE@|$app_win\\\\tarvelo.exe|" >"$run/task.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<Task version="1.2" xmlns="http://schemas.microsoft.com/windows/2004/02/mit/task">
+  <Triggers><LogonTrigger><Enabled>true</Enabled></LogonTrigger></Triggers>
+  <Actions Context="Author"><Exec><Command>@EXE@</Command></Exec></Actions>
+</Task>
+EOF
+tarvelo_wine schtasks /create /tn "$TASK" /xml "$(winepath -w "$run/task.xml" 2>/dev/null)" >/dev/null 2>&1
+check "the logon task exists before the uninstall" task_exists
+check "the quiet uninstall command starts" test "$(run_line "$(reg_value QuietUninstallString)")" = 0
+check_within "the uninstall removes its Apps & features entry" 60 key_gone "$UNINSTALL_KEY"
+check_within "the installed folder is gone" 30 test ! -e "$app"
+check "the Start-menu shortcut is gone" test ! -e "$SHORTCUT"
+check "the installer's records are gone" key_gone "$PRODUCT_KEY"
+check "the logon task is gone" eval '! task_exists'
+check "the program was ended" process_count_is tarvelo.exe 0
+
+echo "$failures failure(s)"
+[ $failures -eq 0 ]
