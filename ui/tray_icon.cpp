@@ -2,11 +2,13 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include "app/format_text.h"
 #include "app/handles.h"
 #include "app/language_table.h"
 #include "app/paths.h"
 #include "app/version_info.h"
 #include "online/logon_task.h"
+#include "online/protected_location.h"
 #include "online/site.h"
 #include "online/update_check.h"
 #include "ui/main_dlg.h"
@@ -16,6 +18,7 @@
 namespace {
 constexpr const char* kButtonClickedSound = "\\sounds\\buttonclicked.wav";
 constexpr const char* kCheckRunningKey = "LNG31";
+constexpr const char* kUnprotectedFolderKey = "LNG40";  // gets the program's folder
 constexpr int kExitCode = 2;  // the only way the program ends
 }  // namespace
 
@@ -101,6 +104,11 @@ void CMainDlg::OnTrayCommand(UINT command) {
     case ID_TRAY_STARTUP:
         if (IsLogonTaskRegistered(kLogonTaskName)) {
             RemoveLogonTask(kLogonTaskName);  // the next menu shows whether it went
+        } else if (!IsProtectedLocation(GetModuleFilePath())) {
+            // The task would start whatever exe lies at this path elevated, at every sign-in.
+            ::MessageBoxA(m_hWnd,
+                          FormatText(g_languageTable.Lookup(kUnprotectedFolderKey), {GetModuleFolder()}).c_str(),
+                          GetProductName(GetModuleFilePath()).c_str(), MB_OK | MB_ICONWARNING);
         } else {
             RegisterLogonTask(kLogonTaskName, GetModuleFilePath(), GetModuleFolder(), "");
         }

@@ -202,18 +202,54 @@ if open_menu; then
     done
 fi
 
-# --- start with Windows switches on and off ------------------------------------------------------
+# --- start with Windows: refused from a folder users can change, switched off when on ------------
 
-toggled=$((1 - startup_checked))
-for expected in $toggled $startup_checked; do
-    open_menu || break
+# Wine gives every folder to the signed-in user, so this folder (like any unpacked zip's) can be
+# changed without administrator rights: the logon task would start whatever lies here elevated.
+# Choosing the item explains that instead of registering the task.
+tarvelo_wine schtasks /delete /tn TarveloTrayIcon /f >/dev/null 2>&1  # absent is fine
+task_exists() { [ "$(probe task TarveloTrayIcon | sed -n 's/^exists=//p')" = 1 ]; }
+message_box_shown() { probe message-box 1 >"$run/box.txt" && grep -q '^found=1' "$run/box.txt"; }
+message_box_gone() { probe message-box | grep -q '^found=0'; }
+box() { sed -n "s/^$1=//p" "$run/box.txt"; }
+refusal=$(lang LNG40 | sed 's/\\n/|/g')
+refusal=${refusal/\%s/$(winepath -w "$run" 2>/dev/null)}
+if open_menu; then
+    check "start with Windows is unchecked without a task" test "$(sed -n 4p "$run/rows.txt" | cut -d' ' -f3)" = 0
+    choose_menu_row 4
+    if check_within "choosing start with Windows shows a message" 15 message_box_shown; then
+        check "the message says why and names the folder" test "$(box text)" = "$refusal"
+        check "the message is captioned with the product name" test "$(box caption)" = Tarvelo
+        rect=$(box button_rect)
+        click $((($(field "$rect" 1) + $(field "$rect" 3)) / 2)) $((($(field "$rect" 2) + $(field "$rect" 4)) / 2))
+        check_within "OK closes the message" 10 message_box_gone
+    fi
+    check "no logon task was registered" eval '! task_exists'
+fi
+if open_menu; then
+    check "start with Windows is still unchecked" test "$(sed -n 4p "$run/rows.txt" | cut -d' ' -f3)" = 0
+    close_menu
+fi
+# A task registered earlier (by an older version, say) can always be switched off.
+sed "s|@EXE@|$(winepath -w "$run/tarvelo.exe" 2>/dev/null)|" >"$run/task.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<Task version="1.2" xmlns="http://schemas.microsoft.com/windows/2004/02/mit/task">
+  <Triggers><LogonTrigger><Enabled>true</Enabled></LogonTrigger></Triggers>
+  <Actions Context="Author"><Exec><Command>@EXE@</Command></Exec></Actions>
+</Task>
+EOF
+tarvelo_wine schtasks /create /tn TarveloTrayIcon /xml "$(winepath -w "$run/task.xml" 2>/dev/null)" >/dev/null 2>&1
+if open_menu; then
+    check "an existing task shows start with Windows checked" test "$(sed -n 4p "$run/rows.txt" | cut -d' ' -f3)" = 1
     choose_menu_row 4
     check_within "the menu closes" 10 menu_closed
-    open_menu || break
-    check "start with Windows shows checked=$expected after choosing it" \
-        test "$(sed -n 4p "$run/rows.txt" | cut -d' ' -f3)" = "$expected"
+    check "choosing it removes the task" eval '! task_exists'
+    check "no message is shown for switching it off" message_box_gone
+fi
+if open_menu; then
+    check "start with Windows is unchecked again" test "$(sed -n 4p "$run/rows.txt" | cut -d' ' -f3)" = 0
     close_menu
-done
+fi
 
 # --- exit while boosted; the next start restores before showing anything -------------------------
 
