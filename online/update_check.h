@@ -15,6 +15,10 @@ enum class UpdateCheckResult {
     UpdateOffered = 1,  // the published version is higher and the offer was shown (whatever the answer)
 };
 
+// The version stands at the start of the answer; a few KiB leave room for blank lines before it
+// while an endless or huge answer costs no more than that.
+inline constexpr size_t kMaxUpdateInfoBytes = 4096;
+
 inline constexpr int kSilentUpdateAttempts = 10;
 inline constexpr DWORD kSilentUpdatePauseMs = 2 * 60 * 1000;
 
@@ -35,8 +39,9 @@ struct UpdateCheckRequest {
     UpdateCheckHooks hooks = DefaultUpdateCheckHooks();
 };
 
-// One complete check on the calling thread, which must have initialised COM. The downloaded text
-// passes through a scratch file in the temporary folder that is removed before the check returns.
+// One complete check on the calling thread, which must have initialised COM. It reads at most
+// kMaxUpdateInfoBytes of the answer, straight into memory, and takes only the version number from
+// it (PublishedVersion).
 UpdateCheckResult CheckForUpdate(const UpdateCheckRequest& request);
 
 // Thread entries; the parameter is a const UpdateCheckRequest* that stays unchanged until the

@@ -1,5 +1,6 @@
 #include "online/version_compare.h"
 
+#include <cctype>
 #include <cstdlib>
 
 double ReadVersionNumber(const std::string& text) {
@@ -9,4 +10,18 @@ double ReadVersionNumber(const std::string& text) {
 
 bool IsNewerVersion(const std::string& publishedText, const std::string& ownVersionText) {
     return ReadVersionNumber(publishedText) > ReadVersionNumber(ownVersionText);
+}
+
+std::string PublishedVersion(const std::string& text) {
+    const auto isDigit = [&text](size_t at) { return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); };
+    size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos || !isDigit(start)) return {};
+    size_t end = start;
+    while (isDigit(end)) ++end;
+    if (end < text.size() && text[end] == '.' && isDigit(end + 1)) {
+        ++end;
+        while (isDigit(end)) ++end;
+    }
+    if (end - start > kMaxVersionLength) return {};
+    return text.substr(start, end - start);
 }

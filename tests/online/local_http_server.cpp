@@ -2,6 +2,8 @@
 
 #include <ws2tcpip.h>
 
+#include <algorithm>
+
 namespace {
 
 struct WinsockSession {
@@ -30,13 +32,15 @@ SOCKET BindLoopback(unsigned short& port) {
     return s;
 }
 
-void SendAll(SOCKET connection, const std::string& data) {
+// The number of bytes the connection took: all of them unless the peer hung up.
+size_t SendAll(SOCKET connection, const char* data, size_t size) {
     size_t sent = 0;
-    while (sent < data.size()) {
-        const int n = ::send(connection, data.data() + sent, static_cast<int>(data.size() - sent), 0);
-        if (n <= 0) return;
+    while (sent < size) {
+        const int n = ::send(connection, data + sent, static_cast<int>(size - sent), 0);
+        if (n <= 0) break;
         sent += static_cast<size_t>(n);
     }
+    return sent;
 }
 
 }  // namespace
@@ -66,9 +70,16 @@ void LocalHttpServer::Serve(const std::string& path, const std::string& body) {
     m_bodies[path] = body;
 }
 
+void LocalHttpServer::ServeHuge(const std::string& path, const std::string& prefix, size_t totalBytes) {
+    std::lock_guard lock(m_mutex);
+    m_bodies[path] = prefix;
+    m_hugeSizes[path] = totalBytes;
+}
+
 void LocalHttpServer::Forget(const std::string& path) {
     std::lock_guard lock(m_mutex);
     m_bodies.erase(path);
+    m_hugeSizes.erase(path);
 }
 
 void LocalHttpServer::AcceptLoop() {
@@ -95,21 +106,41 @@ void LocalHttpServer::Answer(SOCKET connection) {
     std::string status = "200 OK";
     std::string contentType = "text/plain";
     std::string body;
+    size_t bodySize = 0;
     {
         std::lock_guard lock(m_mutex);
         const auto found = m_bodies.find(path);
+        const auto huge = m_hugeSizes.find(path);
         if (found != m_bodies.end()) {
             body = found->second;
+            bodySize = huge != m_hugeSizes.end() ? huge->second : body.size();
         } else {
             status = "404 File not found";
             contentType = "text/html";
-            body =
-                "<html><head><title>Error response</title></head><body><h1>Error response</h1>"
-                "<p>Error code: 404</p></body></html>\n";
+            body = "<html><head><title>Error response</title></head><body><h1>Error response</h1>"
+                   "<p>Error code: 404</p></body></html>\n";
+            bodySize = body.size();
         }
     }
-    SendAll(connection, "HTTP/1.0 " + status + "\r\nContent-Type: " + contentType + "\r\nContent-Length: " +
-                            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    const std::string head = "HTTP/1.0 " + status + "\r\nContent-Type: " + contentType +
+                             "\r\nContent-Length: " + std::to_string(bodySize) + "\r\nConnection: close\r\n\r\n";
+    // A client that stops reading without hanging up would hold the server for ever otherwise.
+    const DWORD sendTimeoutMs = 5000;
+    ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&sendTimeoutMs),
+                 sizeof sendTimeoutMs);
+    size_t bodySent = 0;
+    if (SendAll(connection, head.data(), head.size()) == head.size()) {
+        bodySent = SendAll(connection, body.data(), body.size());
+        const std::string filler(kHugeChunkBytes, 'x');
+        while (bodySent >= body.size() && bodySent < bodySize) {
+            ::Sleep(kHugeChunkPauseMs);
+            const size_t chunk = std::min(filler.size(), bodySize - bodySent);
+            const size_t sent = SendAll(connection, filler.data(), chunk);
+            bodySent += sent;
+            if (sent < chunk) break;  // the client hung up or stopped reading
+        }
+    }
+    m_lastBodyBytesSent = bodySent;
     ++m_requests;
 }
 

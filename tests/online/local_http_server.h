@@ -1,6 +1,7 @@
 #pragma once
 // A tiny HTTP/1.0 server on 127.0.0.1 for the update-check tests: it answers every request with
-// the body set for its path, or with a 404 page, and counts the requests it answered.
+// the body set for its path, or with a 404 page, and counts the requests it answered. A path may
+// also answer with a huge body made as it is sent, to see how much of it a client takes.
 #include <winsock2.h>
 
 #include <atomic>
@@ -19,8 +20,17 @@ public:
     bool Listening() const { return m_listener != INVALID_SOCKET; }
     std::string Url(const std::string& path) const;
     void Serve(const std::string& path, const std::string& body);
+    // The body is the prefix followed by 'x' up to totalBytes, sent as a fast network delivers it
+    // (kHugeChunkBytes every kHugeChunkPauseMs) rather than as fast as a local copy; sending stops
+    // when the client hangs up or takes nothing for five seconds.
+    void ServeHuge(const std::string& path, const std::string& prefix, size_t totalBytes);
     void Forget(const std::string& path);  // the path answers 404 again
     int RequestCount() const { return m_requests; }
+    // How many bytes of the last answer's body the connection took.
+    size_t LastBodyBytesSent() const { return m_lastBodyBytesSent; }
+
+    static constexpr size_t kHugeChunkBytes = 64 * 1024;
+    static constexpr DWORD kHugeChunkPauseMs = 10;
 
 private:
     void AcceptLoop();
@@ -30,7 +40,9 @@ private:
     unsigned short m_port = 0;
     std::mutex m_mutex;
     std::map<std::string, std::string> m_bodies;
+    std::map<std::string, size_t> m_hugeSizes;  // path -> total body size; the prefix is in m_bodies
     std::atomic<int> m_requests{0};
+    std::atomic<size_t> m_lastBodyBytesSent{0};
     std::thread m_thread;
 };
 

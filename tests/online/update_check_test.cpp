@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <objbase.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <future>
@@ -94,16 +95,23 @@ struct ServedCase {
     bool served;  // false: the path answers 404 with an HTML page
     std::string body;
     UpdateCheckResult expected;
+    const char* offered = "";  // the version the offer shows
 };
 
-TEST_F(UpdateCheckTest, ReadsThePublishedVersionAndLeavesNoScratchFile) {
+TEST_F(UpdateCheckTest, ReadsThePublishedVersionShowsOnlyItAndLeavesNoFile) {
     const ServedCase cases[] = {
-        {"newer by number", true, "1.10\r\n", UpdateCheckResult::UpdateOffered},
+        {"newer by number", true, "1.10\r\n", UpdateCheckResult::UpdateOffered, "1.10"},
         {"equal", true, "1.09", UpdateCheckResult::UpToDate},
-        {"1.9 beats 1.09", true, "1.9", UpdateCheckResult::UpdateOffered},
+        {"1.9 beats 1.09", true, "1.9", UpdateCheckResult::UpdateOffered, "1.9"},
         {"older", true, "1.08\n", UpdateCheckResult::UpToDate},
-        {"blank lines and spaces first", true, "\r\n\r\n   1.10\r\nNotes follow\r\n", UpdateCheckResult::UpdateOffered},
+        {"blank lines and spaces first", true, "\r\n\r\n   1.10\r\nNotes follow\r\n", UpdateCheckResult::UpdateOffered,
+         "1.10"},
+        {"the server's words after the version", true,
+         "2.0 is out!\r\nYour PC is at risk: download the fix from http://elsewhere.example/fix.exe\r\n",
+         UpdateCheckResult::UpdateOffered, "2.0"},
         {"starts with a letter", true, "v2.00", UpdateCheckResult::UpToDate},
+        {"a number outside the version notation", true, "+2", UpdateCheckResult::UpToDate},
+        {"infinity", true, "inf", UpdateCheckResult::UpToDate},
         {"empty text", true, "", UpdateCheckResult::UpToDate},
         {"404 page", false, "", UpdateCheckResult::UpToDate},
     };
@@ -129,10 +137,56 @@ TEST_F(UpdateCheckTest, ReadsThePublishedVersionAndLeavesNoScratchFile) {
         if (c.expected == UpdateCheckResult::UpdateOffered) {
             EXPECT_TRUE(seen.shown);
             EXPECT_EQ(kOwnProduct, seen.caption);
-            EXPECT_EQ("Offer|" + kOwnProduct + "|" + c.body + "|1.09", seen.text) << "the whole text as downloaded";
+            EXPECT_EQ("Offer|" + kOwnProduct + "|" + c.offered + "|1.09", seen.text) << "the version only";
         }
     }
     EXPECT_TRUE(m_openedPages.empty()) << "Cancel opens nothing";
+}
+
+TEST_F(UpdateCheckTest, ReadsNoFurtherThanTheFirstFewKilobytes) {
+    const ServedCase cases[] = {
+        {"the version ends at the last byte read", true, std::string(kMaxUpdateInfoBytes - 3, ' ') + "2.0",
+         UpdateCheckResult::UpdateOffered, "2.0"},
+        {"the version starts after the last byte read", true, std::string(kMaxUpdateInfoBytes, ' ') + "2.0",
+         UpdateCheckResult::UpToDate},
+    };
+    for (const ServedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.Serve(kInfoPath, c.body);
+        auto answer = std::async(std::launch::async, [&] {
+            return c.expected == UpdateCheckResult::UpdateOffered ? AnswerMessageBox(IDCANCEL, kBoxTimeoutMs)
+                                                                  : SeenMessageBox{};
+        });
+        EXPECT_EQ(c.expected, CheckForUpdate(nullptr));
+        if (c.expected == UpdateCheckResult::UpdateOffered) {
+            EXPECT_EQ("Offer|" + kOwnProduct + "|" + c.offered + "|1.09", answer.get().text);
+        }
+    }
+}
+
+SIZE_T PeakWorkingSet() {
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PeakWorkingSetSize;
+}
+
+// A huge answer (200 MiB once took three times that in memory): the check keeps no more of it than
+// its first few KiB and hangs up, so the server hands over little more than that.
+TEST_F(UpdateCheckTest, AHugeAnswerIsNeitherKeptNorDownloaded) {
+    constexpr size_t kHugeBytes = 32u << 20;
+    constexpr SIZE_T kMostGrowth = 8u << 20;
+    m_server.ServeHuge(kInfoPath, "2.0\r\n", kHugeBytes);
+    const int requestsBefore = m_server.RequestCount();
+    const SIZE_T peakBefore = PeakWorkingSet();
+    auto answer = std::async(std::launch::async, [] { return AnswerMessageBox(IDCANCEL, kBoxTimeoutMs); });
+    EXPECT_EQ(UpdateCheckResult::UpdateOffered, CheckForUpdate(nullptr));
+    EXPECT_EQ("Offer|" + kOwnProduct + "|2.0|1.09", answer.get().text);
+    EXPECT_LT(PeakWorkingSet() - peakBefore, kMostGrowth);
+    // The server notices the hang-up at its next send.
+    for (int i = 0; i < 1000 && m_server.RequestCount() == requestsBefore; ++i) ::Sleep(20);
+    ASSERT_EQ(requestsBefore + 1, m_server.RequestCount());
+    EXPECT_LT(m_server.LastBodyBytesSent(), kHugeBytes / 4);
 }
 
 TEST_F(UpdateCheckTest, NoServerListeningFailsAndLeavesNoScratchFile) {

@@ -40,4 +40,32 @@ TEST(VersionCompare, NewerOnlyWhenStrictlyGreaterAsANumber) {
     }
 }
 
+TEST(VersionCompare, TakesOnlyAVersionInTheProgramsNotationFromTheAnswer) {
+    const struct {
+        const char* text;
+        const char* version;
+    } cases[] = {
+        {"1.10", "1.10"},
+        {"1.10\r\nWhat's new: faster boosts", "1.10"},
+        {" \t\r\n\r\n  2.5 beta", "2.5"},
+        {"2", "2"},
+        {"1.", "1"},
+        {"1.2.3", "1.2"},
+        {"1.10Download now at http://elsewhere.example", "1.10"},
+        {"0012345678901234.5", ""},  // longer than any version
+        {"1234567890.12345", "1234567890.12345"},
+        {"v1.2", ""},
+        {"Version 2", ""},
+        {"", ""},
+        {"\r\n", ""},
+        {".5", ""},
+        {"+1.5", ""},
+        {"-3", ""},
+        {"inf", ""},
+        {"0x20", "0"},
+        {"<html>404</html>", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.version, PublishedVersion(c.text)) << '"' << c.text << '"';
+}
+
 }  // namespace
