@@ -102,6 +102,7 @@ void LocalHttpServer::Answer(SOCKET connection) {
     // "GET /path HTTP/1.1"
     const size_t pathStart = request.find(' ') + 1;
     const std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
+    ++m_requests;
 
     std::string status = "200 OK";
     std::string contentType = "text/plain";
@@ -141,7 +142,7 @@ void LocalHttpServer::Answer(SOCKET connection) {
         }
     }
     m_lastBodyBytesSent = bodySent;
-    ++m_requests;
+    ++m_answered;
 }
 
 unsigned short UnusedLocalPort() {

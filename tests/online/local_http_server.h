@@ -25,12 +25,13 @@ public:
     // when the client hangs up or takes nothing for five seconds.
     void ServeHuge(const std::string& path, const std::string& prefix, size_t totalBytes);
     void Forget(const std::string& path);  // the path answers 404 again
-    int RequestCount() const { return m_requests; }
+    int RequestCount() const { return m_requests; }  // counted as each request arrives
+    int AnsweredCount() const { return m_answered; }  // counted when its answer has been sent
     // How many bytes of the last answer's body the connection took.
     size_t LastBodyBytesSent() const { return m_lastBodyBytesSent; }
 
     static constexpr size_t kHugeChunkBytes = 64 * 1024;
-    static constexpr DWORD kHugeChunkPauseMs = 10;
+    static constexpr DWORD kHugeChunkPauseMs = 50;
 
 private:
     void AcceptLoop();
@@ -42,6 +43,7 @@ private:
     std::map<std::string, std::string> m_bodies;
     std::map<std::string, size_t> m_hugeSizes;  // path -> total body size; the prefix is in m_bodies
     std::atomic<int> m_requests{0};
+    std::atomic<int> m_answered{0};
     std::atomic<size_t> m_lastBodyBytesSent{0};
     std::thread m_thread;
 };

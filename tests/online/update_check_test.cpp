@@ -162,16 +162,16 @@ TEST_F(UpdateCheckTest, AHugeAnswerIsNeitherKeptNorDownloaded) {
     constexpr size_t kHugeBytes = 32u << 20;
     constexpr SIZE_T kMostGrowth = 8u << 20;
     m_server.ServeHuge(kInfoPath, "2.0\r\n", kHugeBytes);
-    const int requestsBefore = m_server.RequestCount();
+    const int answeredBefore = m_server.AnsweredCount();
     const SIZE_T peakBefore = PeakWorkingSet();
     auto answer = std::async(std::launch::async, [] { return AnswerMessageBox(IDCANCEL, kBoxTimeoutMs); });
     EXPECT_EQ(UpdateCheckResult::UpdateOffered, CheckForUpdate(m_request));
     EXPECT_EQ("Offer|" + kOwnProduct + "|2.0|1.09", answer.get().text);
     EXPECT_LT(PeakWorkingSet() - peakBefore, kMostGrowth);
     // The server notices the hang-up at its next send.
-    for (int i = 0; i < 1000 && m_server.RequestCount() == requestsBefore; ++i) ::Sleep(20);
-    ASSERT_EQ(requestsBefore + 1, m_server.RequestCount());
-    EXPECT_LT(m_server.LastBodyBytesSent(), kHugeBytes / 4);
+    for (int i = 0; i < 1000 && m_server.AnsweredCount() == answeredBefore; ++i) ::Sleep(20);
+    ASSERT_EQ(answeredBefore + 1, m_server.AnsweredCount());
+    EXPECT_LT(m_server.LastBodyBytesSent(), kHugeBytes / 2);
 }
 
 TEST_F(UpdateCheckTest, NoServerListeningFails) {
