@@ -6,8 +6,8 @@
 #include <taskschd.h>
 
 #include "app/com_support.h"
+#include "app/system_library.h"
 #include "online/logon_task_xml.h"
-#include "online/system_library.h"
 
 namespace {
 

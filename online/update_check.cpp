@@ -9,8 +9,8 @@
 #include "app/version_info.h"
 #include "app/format_text.h"
 #include "app/com_support.h"
+#include "app/system_library.h"
 #include "online/site.h"
-#include "online/system_library.h"
 #include "online/version_compare.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "app/paths.h"
 #include "app/settings.h"
 #include "app/single_instance.h"
+#include "app/system_library.h"
 #include "ui/run_main_window.h"
 #include "ui/toolkit/app_module.h"
 
@@ -36,6 +37,7 @@ BOOL EnableDebugPrivilege(HANDLE process) {
 
 // The command line and the show command are ignored: the program always starts hidden in the tray.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    LoadDllsFromSystemFolderOnly();  // before anything else can load a DLL
     const std::string folder = GetModuleFolder();
     g_tmpIniPath = JoinPath(folder, "Tmp.ini");
     g_settingsIniPath = JoinPath(folder, "Settings.ini");
@@ -50,8 +52,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     int exitCode = 0;
     {
         const ComApartmentGuard apartment;  // the logon-task commands use COM on this thread
+        // The common controls are not a known DLL, so they are loaded here rather than imported,
+        // and stay loaded for the run (the dialog's controls are theirs).
+        const SystemLibrary commonControls("comctl32.dll", LibrarySource::ManifestOrSystem);
+        const auto initCommonControls = commonControls.Find<decltype(::InitCommonControlsEx)>("InitCommonControlsEx");
         const INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
-        ::InitCommonControlsEx(&controls);
+        if (initCommonControls) initCommonControls(&controls);
         g_appModule.Init(instance);
         EnableDebugPrivilege(::GetCurrentProcess());  // without it, processes that need it are skipped
 

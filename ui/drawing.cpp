@@ -19,7 +19,9 @@ TRIVERTEX Vertex(LONG x, LONG y, COLORREF colour) {
 BOOL FillGradientRect(HDC dc, const RECT& rect, COLORREF from, COLORREF to, BOOL vertical) {
     TRIVERTEX vertices[2] = {Vertex(rect.left, rect.top, from), Vertex(rect.right, rect.bottom, to)};
     GRADIENT_RECT joined = {0, 1};
-    return ::GradientFill(dc, vertices, 2, &joined, 1, vertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
+    // GDI's own export, which msimg32's GradientFill forwards to: gdi32 is one of the DLLs Windows
+    // always takes from the system folder, while msimg32 would be looked for beside the program.
+    return ::GdiGradientFill(dc, vertices, 2, &joined, 1, vertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
 }
 
 LOGFONTA ParentFontRecord(HWND control) {

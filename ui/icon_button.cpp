@@ -188,7 +188,7 @@ void CIconButton::OnMouseMove(LPARAM lParam) {
         SetStateBit(kHovered, true);
         Repaint();
         TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, m_hWnd, 0};
-        ::_TrackMouseEvent(&track);
+        ::TrackMouseEvent(&track);
     }
     if (m_hoverCallback) m_hoverCallback(1, this, m_hoverCallbackValue);
 }

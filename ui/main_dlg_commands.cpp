@@ -1,6 +1,5 @@
 // The main dialog's commands: boost, restore, hide, and dragging the window by its surface.
 #include <windows.h>
-#include <mmsystem.h>
 
 #include "app/language_table.h"
 #include "app/paths.h"
@@ -8,13 +7,13 @@
 #include "engine/boost_run.h"
 #include "engine/restore_run.h"
 #include "ui/main_dlg.h"
+#include "ui/sound.h"
 
 namespace {
 constexpr const char* kItemChangedSound = "\\sounds\\itemchanged.wav";
 
-// A missing file plays the system's default sound; the command goes on either way.
 void PlayItemChangedSound() {
-    ::sndPlaySoundA((GetModuleFolder() + kItemChangedSound).c_str(), SND_ASYNC);
+    PlayProgramSound(kItemChangedSound, SND_ASYNC);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The tray icon: adding it (again), its picture, its callback and its menu.
 #include <windows.h>
-#include <mmsystem.h>
 
 #include "app/format_text.h"
 #include "app/handles.h"
@@ -12,6 +11,7 @@
 #include "online/site.h"
 #include "online/update_check.h"
 #include "ui/main_dlg.h"
+#include "ui/sound.h"
 #include "ui/tray_menu_items.h"
 #include "ui/window_placement.h"
 
@@ -95,7 +95,7 @@ void CMainDlg::OnTrayCommand(UINT command) {
     switch (command) {
     case ID_TRAY_EXIT:
         // Played to its end before the icon disappears.
-        ::sndPlaySoundA((GetModuleFolder() + kButtonClickedSound).c_str(), 0);
+        PlayProgramSound(kButtonClickedSound, 0);
         DestroyWindow();
         ::PostQuitMessage(kExitCode);
         break;

@@ -51,5 +51,7 @@ extra=$(printf '%s\n' "$actual" | grep -vxF "$wanted" || true)
 echo "$(basename "$zip_file"): $(printf '%s\n' "$actual" | wc -l) files, as expected"
 
 # The unpacked folder runs: the end-to-end test (start, tray icon, boost, restore, exit code 2)
-# with the zip's exe and data in place of the build tree's.
-TARVELO_E2E_APP_DIR="$app" "$src/tests/e2e/e2e.sh"
+# with the zip's exe and data in place of the build tree's. Someone may have planted DLLs of
+# system names in a folder the user can write to, as an unpacked zip usually is: none may run.
+TARVELO_E2E_APP_DIR="$app" TARVELO_E2E_PLANTED_DLLS="$TARVELO_BUILD_DIR/tests/fixtures/planted_dll" \
+    "$src/tests/e2e/e2e.sh"

@@ -45,6 +45,16 @@ else
     cp "$B/tarvelo.exe" "$B/Settings.ini" "$run/"
     cp -r "$B/language" "$B/sounds" "$run/"
 fi
+# DLLs under the names of system DLLs planted beside the exe, as anyone who can write to the
+# program's folder could (TARVELO_E2E_PLANTED_DLLS names the folder of the marker DLLs built from
+# tests/fixtures/planted_dll). Wine is told to prefer such DLLs to its own, as Windows does for a DLL
+# it does not protect; each leaves a marker file when it is loaded or the program calls into it.
+planted=${TARVELO_E2E_PLANTED_DLLS:-}
+if [ -n "$planted" ]; then
+    cp "$planted"/*.dll "$run/"
+    WINEDLLOVERRIDES="$WINEDLLOVERRIDES;$(cd "$planted" && ls -- *.dll | sed 's/\.dll$//' | paste -sd,)=n,b"
+    export WINEDLLOVERRIDES
+fi
 mkdir "$run/fixtures"
 cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$run/fixtures/$ENDED"
 cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$run/fixtures/$RAISED"
@@ -282,6 +292,25 @@ check "a later start shows no balloon" eval 'probe balloons | grep -q "^balloons
 if open_menu; then
     choose_menu_row 9
     check_within "exit ends the program with exit code 2" 30 exited_with 2
+fi
+
+# --- no planted DLL ran inside the elevated program --------------------------------------------
+
+if [ -n "$planted" ]; then
+    marker() { ls "$run" | grep -qix "$1"; }
+    # Wine's own DLLs take two of these from the program's folder whatever the program does: its
+    # user32 imports version.dll (Windows' does not), and its uxtheme loads msimg32 late without the
+    # program's restriction of such loads to the system folder (which Windows applies). For those,
+    # what counts is that no call of the program reaches them.
+    taken_by_wine="version.dll msimg32.dll"
+    for dll in "$planted"/*.dll; do
+        name=$(basename "$dll")
+        if echo " $taken_by_wine " | grep -qF " $name "; then
+            check "the program never called into the planted $name" eval '! marker "$name.called"'
+        else
+            check "the planted $name was never loaded" eval '! marker "$name.loaded"'
+        fi
+    done
 fi
 
 echo "$failures failure(s)"
