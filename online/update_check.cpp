@@ -1,6 +1,5 @@
 #include "online/update_check.h"
 
-#include <shellapi.h>
 #include <wininet.h>
 
 #include <string>
@@ -9,6 +8,7 @@
 #include "app/version_info.h"
 #include "app/format_text.h"
 #include "app/com_support.h"
+#include "app/desktop_shell.h"
 #include "app/system_library.h"
 #include "online/site.h"
 #include "online/version_compare.h"
@@ -81,8 +81,9 @@ void ShowOwnMessage(const UpdateCheckRequest& request, const char* textKey, UINT
 UpdateCheckHooks DefaultUpdateCheckHooks() {
     return {
         [] { ::Sleep(kSilentUpdatePauseMs); },
-        // Whether the browser opened is not looked at: there is nothing else to offer.
-        [](HWND owner, const char* url) { ::ShellExecuteA(owner, "open", url, nullptr, nullptr, SW_SHOWNORMAL); },
+        // In the desktop user's browser, never one with our rights. Whether it opened is not looked
+        // at: there is nothing else to offer.
+        [](HWND, const char* url) { DesktopShell().Open(url); },
     };
 }
 

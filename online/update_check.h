@@ -26,7 +26,7 @@ inline constexpr DWORD kSilentUpdatePauseMs = 2 * 60 * 1000;
 // between silent attempts and opening the browser.
 struct UpdateCheckHooks {
     std::function<void()> pauseBetweenAttempts;                         // sleeps kSilentUpdatePauseMs
-    std::function<void(HWND owner, const char* url)> openDownloadPage;  // ShellExecuteA "open"
+    std::function<void(HWND owner, const char* url)> openDownloadPage;  // through the desktop shell
 };
 // The hooks the program uses.
 UpdateCheckHooks DefaultUpdateCheckHooks();

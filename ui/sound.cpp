@@ -1,6 +1,6 @@
 #include "ui/sound.h"
 
-#include "app/settings.h"
+#include "app/paths.h"
 #include "app/system_library.h"
 
 void PlayProgramSound(const char* pathInProgramFolder, UINT flags) {

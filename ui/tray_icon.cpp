@@ -1,6 +1,7 @@
 // The tray icon: adding it (again), its picture, its callback and its menu.
 #include <windows.h>
 
+#include "app/desktop_shell.h"
 #include "app/format_text.h"
 #include "app/handles.h"
 #include "app/language_table.h"
@@ -122,7 +123,7 @@ void CMainDlg::OnTrayCommand(UINT command) {
         m_interactiveCheckSlot.Start(InteractiveUpdateThreadProc, &m_updateCheck);
         break;
     case ID_TRAY_SUPPORT:
-        ::ShellExecuteA(m_hWnd, "open", SupportPageUrl, nullptr, nullptr, SW_SHOWNORMAL);  // failure not reported
+        DesktopShell().Open(SupportPageUrl);  // in the user's own browser; a failure is not reported
         break;
     default: break;  // dismissed
     }
