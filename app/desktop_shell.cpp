@@ -60,6 +60,6 @@ bool DesktopShell::Open(const std::string& target, const std::string& folder) co
     unique_variant directory = folder.empty() ? unique_variant() : unique_variant(BstrFromAnsi(folder));
     unique_variant defaultVerb;
     unique_variant show(static_cast<LONG>(SW_SHOWNORMAL));
-    return SUCCEEDED(
-        m_dispatch->ShellExecute(file.get(), noArguments.value(), directory.value(), defaultVerb.value(), show.value()));
+    return SUCCEEDED(m_dispatch->ShellExecute(file.get(), noArguments.value(), directory.value(), defaultVerb.value(),
+                                              show.value()));
 }

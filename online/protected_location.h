@@ -18,17 +18,17 @@
 
 // One access-control entry of a DACL.
 struct AccessEntry {
-    bool allows = true;                    // false for a deny entry
-    bool inheritOnly = false;              // applies to objects created inside, not to this one
-    bool administrativeTrustee = false;    // SYSTEM, Administrators or TrustedInstaller
-    ACCESS_MASK rights = 0;                // as stored; generic rights are mapped by the decision
+    bool allows = true;                  // false for a deny entry
+    bool inheritOnly = false;            // applies to objects created inside, not to this one
+    bool administrativeTrustee = false;  // SYSTEM, Administrators or TrustedInstaller
+    ACCESS_MASK rights = 0;              // as stored; generic rights are mapped by the decision
 };
 
 // The owner and DACL of one file or folder.
 struct ObjectSecurity {
-    bool readable = false;                 // false when the descriptor could not be read
+    bool readable = false;  // false when the descriptor could not be read
     bool administrativeOwner = false;
-    bool hasDacl = false;                  // a null DACL grants everyone every right
+    bool hasDacl = false;  // a null DACL grants everyone every right
     std::vector<AccessEntry> entries;
 };
 
@@ -40,10 +40,10 @@ struct LocationSecurity {
 };
 
 enum class LocationVerdict {
-    Protected,            // only administrators can change any of it
-    ExeChangeable,        // someone else can write, delete or re-permission the exe
-    FolderChangeable,     // someone else can add, remove or re-permission files in the folder
-    AncestorChangeable,   // someone else can rename, delete or re-permission a folder above
+    Protected,           // only administrators can change any of it
+    ExeChangeable,       // someone else can write, delete or re-permission the exe
+    FolderChangeable,    // someone else can add, remove or re-permission files in the folder
+    AncestorChangeable,  // someone else can rename, delete or re-permission a folder above
 };
 
 // The pure decision over the data above.

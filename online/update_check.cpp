@@ -58,13 +58,15 @@ bool DownloadUpdateInfo(const std::string& settingsPath, std::string& text) {
     // published version.
     constexpr DWORD kFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
                              INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_COOKIES;
-    const InternetHandle request(openUrl(session.get(), CurrentUpdateInfoUrl(settingsPath).c_str(), nullptr, 0, kFlags, 0), close);
+    const InternetHandle request(
+        openUrl(session.get(), CurrentUpdateInfoUrl(settingsPath).c_str(), nullptr, 0, kFlags, 0), close);
     if (!request) return false;
     text.resize(kMaxUpdateInfoBytes);
     size_t length = 0;
     while (length < text.size()) {
         DWORD got = 0;
-        if (!read(request.get(), text.data() + length, static_cast<DWORD>(text.size() - length), &got) || got == 0) break;
+        if (!read(request.get(), text.data() + length, static_cast<DWORD>(text.size() - length), &got) || got == 0)
+            break;
         length += got;
     }
     text.resize(length);

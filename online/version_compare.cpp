@@ -13,7 +13,9 @@ bool IsNewerVersion(const std::string& publishedText, const std::string& ownVers
 }
 
 std::string PublishedVersion(const std::string& text) {
-    const auto isDigit = [&text](size_t at) { return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); };
+    const auto isDigit = [&text](size_t at) {
+        return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]));
+    };
     size_t start = text.find_first_not_of(" \t\r\n");
     if (start == std::string::npos || !isDigit(start)) return {};
     size_t end = start;

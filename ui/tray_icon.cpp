@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kButtonClickedSound = "\\sounds\\buttonclicked.wav";
 constexpr const char* kCheckRunningKey = "LNG31";
 constexpr const char* kUnprotectedFolderKey = "LNG40";  // gets the program's folder
-constexpr int kExitCode = 2;  // the only way the program ends
+constexpr int kExitCode = 2;                            // the only way the program ends
 }  // namespace
 
 bool CMainDlg::AddTrayIcon() {

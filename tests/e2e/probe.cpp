@@ -387,8 +387,10 @@ int main(int argc, char** argv) {
     if (command == "task" && argc > 2) result = PrintTask(argv[2]);
     if (command == "shortcut" && argc > 2) result = PrintShortcut(argv[2]);
     if (result == 2) {
-        std::fprintf(stderr, "usage: probe window|log|menu|balloons|remove-icon|taskbar-created|service ACTION NAME "
-                             "[PATH]|processes NAME|kill NAME|message-box [BUTTON_ID]|run COMMAND_LINE|task NAME|shortcut PATH\n");
+        std::fprintf(
+            stderr,
+            "usage: probe window|log|menu|balloons|remove-icon|taskbar-created|service ACTION NAME "
+            "[PATH]|processes NAME|kill NAME|message-box [BUTTON_ID]|run COMMAND_LINE|task NAME|shortcut PATH\n");
     }
     std::fflush(stdout);
     return result;

@@ -118,8 +118,9 @@ void LocalHttpServer::Answer(SOCKET connection) {
         } else {
             status = "404 File not found";
             contentType = "text/html";
-            body = "<html><head><title>Error response</title></head><body><h1>Error response</h1>"
-                   "<p>Error code: 404</p></body></html>\n";
+            body =
+                "<html><head><title>Error response</title></head><body><h1>Error response</h1>"
+                "<p>Error code: 404</p></body></html>\n";
             bodySize = body.size();
         }
     }

@@ -24,8 +24,8 @@ public:
     // (kHugeChunkBytes every kHugeChunkPauseMs) rather than as fast as a local copy; sending stops
     // when the client hangs up or takes nothing for five seconds.
     void ServeHuge(const std::string& path, const std::string& prefix, size_t totalBytes);
-    void Forget(const std::string& path);  // the path answers 404 again
-    int RequestCount() const { return m_requests; }  // counted as each request arrives
+    void Forget(const std::string& path);             // the path answers 404 again
+    int RequestCount() const { return m_requests; }   // counted as each request arrives
     int AnsweredCount() const { return m_answered; }  // counted when its answer has been sent
     // How many bytes of the last answer's body the connection took.
     size_t LastBodyBytesSent() const { return m_lastBodyBytesSent; }

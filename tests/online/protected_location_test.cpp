@@ -15,10 +15,18 @@ namespace {
 
 constexpr ACCESS_MASK kReadAndExecute = FILE_GENERIC_READ | FILE_GENERIC_EXECUTE;  // 0x1200a9
 
-AccessEntry Administrative(ACCESS_MASK rights) { return {true, false, true, rights}; }
-AccessEntry Others(ACCESS_MASK rights) { return {true, false, false, rights}; }
-AccessEntry OthersDenied(ACCESS_MASK rights) { return {false, false, false, rights}; }
-AccessEntry OthersInheritOnly(ACCESS_MASK rights) { return {true, true, false, rights}; }
+AccessEntry Administrative(ACCESS_MASK rights) {
+    return {true, false, true, rights};
+}
+AccessEntry Others(ACCESS_MASK rights) {
+    return {true, false, false, rights};
+}
+AccessEntry OthersDenied(ACCESS_MASK rights) {
+    return {false, false, false, rights};
+}
+AccessEntry OthersInheritOnly(ACCESS_MASK rights) {
+    return {true, true, false, rights};
+}
 
 // As Windows sets up Program Files and what an elevated installer puts there: administrators and
 // SYSTEM change it, users read and run it.
@@ -37,7 +45,9 @@ ObjectSecurity With(AccessEntry entry) {
     return object;
 }
 
-LocationSecurity ProtectedLocation() { return {AdministratorsOnly(), AdministratorsOnly(), {AdministratorsOnly(), AdministratorsOnly()}}; }
+LocationSecurity ProtectedLocation() {
+    return {AdministratorsOnly(), AdministratorsOnly(), {AdministratorsOnly(), AdministratorsOnly()}};
+}
 
 TEST(ProtectedLocation, DecidesFromOwnersAndAccessEntries) {
     ObjectSecurity userOwned = AdministratorsOnly();
@@ -72,17 +82,18 @@ TEST(ProtectedLocation, DecidesFromOwnersAndAccessEntries) {
          LocationVerdict::ExeChangeable},
         {"users hold generic all on the exe", [](LocationSecurity& l) { l.exe = With(Others(GENERIC_ALL)); },
          LocationVerdict::ExeChangeable},
-        {"users only read and run the exe", [](LocationSecurity& l) { l.exe = With(Others(GENERIC_READ | GENERIC_EXECUTE)); },
-         LocationVerdict::Protected},
+        {"users only read and run the exe",
+         [](LocationSecurity& l) { l.exe = With(Others(GENERIC_READ | GENERIC_EXECUTE)); }, LocationVerdict::Protected},
         {"users only set the exe's attributes",
          [](LocationSecurity& l) { l.exe = With(Others(FILE_WRITE_ATTRIBUTES | FILE_WRITE_EA)); },
          LocationVerdict::Protected},
         {"a deny entry grants nothing", [](LocationSecurity& l) { l.exe = With(OthersDenied(GENERIC_ALL)); },
          LocationVerdict::Protected},
-        {"an inherit-only entry is for new files", [](LocationSecurity& l) { l.exe = With(OthersInheritOnly(GENERIC_ALL)); },
-         LocationVerdict::Protected},
+        {"an inherit-only entry is for new files",
+         [](LocationSecurity& l) { l.exe = With(OthersInheritOnly(GENERIC_ALL)); }, LocationVerdict::Protected},
         // The folder.
-        {"folder owned by a user", [&](LocationSecurity& l) { l.folder = userOwned; }, LocationVerdict::FolderChangeable},
+        {"folder owned by a user", [&](LocationSecurity& l) { l.folder = userOwned; },
+         LocationVerdict::FolderChangeable},
         {"folder without a DACL", [&](LocationSecurity& l) { l.folder = noDacl; }, LocationVerdict::FolderChangeable},
         {"users add files to the folder", [](LocationSecurity& l) { l.folder = With(Others(FILE_ADD_FILE)); },
          LocationVerdict::FolderChangeable},
@@ -92,20 +103,24 @@ TEST(ProtectedLocation, DecidesFromOwnersAndAccessEntries) {
          LocationVerdict::FolderChangeable},
         {"users modify the folder (Modify)", [](LocationSecurity& l) { l.folder = With(Others(0x1301bf)); },
          LocationVerdict::FolderChangeable},
-        {"users list the folder", [](LocationSecurity& l) { l.folder = With(Others(FILE_LIST_DIRECTORY | FILE_TRAVERSE)); },
+        {"users list the folder",
+         [](LocationSecurity& l) { l.folder = With(Others(FILE_LIST_DIRECTORY | FILE_TRAVERSE)); },
          LocationVerdict::Protected},
-        {"CREATOR OWNER's inherit-only full control", [](LocationSecurity& l) { l.folder = With(OthersInheritOnly(GENERIC_ALL)); },
-         LocationVerdict::Protected},
+        {"CREATOR OWNER's inherit-only full control",
+         [](LocationSecurity& l) { l.folder = With(OthersInheritOnly(GENERIC_ALL)); }, LocationVerdict::Protected},
         // The folders above.
-        {"users make folders in the drive's root", [](LocationSecurity& l) { l.ancestors.back() = With(Others(FILE_ADD_SUBDIRECTORY)); },
+        {"users make folders in the drive's root",
+         [](LocationSecurity& l) { l.ancestors.back() = With(Others(FILE_ADD_SUBDIRECTORY)); },
          LocationVerdict::Protected},
-        {"users add files to a folder above", [](LocationSecurity& l) { l.ancestors.front() = With(Others(FILE_ADD_FILE)); },
-         LocationVerdict::Protected},
-        {"users delete in the folder above", [](LocationSecurity& l) { l.ancestors.front() = With(Others(FILE_DELETE_CHILD)); },
+        {"users add files to a folder above",
+         [](LocationSecurity& l) { l.ancestors.front() = With(Others(FILE_ADD_FILE)); }, LocationVerdict::Protected},
+        {"users delete in the folder above",
+         [](LocationSecurity& l) { l.ancestors.front() = With(Others(FILE_DELETE_CHILD)); },
          LocationVerdict::AncestorChangeable},
         {"users delete a folder above", [](LocationSecurity& l) { l.ancestors.back() = With(Others(DELETE)); },
          LocationVerdict::AncestorChangeable},
-        {"users rewrite a folder above's DACL", [](LocationSecurity& l) { l.ancestors.back() = With(Others(WRITE_DAC)); },
+        {"users rewrite a folder above's DACL",
+         [](LocationSecurity& l) { l.ancestors.back() = With(Others(WRITE_DAC)); },
          LocationVerdict::AncestorChangeable},
         {"a folder above owned by a user", [&](LocationSecurity& l) { l.ancestors.front() = userOwned; },
          LocationVerdict::AncestorChangeable},
@@ -155,22 +170,28 @@ private:
 
 // The shapes a Windows 10 machine gives these objects ("TI" is TrustedInstaller's service SID).
 #define TI "S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464"
-constexpr const char* kDriveRoot = "O:SYG:SYD:(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)"
-                                   "(A;OICIIO;SDGXGWGR;;;AU)(A;;0x4;;;AU)";
-constexpr const char* kProgramFiles = "O:" TI "G:" TI "D:PAI(A;;FA;;;" TI ")(A;CIIO;GA;;;" TI ")(A;;0x1301bf;;;SY)"
+constexpr const char* kDriveRoot =
+    "O:SYG:SYD:(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)"
+    "(A;OICIIO;SDGXGWGR;;;AU)(A;;0x4;;;AU)";
+constexpr const char* kProgramFiles = "O:" TI "G:" TI "D:PAI(A;;FA;;;" TI ")(A;CIIO;GA;;;" TI
+                                      ")(A;;0x1301bf;;;SY)"
                                       "(A;OICIIO;GA;;;SY)(A;;0x1301bf;;;BA)(A;OICIIO;GA;;;BA)(A;;0x1200a9;;;BU)"
                                       "(A;OICIIO;GXGR;;;BU)(A;OICIIO;GA;;;CO)(A;;0x1200a9;;;AC)(A;OICIIO;GXGR;;;AC)";
 // Made by the elevated installer inside Program Files: owned by Administrators, rights inherited.
-constexpr const char* kInstalledFolder = "O:BAG:SYD:AI(A;ID;FA;;;" TI ")(A;CIIOID;GA;;;" TI ")(A;ID;FA;;;SY)"
+constexpr const char* kInstalledFolder = "O:BAG:SYD:AI(A;ID;FA;;;" TI ")(A;CIIOID;GA;;;" TI
+                                         ")(A;ID;FA;;;SY)"
                                          "(A;OICIIOID;GA;;;SY)(A;ID;FA;;;BA)(A;OICIIOID;GA;;;BA)(A;ID;0x1200a9;;;BU)"
                                          "(A;OICIIOID;GXGR;;;BU)(A;OICIIOID;GA;;;CO)(A;ID;0x1200a9;;;AC)";
-constexpr const char* kInstalledExe = "O:BAG:SYD:AI(A;ID;FA;;;" TI ")(A;ID;FA;;;SY)(A;ID;FA;;;BA)(A;ID;0x1200a9;;;BU)"
+constexpr const char* kInstalledExe = "O:BAG:SYD:AI(A;ID;FA;;;" TI
+                                      ")(A;ID;FA;;;SY)(A;ID;FA;;;BA)(A;ID;0x1200a9;;;BU)"
                                       "(A;ID;0x1200a9;;;AC)";
 // Made by the user in C:\Games: the user owns it, Authenticated Users may modify it.
-constexpr const char* kUserFolder = "O:S-1-5-21-1-2-3-1001G:S-1-5-21-1-2-3-513D:AI(A;OICIID;FA;;;BA)(A;OICIID;FA;;;SY)"
-                                    "(A;OICIID;0x1200a9;;;BU)(A;ID;0x1301bf;;;AU)(A;OICIIOID;SDGXGWGR;;;AU)";
-constexpr const char* kUserExe = "O:S-1-5-21-1-2-3-1001G:S-1-5-21-1-2-3-513D:AI(A;ID;FA;;;BA)(A;ID;FA;;;SY)"
-                                 "(A;ID;0x1200a9;;;BU)(A;ID;0x1301bf;;;AU)";
+constexpr const char* kUserFolder =
+    "O:S-1-5-21-1-2-3-1001G:S-1-5-21-1-2-3-513D:AI(A;OICIID;FA;;;BA)(A;OICIID;FA;;;SY)"
+    "(A;OICIID;0x1200a9;;;BU)(A;ID;0x1301bf;;;AU)(A;OICIIOID;SDGXGWGR;;;AU)";
+constexpr const char* kUserExe =
+    "O:S-1-5-21-1-2-3-1001G:S-1-5-21-1-2-3-513D:AI(A;ID;FA;;;BA)(A;ID;FA;;;SY)"
+    "(A;ID;0x1200a9;;;BU)(A;ID;0x1301bf;;;AU)";
 #undef TI
 
 TEST(ProtectedLocation, TheInstalledFolderIsProtectedAndAFolderOfTheUsersIsNot) {
@@ -179,18 +200,20 @@ TEST(ProtectedLocation, TheInstalledFolderIsProtectedAndAFolderOfTheUsersIsNot) 
     const ObjectSecurity games = DescribeSecurity(userFolder.get());  // C:\Games, made by the user too
 
     EXPECT_EQ(LocationVerdict::Protected,
-              JudgeLocation({DescribeSecurity(installedExe.get()), DescribeSecurity(installedFolder.get()),
+              JudgeLocation({DescribeSecurity(installedExe.get()),
+                             DescribeSecurity(installedFolder.get()),
                              {DescribeSecurity(programFiles.get()), DescribeSecurity(root.get())}}));
-    EXPECT_EQ(LocationVerdict::ExeChangeable,
-              JudgeLocation({DescribeSecurity(userExe.get()), DescribeSecurity(userFolder.get()),
-                             {games, DescribeSecurity(root.get())}}));
+    EXPECT_EQ(LocationVerdict::ExeChangeable, JudgeLocation({DescribeSecurity(userExe.get()),
+                                                             DescribeSecurity(userFolder.get()),
+                                                             {games, DescribeSecurity(root.get())}}));
     // The installed program copied into a user's folder, keeping its own exe's rights.
-    EXPECT_EQ(LocationVerdict::FolderChangeable,
-              JudgeLocation({DescribeSecurity(installedExe.get()), DescribeSecurity(userFolder.get()),
-                             {games, DescribeSecurity(root.get())}}));
+    EXPECT_EQ(LocationVerdict::FolderChangeable, JudgeLocation({DescribeSecurity(installedExe.get()),
+                                                                DescribeSecurity(userFolder.get()),
+                                                                {games, DescribeSecurity(root.get())}}));
     // Program Files moved below a folder of the user's.
     EXPECT_EQ(LocationVerdict::AncestorChangeable,
-              JudgeLocation({DescribeSecurity(installedExe.get()), DescribeSecurity(installedFolder.get()),
+              JudgeLocation({DescribeSecurity(installedExe.get()),
+                             DescribeSecurity(installedFolder.get()),
                              {DescribeSecurity(programFiles.get()), games, DescribeSecurity(root.get())}}));
 }
 
