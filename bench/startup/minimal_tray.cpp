@@ -1,6 +1,9 @@
 // The yardstick for Tarvelo's start-up: the least a Win32 tray program does. It creates a hidden
 // window, adds one tray icon and waits in its message loop; WM_CLOSE removes the icon and ends it.
+// Built a second time with TARVELO_MINIMAL_TRAY_COMMON_CONTROLS, and a manifest that asks for common
+// controls 6, it also loads them first, as any program with a list view must.
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 
 namespace {
@@ -23,6 +26,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+#ifdef TARVELO_MINIMAL_TRAY_COMMON_CONTROLS
+    const INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES};
+    ::InitCommonControlsEx(&controls);
+#endif
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;

@@ -1,15 +1,18 @@
 #!/bin/sh
-# Builds and runs the start-up benchmark under Wine in its build folder's session: Tarvelo against a
-# minimal tray program of ours, side by side. Usage: bench/startup/run.sh [build folder] [runs]
-# [idle seconds]. Stops the build folder's Wine session at the end, so do not run it beside a ctest
-# run in the same build folder.
+# Builds and runs the start-up benchmark under Wine in its build folder's session: Tarvelo beside
+# minimal tray programs of ours (one that only adds its icon, one that also loads common controls 6,
+# the yardstick), side by side. Usage: bench/startup/run.sh [build folder] [runs] [idle seconds]
+# [another tarvelo.exe], the last one (an earlier build, say) measured beside the others as
+# "earlier". Stops the build folder's Wine session at the end, so do not run it beside a ctest run
+# in the same build folder.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-"$root/build"}
 runs=${2:-9}
 idle=${3:-30}
+earlier=${4:-}
 cmake -S "$root" -B "$build" >/dev/null
-cmake --build "$build" --target tarvelo tarvelo_minimal_tray tarvelo_bench_startup >/dev/null
+cmake --build "$build" --target tarvelo tarvelo_minimal_tray tarvelo_minimal_tray_comctl6 tarvelo_bench_startup >/dev/null
 "$root/scripts/wine-session.sh" start "$build"
 work=$(mktemp -d "$build/bench-startup.XXXXXX")
 trap '"$root/scripts/wine-session.sh" stop "$build"; rm -rf "$work"' EXIT
@@ -18,23 +21,40 @@ tarvelo_wine_env "$build"
 use_session_display
 
 # Tarvelo in a folder of its own with its data, past its first run (no balloon) and without list
-# files (a start-up restore finds nothing to do), as on a machine where it is installed.
-cp "$build/tarvelo.exe" "$build/Settings.ini" "$work/"
-cp -r "$build/language" "$build/sounds" "$work/"
-printf '[Settings]\r\nFirstRun=0\r\n' >"$work/Tmp.ini"
-cp "$build/bench/startup/tarvelo_minimal_tray.exe" "$work/"
+# files (a start-up restore finds nothing to do), as on a machine where it is installed. The
+# benchmark points its update check at a local server of its own.
+install_tarvelo() {
+    mkdir -p "$2"
+    cp "$1" "$build/Settings.ini" "$2/"
+    cp -r "$build/language" "$build/sounds" "$2/"
+    printf '[Settings]\r\nFirstRun=0\r\n' >"$2/Tmp.ini"
+}
+install_tarvelo "$build/tarvelo.exe" "$work"
+# The minimal programs in a folder of their own, without a Settings.ini: they make no update check.
+mkdir "$work/minimal"
+cp "$build/bench/startup/tarvelo_minimal_tray.exe" "$build/bench/startup/tarvelo_minimal_tray_comctl6.exe" \
+    "$work/minimal/"
 winpath() { echo "Z:$1" | tr / '\\'; }
-tarvelo_wine "$build/bench/startup/tarvelo_bench_startup.exe" "$runs" \
-    "tarvelo=$(winpath "$work/tarvelo.exe")" "minimal=$(winpath "$work/tarvelo_minimal_tray.exe")" | tr -d '\r'
+set -- "tarvelo=$(winpath "$work/tarvelo.exe")" "comctl6=$(winpath "$work/minimal/tarvelo_minimal_tray_comctl6.exe")" \
+    "minimal=$(winpath "$work/minimal/tarvelo_minimal_tray.exe")"
+if [ -n "$earlier" ]; then
+    install_tarvelo "$earlier" "$work/earlier"
+    set -- "$@" "earlier=$(winpath "$work/earlier/$(basename "$earlier")")"
+fi
+tarvelo_wine "$build/bench/startup/tarvelo_bench_startup.exe" "$runs" "$@" | tr -d '\r'
 
 # Idle processor time, from the kernel's account of each program's process (utime + stime, in
 # clock ticks): both run at once, settled, and are left alone for the idle period.
 (cd "$work" && tarvelo_wine ./tarvelo.exe </dev/null >/dev/null 2>&1 &)
-(cd "$work" && tarvelo_wine ./tarvelo_minimal_tray.exe </dev/null >/dev/null 2>&1 &)
-# The unix process whose command line is exactly the given program.
+(cd "$work/minimal" && tarvelo_wine ./tarvelo_minimal_tray.exe </dev/null >/dev/null 2>&1 &)
+# The unix process of this Wine prefix whose command line is exactly the given program (other
+# prefixes on the machine may run a tarvelo.exe of their own).
 pid_of() {
-    for stat in /proc/[0-9]*/cmdline; do
-        [ "$(tr -d '\0' 2>/dev/null <"$stat")" = "$1" ] && { basename "$(dirname "$stat")"; return 0; }
+    for cmdline in /proc/[0-9]*/cmdline; do
+        process=$(dirname "$cmdline")
+        [ "$(tr -d '\0' 2>/dev/null <"$cmdline")" = "$1" ] &&
+            tr '\0' '\n' 2>/dev/null <"$process/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+            { basename "$process"; return 0; }
     done
     return 1
 }
