@@ -1,10 +1,10 @@
 #!/bin/sh
 # Builds and runs the start-up benchmark under Wine in its build folder's session: Tarvelo beside
-# minimal tray programs of ours (one that only adds its icon, one that also loads common controls 6,
-# the yardstick), side by side. Usage: bench/startup/run.sh [build folder] [runs] [idle seconds]
-# [another tarvelo.exe], the last one (an earlier build, say) measured beside the others as
-# "earlier". Stops the build folder's Wine session at the end, so do not run it beside a ctest run
-# in the same build folder.
+# minimal tray programs of ours (one that only adds its icon; one that also loads common controls
+# 6, the yardstick; and that one again with a worker thread that ends at once), side by side.
+# Usage: bench/startup/run.sh [build folder] [runs] [idle seconds] [another tarvelo.exe], the last
+# one (an earlier build, say) measured beside the others as "earlier". Stops the build folder's
+# Wine session at the end, so do not run it beside a ctest run in the same build folder.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-"$root/build"}
@@ -12,7 +12,8 @@ runs=${2:-9}
 idle=${3:-30}
 earlier=${4:-}
 cmake -S "$root" -B "$build" >/dev/null
-cmake --build "$build" --target tarvelo tarvelo_minimal_tray tarvelo_minimal_tray_comctl6 tarvelo_bench_startup >/dev/null
+cmake --build "$build" --target tarvelo tarvelo_minimal_tray tarvelo_minimal_tray_comctl6 tarvelo_minimal_tray_thread \
+    tarvelo_bench_startup >/dev/null
 "$root/scripts/wine-session.sh" start "$build"
 work=$(mktemp -d "$build/bench-startup.XXXXXX")
 trap '"$root/scripts/wine-session.sh" stop "$build"; rm -rf "$work"' EXIT
@@ -32,10 +33,12 @@ install_tarvelo() {
 install_tarvelo "$build/tarvelo.exe" "$work"
 # The minimal programs in a folder of their own, without a Settings.ini: they make no update check.
 mkdir "$work/minimal"
-cp "$build/bench/startup/tarvelo_minimal_tray.exe" "$build/bench/startup/tarvelo_minimal_tray_comctl6.exe" \
-    "$work/minimal/"
+for minimal in tarvelo_minimal_tray tarvelo_minimal_tray_comctl6 tarvelo_minimal_tray_thread; do
+    cp "$build/bench/startup/$minimal.exe" "$work/minimal/"
+done
 winpath() { echo "Z:$1" | tr / '\\'; }
 set -- "tarvelo=$(winpath "$work/tarvelo.exe")" "comctl6=$(winpath "$work/minimal/tarvelo_minimal_tray_comctl6.exe")" \
+    "+thread=$(winpath "$work/minimal/tarvelo_minimal_tray_thread.exe")" \
     "minimal=$(winpath "$work/minimal/tarvelo_minimal_tray.exe")"
 if [ -n "$earlier" ]; then
     install_tarvelo "$earlier" "$work/earlier"
