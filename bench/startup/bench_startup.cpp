@@ -33,7 +33,7 @@
 
 namespace {
 constexpr DWORD kStartTimeoutMs = 30000;
-constexpr DWORD kSettleMs = 2000;         // the least time after the icon before the second sample
+constexpr DWORD kSettleMs = 2000;               // the least time after the icon before the second sample
 constexpr DWORD kUpdateCheckTimeoutMs = 30000;  // for the answer, and again for the threads to end
 constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kUpdateInfoUrlKey = "UpdateInfoUrl";
@@ -143,8 +143,7 @@ double PrivateKb(HANDLE process) {
 // Waits until the program's update check is over: the server has answered one more request than
 // it had before the start, and the process has no more threads than the fewest seen since then
 // (the check's own thread and any the download started have ended). False on a timeout.
-bool WaitForUpdateCheck(const Running& running, const LocalHttpServer& server, int requestsBefore,
-                        int& fewestThreads) {
+bool WaitForUpdateCheck(const Running& running, const LocalHttpServer& server, int requestsBefore, int& fewestThreads) {
     double deadline = Now() + kUpdateCheckTimeoutMs;
     while (server.RequestCount() <= requestsBefore) {
         if (Now() > deadline) return false;
@@ -229,8 +228,8 @@ bool MeasureOneStart(Program& program, const LocalHttpServer& server) {
     program.startMs.push_back(iconShown - started);
     program.privateKbAtIcon.push_back(PrivateKb(running.process.get()));
     if (!program.updateInfoPath.empty() && !WaitForUpdateCheck(running, server, requestsBefore, fewestThreads)) {
-        std::fprintf(stderr, "%s: the update check was not over within %lu ms; sampled anyway\n",
-                     program.name.c_str(), kUpdateCheckTimeoutMs);
+        std::fprintf(stderr, "%s: the update check was not over within %lu ms; sampled anyway\n", program.name.c_str(),
+                     kUpdateCheckTimeoutMs);
     }
     const double settled = iconShown + kSettleMs;
     if (Now() < settled) ::Sleep(static_cast<DWORD>(settled - Now()));
@@ -279,13 +278,16 @@ int main(int argc, char** argv) {
     const Program& subject = programs.front();
     for (std::size_t i = 1; i < programs.size(); ++i) {
         const Program& other = programs[i];
-        std::printf("ratio %s/%s: start %.2f, private memory at the icon %.2f, after start-up work %.2f, exe size %.2f\n",
-                    subject.name.c_str(), other.name.c_str(), Median(subject.startMs) / Median(other.startMs),
-                    Median(subject.privateKbAtIcon) / Median(other.privateKbAtIcon),
-                    Median(subject.privateKb) / Median(other.privateKb),
-                    static_cast<double>(subject.exeBytes) / static_cast<double>(other.exeBytes));
+        std::printf(
+            "ratio %s/%s: start %.2f, private memory at the icon %.2f, after start-up work %.2f, exe size %.2f\n",
+            subject.name.c_str(), other.name.c_str(), Median(subject.startMs) / Median(other.startMs),
+            Median(subject.privateKbAtIcon) / Median(other.privateKbAtIcon),
+            Median(subject.privateKb) / Median(other.privateKb),
+            static_cast<double>(subject.exeBytes) / static_cast<double>(other.exeBytes));
     }
-    std::printf("(medians of %d starts each, the programs taking turns; \"after\": once the update check is over,\n"
-                " for programs that make one, and at least %lu ms after the icon)\n", runs, kSettleMs);
+    std::printf(
+        "(medians of %d starts each, the programs taking turns; \"after\": once the update check is over,\n"
+        " for programs that make one, and at least %lu ms after the icon)\n",
+        runs, kSettleMs);
     return 0;
 }

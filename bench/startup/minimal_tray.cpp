@@ -14,7 +14,9 @@ constexpr UINT kIconId = 1;
 NOTIFYICONDATAA g_icon = {};
 
 #ifdef TARVELO_MINIMAL_TRAY_WORKER
-DWORD WINAPI DoNothing(LPVOID) { return 0; }
+DWORD WINAPI DoNothing(LPVOID) {
+    return 0;
+}
 #endif
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
