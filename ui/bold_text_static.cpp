@@ -8,10 +8,20 @@ BOOL CBoldTextStatic::Attach(HWND control) {
     const BOOL subclassed = SubclassWindow(control);
     if (!subclassed) return FALSE;  // without a window there is nothing to set up
     m_text = GetWindowTextString(control);
-    LOGFONTA font = ParentFontRecord(control);
-    font.lfWeight = kHeavyFontWeight;
-    m_font.reset(::CreateFontIndirectA(&font));
+    // The parent's font is made for the DPI of the window the control sits in.
+    m_dpi = m_fontRecordDpi = WindowDpi(control);
+    m_fontRecord = ParentFontRecord(control);
+    m_fontRecord.lfWeight = kHeavyFontWeight;
+    m_font.reset(::CreateFontIndirectA(&m_fontRecord));
     return subclassed;
+}
+
+void CBoldTextStatic::SetDpi(UINT dpi) {
+    if (dpi == m_dpi) return;
+    m_dpi = dpi;
+    const LOGFONTA font = FontRecordAtDpi(m_fontRecord, m_fontRecordDpi, m_dpi);
+    m_font.reset(::CreateFontIndirectA(&font));
+    InvalidateWithParent();
 }
 
 bool CBoldTextStatic::ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
@@ -71,11 +81,12 @@ void CBoldTextStatic::Paint() {
         RECT icon = {};
         const int width = client.right - client.left;
         const int height = client.bottom - client.top;
-        if (PlaceStaticIcon(m_style, width, height, m_iconWidth, m_iconHeight, m_iconMargin, m_iconGap, icon, text)) {
+        if (PlaceStaticIcon(m_style, width, height, Scaled(m_iconWidth), Scaled(m_iconHeight), Scaled(m_iconMargin),
+                            Scaled(m_iconGap), icon, text)) {
             DrawIconSized(dc, m_icon, icon);
         }
     }
-    ::InflateRect(&text, -m_textInsetX, -m_textInsetY);
+    ::InflateRect(&text, -Scaled(m_textInsetX), -Scaled(m_textInsetY));
 
     if (!m_text.empty()) {
         ::SetBkMode(dc, TRANSPARENT);
@@ -83,8 +94,8 @@ void CBoldTextStatic::Paint() {
         SelectObjectGuard selectFont(dc, m_font ? m_font.get() : ::GetCurrentObject(dc, OBJ_FONT));
         if (m_shadow) {
             RECT shadow = text;
-            shadow.left += 1;
-            shadow.top += 1;
+            shadow.left += Scaled(1);
+            shadow.top += Scaled(1);
             ::SetTextColor(dc, ::GetSysColor(COLOR_BTNSHADOW));
             DrawProgramText(dc, m_text, &shadow, format);
         }
@@ -96,11 +107,12 @@ void CBoldTextStatic::Paint() {
 void CBoldTextStatic::DrawBackground(HDC dc, const RECT& client) {
     const int width = client.right - client.left;
     if (m_style & kRoundRectBackground) {
-        unique_hgdiobj pen(::CreatePen(PS_SOLID, 1, m_frameColour));
+        unique_hgdiobj pen(::CreatePen(PS_INSIDEFRAME, Scaled(1), m_frameColour));
         unique_hgdiobj brush(::CreateSolidBrush(m_colourA));
         SelectObjectGuard selectPen(dc, pen.get());
         SelectObjectGuard selectBrush(dc, brush.get());
-        ::RoundRect(dc, client.left, client.top, client.right, client.bottom, m_cornerWidth, m_cornerHeight);
+        ::RoundRect(dc, client.left, client.top, client.right, client.bottom, Scaled(m_cornerWidth),
+                    Scaled(m_cornerHeight));
     } else if (m_style & kVerticalGradient) {
         FillGradientRect(dc, client, m_colourA, m_colourB, TRUE);
     } else if (m_style & kHorizontalGradient) {
@@ -137,11 +149,9 @@ void CBoldTextStatic::DrawBitmap(HDC dc, const RECT& client, DWORD placement) {
 }
 
 void CBoldTextStatic::DrawDecorations(HDC dc, const RECT& client) {
-    if (m_style & kFrame) FrameRectangle(dc, client, m_frameColour);
+    const int line = Scaled(1);
+    if (m_style & kFrame) FrameRectangle(dc, client, m_frameColour, line);
     if (m_style & kBottomLine) {
-        unique_hgdiobj pen(::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW)));
-        SelectObjectGuard selectPen(dc, pen.get());
-        ::MoveToEx(dc, client.left, client.bottom - 1, nullptr);
-        ::LineTo(dc, client.right, client.bottom - 1);
+        FillSolidRect(dc, {client.left, client.bottom - line, client.right, client.bottom}, ::GetSysColor(COLOR_BTNSHADOW));
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/handles.h"
+#include "ui/dpi.h"
 #include "ui/toolkit/window_impl.h"
 
 class CBoldTextStatic : public CWindowImpl {
@@ -27,6 +28,12 @@ public:
 
     // Takes over the static window, keeps its text and makes the heavy font. Non-zero on success.
     BOOL Attach(HWND control);
+    // Draws the text for a window at dpi: the font is made again for it, and every size below
+    // (designed at 96 DPI) is scaled to it. Attaching takes the DPI of the control's window.
+    void SetDpi(UINT dpi);
+    UINT Dpi() const { return m_dpi; }
+
+    // Sizes and positions are in pixels at 96 DPI; the drawing scales them to the control's DPI.
 
     int m_cornerWidth = 10;
     int m_cornerHeight = 10;
@@ -59,4 +66,9 @@ private:
     void DrawDecorations(HDC dc, const RECT& client);
     // The parent repaints its background under the control first, so an old longer text leaves no trace.
     void InvalidateWithParent();
+    int Scaled(int designPixels) const { return ScaleToDpi(designPixels, m_dpi); }
+
+    UINT m_dpi = kDesignDpi;
+    LOGFONTA m_fontRecord = {};  // the font for m_fontRecordDpi
+    UINT m_fontRecordDpi = kDesignDpi;
 };

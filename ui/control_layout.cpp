@@ -8,8 +8,8 @@ int CentringOffset(int room, int size) {
     return std::max(room - size, 0) / 2;
 }
 
-void MovePressed(RECT& rect, bool pressed) {
-    if (pressed) ::OffsetRect(&rect, 1, 1);
+void MovePressed(RECT& rect, const IconButtonLayoutInput& in) {
+    if (in.pressed) ::OffsetRect(&rect, in.pressOffset, in.pressOffset);
 }
 }  // namespace
 
@@ -25,7 +25,7 @@ IconButtonLayout LayoutIconButton(const IconButtonLayoutInput& in) {
         const int top = CentringOffset(h, in.iconHeight);
         out.icon = {in.iconMargin, top, std::min(in.iconMargin + in.iconWidth, w), std::min(top + in.iconHeight, h)};
     }
-    MovePressed(out.icon, in.pressed);
+    MovePressed(out.icon, in);
 
     const int textLeft = in.hasIcon ? in.iconMargin + in.iconWidth + in.iconGap : 0;
     const UINT centreWithoutIcon = in.hasIcon ? 0u : static_cast<UINT>(DT_CENTER);
@@ -40,11 +40,11 @@ IconButtonLayout LayoutIconButton(const IconButtonLayoutInput& in) {
         out.captionFormat =
             DT_SINGLELINE | (in.secondTextEmpty ? DT_VCENTER : DT_BOTTOM) | centreWithoutIcon | in.prefixFormat;
     }
-    MovePressed(out.caption, in.pressed);
+    MovePressed(out.caption, in);
 
     out.secondLine = {textLeft, in.captionEmpty ? 0 : h / 2 + in.secondLineOffset, w, h};
     out.secondLineFormat = DT_SINGLELINE | centreWithoutIcon | (in.captionEmpty ? DT_VCENTER : 0u) | in.prefixFormat;
-    MovePressed(out.secondLine, in.pressed);
+    MovePressed(out.secondLine, in);
     return out;
 }
 

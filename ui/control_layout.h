@@ -1,6 +1,6 @@
 #pragma once
 // Where the custom controls put their icon and texts: pure functions of the control's size and
-// settings, so the drawing code only draws.
+// settings, so the drawing code only draws. All values are pixels at the control's DPI.
 #include <windows.h>
 
 struct IconButtonLayoutInput {
@@ -17,7 +17,8 @@ struct IconButtonLayoutInput {
     bool secondTextEmpty = true;
     int captionX = -1;  // both >= 0: the caption is drawn from this point
     int captionY = -1;
-    bool pressed = false;   // everything moves one pixel right and down
+    bool pressed = false;  // everything moves pressOffset pixels right and down
+    int pressOffset = 1;
     UINT prefixFormat = 0;  // DT_NOPREFIX or 0
 };
 
@@ -39,5 +40,5 @@ inline constexpr DWORD kStaticIconRight = 0x200;
 
 // The caption static's icon rectangle in a width x height client area, and the text rectangle
 // made room for it. False (nothing changed) when the style places no icon.
-bool PlaceStaticIcon(DWORD style, int width, int height, int iconWidth, int iconHeight, int margin, int gap, RECT& icon,
-                     RECT& text);
+bool PlaceStaticIcon(DWORD style, int width, int height, int iconWidth, int iconHeight, int margin, int gap,
+                     RECT& icon, RECT& text);

@@ -47,10 +47,10 @@ void FillSolidRect(HDC dc, const RECT& rect, COLORREF colour) {
     ::SetBkColor(dc, previous);
 }
 
-void FrameRectangle(HDC dc, const RECT& rect, COLORREF colour) {
+void FrameRectangle(HDC dc, const RECT& rect, COLORREF colour, int width) {
     const LOGBRUSH hollow = {BS_NULL, 0, 0};
     unique_hgdiobj brush(::CreateBrushIndirect(&hollow));
-    unique_hgdiobj pen(::CreatePen(PS_SOLID, 1, colour));
+    unique_hgdiobj pen(::CreatePen(PS_INSIDEFRAME, width, colour));
     SelectObjectGuard selectBrush(dc, brush.get());
     SelectObjectGuard selectPen(dc, pen.get());
     ::Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom);

@@ -30,8 +30,8 @@ void DrawIconSized(HDC dc, HICON icon, const RECT& rect);
 // drawn when the colour cannot be set.
 void FillSolidRect(HDC dc, const RECT& rect, COLORREF colour);
 
-// Rectangle over rect with a one-pixel pen of `colour` and a hollow brush (an outline only).
-void FrameRectangle(HDC dc, const RECT& rect, COLORREF colour);
+// An outline of `colour` and `width` pixels just inside rect (a hollow brush: the inside is kept).
+void FrameRectangle(HDC dc, const RECT& rect, COLORREF colour, int width = 1);
 
 // A memory device context with a bitmap of its own, compatible with another context: the
 // off-screen images of the custom controls. Both are released together, bitmap selected out first.

@@ -6,6 +6,7 @@
 
 #include "app/window_text.h"
 #include "ui/control_layout.h"
+#include "ui/dpi.h"
 #include "ui/toolkit/app_module.h"
 
 namespace {
@@ -36,22 +37,19 @@ BOOL CIconButton::Attach(HWND button) {
     if (!subclassed) return FALSE;  // without a window there is nothing to set up
     ::SetWindowLongPtrA(button, GWL_STYLE, ::GetWindowLongPtrA(button, GWL_STYLE) | BS_OWNERDRAW);
 
-    LOGFONTA font = ParentFontRecord(button);
+    // The parent's font is made for the DPI of the window the button sits in.
+    m_dpi = m_fontRecordDpi = WindowDpi(button);
     m_caption = GetWindowTextString(button);
     m_captionColour = RGB(0, 0, 0);
-    font.lfWeight = kHeavyFontWeight;
-    m_captionFont.reset(MakeFont(font));
-    font.lfUnderline = 1;
-    m_captionHoverFont.reset(MakeFont(font));
+    m_captionFontRecord = ParentFontRecord(button);
+    m_captionFontRecord.lfWeight = kHeavyFontWeight;
 
     m_captionX = m_captionY = -1;
     m_secondText.clear();
     m_secondTextColour = RGB(0, 0, 0);
-    font = ParentFontRecord(button);
-    font.lfHeight = kSecondTextHeight;
-    m_secondTextFont.reset(MakeFont(font));
-    font.lfUnderline = 1;
-    m_secondTextHoverFont.reset(MakeFont(font));
+    m_secondTextFontRecord = ParentFontRecord(button);
+    m_secondTextFontRecord.lfHeight = Scaled(kSecondTextHeight);
+    MakeFonts();
 
     m_icon = ::LoadIconA(nullptr, IDI_QUESTION);
     m_state &= ~(kHovered | kFocused | kPressed);
@@ -75,13 +73,29 @@ BOOL CIconButton::Attach(HWND button) {
 }
 
 void CIconButton::MakeCaptionFontsRegular() {
-    LOGFONTA font = {};
-    ::GetObjectA(m_captionFont.get(), sizeof(font), &font);
-    font.lfWeight = 0;
+    m_captionFontRecord.lfWeight = 0;
+    MakeFonts();
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CIconButton::SetDpi(UINT dpi) {
+    if (dpi == m_dpi) return;
+    m_dpi = dpi;
+    MakeFonts();
+    DiscardImages();
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+// Each font plainly and underlined, from its record at the button's DPI.
+void CIconButton::MakeFonts() {
+    LOGFONTA font = FontRecordAtDpi(m_captionFontRecord, m_fontRecordDpi, m_dpi);
     m_captionFont.reset(MakeFont(font));
     font.lfUnderline = 1;
     m_captionHoverFont.reset(MakeFont(font));
-    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    font = FontRecordAtDpi(m_secondTextFontRecord, m_fontRecordDpi, m_dpi);
+    m_secondTextFont.reset(MakeFont(font));
+    font.lfUnderline = 1;
+    m_secondTextHoverFont.reset(MakeFont(font));
 }
 
 void CIconButton::Repaint() {
@@ -241,17 +255,18 @@ void CIconButton::DrawButton(HDC dc, int width, int height) {
     in.width = width;
     in.height = height;
     in.hasIcon = m_icon != nullptr;
-    in.iconWidth = m_iconWidth;
-    in.iconHeight = m_iconHeight;
-    in.iconMargin = m_iconMargin;
-    in.iconGap = m_iconGap;
-    in.secondLineOffset = m_secondLineOffset;
+    in.iconWidth = Scaled(m_iconWidth);
+    in.iconHeight = Scaled(m_iconHeight);
+    in.iconMargin = Scaled(m_iconMargin);
+    in.iconGap = Scaled(m_iconGap);
+    in.secondLineOffset = Scaled(m_secondLineOffset);
     in.stacked = (m_style & kStacked) != 0;
     in.captionEmpty = m_caption.empty();
     in.secondTextEmpty = m_secondText.empty();
-    in.captionX = m_captionX;
-    in.captionY = m_captionY;
+    in.captionX = m_captionX >= 0 ? Scaled(m_captionX) : m_captionX;
+    in.captionY = m_captionY >= 0 ? Scaled(m_captionY) : m_captionY;
     in.pressed = (m_state & kPressed) != 0;
+    in.pressOffset = Scaled(1);
     in.prefixFormat = m_noPrefix ? DT_NOPREFIX : 0;
     const IconButtonLayout layout = LayoutIconButton(in);
 
@@ -293,39 +308,39 @@ void CIconButton::DrawParentSnapshot(HDC dc, int width, int height) {
 void CIconButton::DrawStateBackground(HDC dc, int width, int height, ColourState row) {
     const COLORREF* colour = m_colours[row];
     const RECT client = {0, 0, width, height};
+    const int line = Scaled(1);  // the width of every border line
     if (m_style & kRounded) {
+        const int cornerWidth = Scaled(m_cornerWidth);
+        const int cornerHeight = Scaled(m_cornerHeight);
+        FillSolidRect(dc, client, colour[kCornerFill]);
         {
-            unique_hgdiobj pen(::CreatePen(PS_SOLID, 1, colour[kCornerFill]));
-            unique_hgdiobj brush(::CreateSolidBrush(colour[kCornerFill]));
-            SelectObjectGuard selectPen(dc, pen.get());
-            SelectObjectGuard selectBrush(dc, brush.get());
-            ::Rectangle(dc, 0, 0, width, height);
-        }
-        {
-            unique_hgdiobj region(::CreateRoundRectRgn(0, 0, width, height, m_cornerWidth, m_cornerHeight));
+            unique_hgdiobj region(::CreateRoundRectRgn(0, 0, width, height, cornerWidth, cornerHeight));
             ::SelectClipRgn(dc, static_cast<HRGN>(region.get()));
             FillGradientRect(dc, client, colour[kGradientTop], colour[kGradientBottom], TRUE);
             ::SelectClipRgn(dc, nullptr);
         }
         {
             const LOGBRUSH hollow = {BS_NULL, 0, 0};
-            unique_hgdiobj pen(::CreatePen(PS_SOLID, 1, colour[kBorder]));
+            unique_hgdiobj pen(::CreatePen(PS_INSIDEFRAME, line, colour[kBorder]));
             unique_hgdiobj brush(::CreateBrushIndirect(&hollow));
             SelectObjectGuard selectPen(dc, pen.get());
             SelectObjectGuard selectBrush(dc, brush.get());
-            ::RoundRect(dc, 0, 0, width - 1, height - 1, m_cornerWidth, m_cornerHeight);
+            // The outline leaves the last column and row free, as it does at 96 DPI.
+            ::RoundRect(dc, 0, 0, width - line, height - line, cornerWidth, cornerHeight);
         }
-        if (m_style & kInnerFrame) FrameRectangle(dc, {1, 1, width - 2, height - 2}, colour[kInnerFrameColour]);
+        if (m_style & kInnerFrame) {
+            FrameRectangle(dc, {line, line, width - 2 * line, height - 2 * line}, colour[kInnerFrameColour], line);
+        }
         return;
     }
     FillGradientRect(dc, client, colour[kGradientTop], colour[kGradientBottom], TRUE);
     if (m_style & kEdge3D) {
-        FillSolidRect(dc, {0, 0, width - 1, 1}, colour[kBorder]);
-        FillSolidRect(dc, {0, 0, 1, height - 1}, colour[kBorder]);
-        FillSolidRect(dc, {width - 1, 0, width, height}, colour[kDarkEdge]);
-        FillSolidRect(dc, {0, height - 1, width, height}, colour[kDarkEdge]);
+        FillSolidRect(dc, {0, 0, width - line, line}, colour[kBorder]);
+        FillSolidRect(dc, {0, 0, line, height - line}, colour[kBorder]);
+        FillSolidRect(dc, {width - line, 0, width, height}, colour[kDarkEdge]);
+        FillSolidRect(dc, {0, height - line, width, height}, colour[kDarkEdge]);
     } else {
-        FrameRectangle(dc, client, colour[kBorder]);
+        FrameRectangle(dc, client, colour[kBorder], line);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/handles.h"
+#include "ui/dpi.h"
 #include "ui/drawing.h"
 #include "ui/toolkit/window_impl.h"
 
@@ -46,9 +47,14 @@ public:
     BOOL Attach(HWND button);
     // Both caption fonts at regular weight (the hover one underlined), then a repaint.
     void MakeCaptionFontsRegular();
+    // Draws the button for a window at dpi: the fonts are made again for it, and every size below
+    // (designed at 96 DPI) is scaled to it. Attaching takes the DPI of the button's window.
+    void SetDpi(UINT dpi);
+    UINT Dpi() const { return m_dpi; }
     // Invalidate with erasing and update at once.
     void Repaint();
 
+    // Sizes and positions are in pixels at 96 DPI; the drawing scales them to the button's DPI.
     HWND m_tooltip = nullptr;  // destroyed by the system together with its owner, the button
     int m_noPrefix = 0;
     std::string m_caption;
@@ -98,6 +104,14 @@ private:
     COLORREF TextColour(COLORREF enabledColour) const;
     void DiscardImages();
     void SetStateBit(DWORD bit, bool on);
+    void MakeFonts();
+    int Scaled(int designPixels) const { return ScaleToDpi(designPixels, m_dpi); }
+
+    UINT m_dpi = kDesignDpi;
+    // What the four fonts are made from: records for m_fontRecordDpi, scaled to m_dpi.
+    LOGFONTA m_captionFontRecord = {};
+    LOGFONTA m_secondTextFontRecord = {};
+    UINT m_fontRecordDpi = kDesignDpi;
 
     MemoryCanvas m_snapshot;  // the parent's pixels behind the button
     MemoryCanvas m_buffer;    // the whole button, drawn off screen

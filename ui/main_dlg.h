@@ -5,18 +5,20 @@
 // the icons, the five boost lists and the four worker slots.
 //
 // Its behaviour is split by concern: main_dlg.cpp (object, message map), main_dlg_init.cpp
-// (initialisation, teardown, docking), main_dlg_commands.cpp (boost, restore, hide),
-// log_panel.cpp, tray_icon.cpp (tray icon and menu) and main_dlg_paint.cpp.
+// (initialisation, teardown), main_dlg_layout.cpp (display scale, docking), main_dlg_commands.cpp
+// (boost, restore, hide), log_panel.cpp, tray_icon.cpp (tray icon and menu) and main_dlg_paint.cpp.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/log_sink.h"
 #include "engine/system_control.h"
 #include "lists/list_files.h"
 #include "online/update_check.h"
 #include "ui/bold_text_static.h"
+#include "ui/dpi.h"
 #include "ui/icon_button.h"
 #include "ui/palette.h"
 #include "ui/res/resource.h"
@@ -95,6 +97,13 @@ private:
     // main_dlg_paint.cpp
     void OnEraseBackground(HDC dc);
     void OnDrawItem(const DRAWITEMSTRUCT& item);
+    // main_dlg_layout.cpp
+    void PrepareForDpi();
+    void MakeLogFont();
+    int LogRowHeight();
+    void SetWindowIcons();
+    void RecordLayout();
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
 
     ISystemControl& m_system;
     CWorkerSlot m_silentCheckSlot;
@@ -117,6 +126,18 @@ private:
     bool m_firstRunBalloonDue = false;  // shown once the start-up restore has ended
     HWND m_logList = nullptr;
     BoostLists m_boostLists;  // filled and read by the boost run only
+
+    // The display scale (main_dlg_layout.cpp). Sizes are designed at 96 DPI and drawn at m_dpi.
+    struct ControlPlacement {
+        HWND control;
+        RECT rect;  // in the dialog's client area
+    };
+    UINT m_dpi = kDesignDpi;            // the DPI the window is laid out for now
+    UINT m_layoutDpi = 0;               // the DPI the dialog manager laid it out for; 0 until known
+    SIZE m_layoutSize = {};             // the window's size then
+    std::vector<ControlPlacement> m_layout;  // and its controls' places
+    LOGFONTA m_dialogFontRecord = {};   // the dialog's font then
+    unique_hgdiobj m_logFont;           // the log rows' font at m_dpi
 };
 
 // The look of the main window's four buttons on a band of colour `band`: a flat face, a one-pixel

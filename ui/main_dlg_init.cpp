@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "app/version_info.h"
 #include "online/update_check.h"
+#include "ui/dpi.h"
 #include "ui/main_dlg.h"
 #include "ui/palette.h"
 #include "ui/toolkit/app_module.h"
@@ -19,12 +20,6 @@ constexpr UINT kBalloonTimeoutMs = 10000;
 constexpr const char* kFirstRunKey = "FirstRun";
 constexpr const char* kGreetingKeys[] = {"LNG3", "LNG24"};
 constexpr const char* kFirstRunBalloonKey = "LNG20";
-
-HICON LoadWindowIcon(int widthMetric, int heightMetric) {
-    return static_cast<HICON>(::LoadImageA(g_appModule.GetModuleInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON,
-                                           ::GetSystemMetrics(widthMetric), ::GetSystemMetrics(heightMetric),
-                                           LR_DEFAULTCOLOR));
-}
 
 void AddExtendedStyle(HWND window, LONG_PTR style) {
     ::SetWindowLongPtrA(window, GWL_EXSTYLE, ::GetWindowLongPtrA(window, GWL_EXSTYLE) | style);
@@ -60,10 +55,10 @@ BOOL CMainDlg::OnInitDialog() {
     m_updateCheck = {m_hWnd, g_languageTable, g_settingsIniPath};
     g_languageTable.TranslateWindow(m_hWnd);
 
-    m_bigIcon.reset(LoadWindowIcon(SM_CXICON, SM_CYICON));
-    m_smallIcon.reset(LoadWindowIcon(SM_CXSMICON, SM_CYSMICON));
-    ::SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon.get()));
-    ::SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon.get()));
+    PrepareForDpi();
+    KeepDialogLayoutOnDpiChange(m_hWnd);  // WM_DPICHANGED lays the window out anew (main_dlg_layout.cpp)
+    RecordLayout();
+    SetWindowIcons();
 
     if (CMessageLoop* loop = g_appModule.GetMessageLoop()) {
         loop->AddMessageFilter(this);
@@ -174,13 +169,4 @@ void CMainDlg::OnDestroy() {
 
 void CMainDlg::OnTimer(UINT_PTR timerId) {
     if (timerId == TIMER_TRAY_RETRY && AddTrayIcon()) ::KillTimer(m_hWnd, TIMER_TRAY_RETRY);
-}
-
-void CMainDlg::DockToWorkArea() {
-    RECT window = {};
-    RECT workArea = {};
-    ::GetWindowRect(m_hWnd, &window);
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);
-    const POINT corner = DockPosition(window, workArea);
-    ::MoveWindow(m_hWnd, corner.x, corner.y, window.right - window.left, window.bottom - window.top, TRUE);
 }

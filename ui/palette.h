@@ -15,9 +15,10 @@ inline constexpr COLORREF kLogBackground = kMiddleBand;
 inline constexpr COLORREF kGreen = RGB(0, 255, 0);          // enabled button borders and captions
 inline constexpr COLORREF kLightGrey = RGB(192, 192, 192);  // disabled buttons, the caption line
 
-// Pixels of the client area; they do not follow the dialog font.
+// Pixels of the client area at 96 DPI, scaled to the window's DPI; they do not follow the dialog font.
 inline constexpr int kTitleBandHeight = 30;
 inline constexpr int kFooterBandHeight = 50;
-inline constexpr int kLogRowHeight = 20;
+inline constexpr int kFrameRingWidth = 1;  // each of the two rings
+inline constexpr int kLogRowHeight = 20;  // at least; more when the font's line needs it
 inline constexpr int kLogRowTextInset = 2;
 }  // namespace palette

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-POINT DockPosition(const RECT& window, const RECT& workArea) {
+POINT DockPosition(const RECT& window, const RECT& workArea, LONG rightGap) {
     const LONG width = window.right - window.left;
     const LONG height = window.bottom - window.top;
-    return POINT{workArea.right - width - kDockRightGap, workArea.bottom - height};
+    return POINT{workArea.right - width - rightGap, workArea.bottom - height};
 }
 
 LONG ClampMenuX(LONG x, LONG y) {

@@ -71,8 +71,7 @@ int ReportWindow() {
     GUITHREADINFO gui = {};
     gui.cbSize = sizeof(gui);
     ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &gui);
-    std::printf("focus=%d\nactive=%d\n", gui.hwndFocus ? ::GetDlgCtrlID(gui.hwndFocus) : 0,
-                gui.hwndActive == dialog ? 1 : 0);
+    std::printf("focus=%d\nactive=%d\n", gui.hwndFocus ? ::GetDlgCtrlID(gui.hwndFocus) : 0, gui.hwndActive == dialog ? 1 : 0);
     PrintRect("rect", rect);
     PrintRect("workarea", workArea);
     std::printf("exstyle=0x%lx\n", static_cast<unsigned long>(::GetWindowLongPtrA(dialog, GWL_EXSTYLE)));
@@ -83,8 +82,7 @@ int ReportWindow() {
     PrintControl(dialog, "minimize", IDC_MINIMIZE);
     PrintControl(dialog, "log", IDC_LOG_LIST);
     PrintControl(dialog, "caption", IDC_CAPTION);
-    std::printf("log_count=%ld\n",
-                static_cast<long>(::SendMessageA(::GetDlgItem(dialog, IDC_LOG_LIST), LVM_GETITEMCOUNT, 0, 0)));
+    std::printf("log_count=%ld\n", static_cast<long>(::SendMessageA(::GetDlgItem(dialog, IDC_LOG_LIST), LVM_GETITEMCOUNT, 0, 0)));
     char title[256] = {};
     ::GetWindowTextA(dialog, title, sizeof(title));
     std::printf("title=%s\n", title);
@@ -108,14 +106,19 @@ private:
     void* m_address;
 };
 
+// The process of a window, opened to read and write its memory.
+unique_handle OpenWindowProcess(HWND window) {
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(window, &processId);
+    return unique_handle(::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId));
+}
+
 // Every row of the log list, read across the process boundary.
 int PrintLog() {
     const HWND dialog = FindMainDialog();
     if (!dialog) return 1;
     const HWND list = ::GetDlgItem(dialog, IDC_LOG_LIST);
-    DWORD processId = 0;
-    ::GetWindowThreadProcessId(list, &processId);
-    unique_handle process(::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId));
+    unique_handle process = OpenWindowProcess(list);
     if (!process) return 1;
     RemoteBuffer remote(process.get(), sizeof(LVITEMA) + kRemoteTextSize);
     if (!remote.get()) return 1;
@@ -167,8 +170,9 @@ int ServiceCommand(const char* action, const char* name, const char* path) {
     if (!manager) return 1;
     if (std::strcmp(action, "create") == 0) {
         unique_schandle service(::CreateServiceA(manager.get(), name, name, SERVICE_ALL_ACCESS,
-                                                 SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE,
-                                                 path, nullptr, nullptr, nullptr, nullptr, nullptr));
+                                                 SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
+                                                 SERVICE_ERROR_IGNORE, path, nullptr, nullptr, nullptr, nullptr,
+                                                 nullptr));
         return service && ::StartServiceA(service.get(), 0, nullptr) ? 0 : 1;
     }
     unique_schandle service(::OpenServiceA(manager.get(), name, SERVICE_ALL_ACCESS));
@@ -223,6 +227,57 @@ int LoseTaskbar() {
     if (!::Shell_NotifyIconA(NIM_DELETE, &icon)) return 1;
     std::printf("removed=1\n");
     std::fflush(stdout);
+    return 0;
+}
+
+// "show": a left click on the tray icon, as the shell reports it to the window (the tray of another
+// Wine prefix or of a scaled display is not where the clicks of the main test go).
+int ShowByTray() {
+    const HWND dialog = FindMainDialog();
+    if (!dialog) return 1;
+    constexpr UINT kTrayNotify = 9567;  // the program's tray callback message
+    return ::PostMessageA(dialog, kTrayNotify, IDR_MAINFRAME, WM_LBUTTONDOWN) ? 0 : 1;
+}
+
+// "rows DPI": the height of the log's first row, and the line height of the dialog template's font
+// (9 point "Segoe UI", whatever face stands in for it) made for DPI, as the program's rows draw it.
+int PrintRows(UINT dpi) {
+    const HWND dialog = FindMainDialog();
+    if (!dialog) return 1;
+    const HWND list = ::GetDlgItem(dialog, IDC_LOG_LIST);
+    unique_handle process = OpenWindowProcess(list);
+    if (!process) return 1;
+    RemoteBuffer remote(process.get(), sizeof(RECT));
+    if (!remote.get()) return 1;
+    RECT row = {LVIR_BOUNDS, 0, 0, 0};
+    ::WriteProcessMemory(process.get(), remote.get(), &row, sizeof(row), nullptr);
+    if (!::SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(remote.get()))) return 1;
+    ::ReadProcessMemory(process.get(), remote.get(), &row, sizeof(row), nullptr);
+
+    constexpr int kTemplatePoints = 9;
+    unique_hgdiobj font(::CreateFontA(-::MulDiv(kTemplatePoints, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, 0, 0,
+                                      0, DEFAULT_CHARSET, 0, 0, 0, 0, "Segoe UI"));
+    const WindowDcGuard screen(nullptr);
+    const SelectObjectGuard selectFont(screen.get(), font.get());
+    TEXTMETRICA metrics = {};
+    ::GetTextMetricsA(screen.get(), &metrics);
+    std::printf("row_height=%ld\nfont_line=%ld\n", row.bottom - row.top, metrics.tmHeight);
+    return 0;
+}
+
+// "dpi-changed DPI": tells the window it is now on a monitor of DPI, as the system does when it is
+// moved there, suggesting its present rectangle (the suggested rectangle lives in its process).
+int AnnounceDpi(UINT dpi) {
+    const HWND dialog = FindMainDialog();
+    if (!dialog) return 1;
+    unique_handle process = OpenWindowProcess(dialog);
+    if (!process) return 1;
+    RemoteBuffer remote(process.get(), sizeof(RECT));
+    if (!remote.get()) return 1;
+    RECT suggested = {};
+    ::GetWindowRect(dialog, &suggested);
+    ::WriteProcessMemory(process.get(), remote.get(), &suggested, sizeof(suggested), nullptr);
+    ::SendMessageA(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote.get()));
     return 0;
 }
 
@@ -375,22 +430,20 @@ int main(int argc, char** argv) {
     if ((command == "press" || command == "command") && argc > 2)
         result = SendButtonCommand(argv[2], command == "press");
     if (command == "mutex") result = ReportGlobalMutex();
+    if (command == "show") result = ShowByTray();
+    if (command == "rows" && argc > 2) result = PrintRows(static_cast<UINT>(std::atoi(argv[2])));
+    if (command == "dpi-changed" && argc > 2) result = AnnounceDpi(static_cast<UINT>(std::atoi(argv[2])));
     if (command == "service" && argc > 3) result = ServiceCommand(argv[2], argv[3], argc > 4 ? argv[4] : "");
     if ((command == "processes" || command == "kill") && argc > 2) result = ProcessCommand(command.c_str(), argv[2]);
-    if (result == 2)
-        std::fprintf(stderr,
-                     "usage: probe window|log|menu|balloons|remove-icon|taskbar-created|press|command "
-                     "boost|restore|mutex|service create|stop|state|delete NAME [PATH]|processes NAME|kill NAME\n");
-
     if (command == "message-box") result = PrintMessageBox(argc > 2 ? std::atoi(argv[2]) : 0);
     if (command == "run" && argc > 2) result = RunCommandLine(argv[2]);
     if (command == "task" && argc > 2) result = PrintTask(argv[2]);
     if (command == "shortcut" && argc > 2) result = PrintShortcut(argv[2]);
     if (result == 2) {
-        std::fprintf(
-            stderr,
-            "usage: probe window|log|menu|balloons|remove-icon|taskbar-created|service ACTION NAME "
-            "[PATH]|processes NAME|kill NAME|message-box [BUTTON_ID]|run COMMAND_LINE|task NAME|shortcut PATH\n");
+        std::fprintf(stderr,
+                     "usage: probe window|log|menu|balloons|remove-icon|taskbar-created|show|rows DPI|dpi-changed DPI|"
+                     "press|command boost|restore|mutex|service create|stop|state|delete NAME [PATH]|processes NAME|"
+                     "kill NAME|message-box [BUTTON_ID]|run COMMAND_LINE|task NAME|shortcut PATH\n");
     }
     std::fflush(stdout);
     return result;
