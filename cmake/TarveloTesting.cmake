@@ -31,17 +31,21 @@ function(tarvelo_add_gtest name)
     endif()
 endfunction()
 
-# tarvelo_add_script_test(NAME COMMAND args...): a Linux-side driver (end-to-end, packaging) that
-# gets the build folder's Wine environment through scripts/wine-env.sh. These drive the real program
-# on the shared Xvfb (tray icon, pointer), so they hold the desktop lock.
+# tarvelo_add_script_test(NAME COMMAND args... [TIMEOUT seconds] [OWN_DESKTOP]): a Linux-side driver
+# (end-to-end, packaging) that gets the build folder's Wine environment through scripts/wine-env.sh.
+# These drive the real program on the shared Xvfb (tray icon, pointer), so they hold the desktop
+# lock, unless OWN_DESKTOP: the script brings its own Xvfb and Wine prefix.
 function(tarvelo_add_script_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "COMMAND" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_DESKTOP" "TIMEOUT" "COMMAND" ${ARGN})
     add_test(NAME ${name} COMMAND ${ARG_COMMAND})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 600)
     endif()
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${ARG_TIMEOUT}
-        RESOURCE_LOCK desktop ENVIRONMENT "TARVELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TARVELO_BUILD_DIR=${CMAKE_BINARY_DIR}")
+        ENVIRONMENT "TARVELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TARVELO_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    if(NOT ARG_OWN_DESKTOP)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
+    endif()
 endfunction()
 
 # Adds every subfolder of the current source folder that has a CMakeLists.txt, in name order

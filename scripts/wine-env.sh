@@ -60,6 +60,28 @@ ensure_wine_prefix() {
     ) 9>"$TARVELO_BUILD_DIR/wineprefix.lock"
 }
 
+# use_scaled_prefix DPI: switches to the build tree's second prefix, a copy of the first made once,
+# with its display scale (LogPixels) set to DPI and a persistent server started. Its own server and
+# registry leave the session's prefix, and every test running there, at 96 DPI.
+use_scaled_prefix() {
+    WINEPREFIX="$TARVELO_BUILD_DIR/wineprefix-scaled"
+    export WINEPREFIX
+    (
+        flock 9
+        if [ ! -f "$WINEPREFIX/.tarvelo-scaled-ready" ]; then
+            rm -rf "$WINEPREFIX"
+            cp -a "$TARVELO_BUILD_DIR/wineprefix" "$WINEPREFIX"
+            touch "$WINEPREFIX/.tarvelo-scaled-ready"
+        fi
+    ) 9>"$TARVELO_BUILD_DIR/wineprefix-scaled.lock"
+    wineserver -k 2>/dev/null || true  # a server still running there would keep the old scale
+    wineserver -w
+    tarvelo_wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+    wineserver -k 2>/dev/null || true  # writes the registry out; each program reads its scale at start
+    wineserver -w
+    wineserver -p </dev/null >/dev/null 2>&1 || true
+}
+
 # Uses the display of the test session's Xvfb when one runs.
 use_session_display() {
     if [ -s "$TARVELO_DISPLAY_FILE" ]; then

@@ -6,6 +6,8 @@ region, the tray icon's state and the open tray menu's rows. Reads any image Ima
   pixels.py count SHOT X Y W H KIND        -> number of pixels of KIND (green, grey, dark)
   pixels.py tray SHOT                      -> boosted | normal | starting | none
   pixels.py menu SHOT LEFT TOP RIGHT BOTTOM-> one line per menu row: "text|separator GREYED CHECKED CENTRE_Y"
+  pixels.py expect SHOT < "X Y R G B WHAT" lines -> per line "ok WHAT" or "FAIL WHAT (R G B)", for many
+                                              pixels of one screenshot in one go
 """
 import subprocess
 import sys
@@ -108,6 +110,19 @@ def menu(shot, left, top, right, bottom):
         print("text %d %d %d" % (greyed, checked, (first + last) // 2))
 
 
+def expect(shot, lines):
+    for line in lines:
+        fields = line.split(None, 5)
+        if len(fields) < 6:
+            continue
+        x, y, r, g, b = (int(f) for f in fields[:5])
+        seen = shot.at(x, y)
+        if seen == (r, g, b):
+            print("ok %s" % fields[5].strip())
+        else:
+            print("FAIL %s (%d %d %d)" % ((fields[5].strip(),) + seen))
+
+
 def main(argv):
     command, path = argv[1], argv[2]
     shot = Shot(path)
@@ -120,6 +135,8 @@ def main(argv):
         print(tray(shot))
     elif command == "menu":
         menu(shot, *numbers[:4])
+    elif command == "expect":
+        expect(shot, sys.stdin)
     else:
         sys.exit(__doc__)
 

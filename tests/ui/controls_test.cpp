@@ -12,72 +12,9 @@
 #include "ui/palette.h"
 #include "ui/res/resource.h"
 #include "ui/toolkit/dialog_impl.h"
+#include "tests/ui/control_fixture.h"
 
 namespace {
-// A dialog on the main template that only records the buttons' clicks.
-class HostDialog final : public CDialogImpl {
-public:
-    HostDialog() : CDialogImpl(IDD_MAINDLG) {}
-    std::vector<int> clicks;
-
-protected:
-    bool ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT& result) override {
-        if (message == WM_INITDIALOG) {
-            result = FALSE;  // no initial focus
-            return true;
-        }
-        if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
-            clicks.push_back(LOWORD(wParam));
-            return true;
-        }
-        return false;
-    }
-};
-
-// The button's picture, as WM_PRINTCLIENT draws it into a 32-bit bitmap.
-class Picture {
-public:
-    explicit Picture(HWND button) {
-        RECT client = {};
-        ::GetClientRect(button, &client);
-        m_width = client.right;
-        m_height = client.bottom;
-        BITMAPINFO info = {};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), m_width, -m_height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        m_dc = ::CreateCompatibleDC(nullptr);
-        m_bitmap = ::CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
-        m_previous = ::SelectObject(m_dc, m_bitmap);
-        ::SendMessageA(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(m_dc), PRF_CLIENT);
-        ::GdiFlush();
-    }
-    ~Picture() {
-        ::SelectObject(m_dc, m_previous);
-        ::DeleteObject(m_bitmap);
-        ::DeleteDC(m_dc);
-    }
-    COLORREF At(int x, int y) const {
-        const DWORD pixel = m_bits[y * m_width + x];  // 0x00RRGGBB
-        return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
-    }
-    int Count(COLORREF colour, int inset) const {
-        int count = 0;
-        for (int y = inset; y < m_height - inset; ++y) {
-            for (int x = inset; x < m_width - inset; ++x) count += At(x, y) == colour;
-        }
-        return count;
-    }
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-
-private:
-    int m_width = 0;
-    int m_height = 0;
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_previous = nullptr;
-    DWORD* m_bits = nullptr;
-};
-
 class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
