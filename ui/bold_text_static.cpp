@@ -152,6 +152,7 @@ void CBoldTextStatic::DrawDecorations(HDC dc, const RECT& client) {
     const int line = Scaled(1);
     if (m_style & kFrame) FrameRectangle(dc, client, m_frameColour, line);
     if (m_style & kBottomLine) {
-        FillSolidRect(dc, {client.left, client.bottom - line, client.right, client.bottom}, ::GetSysColor(COLOR_BTNSHADOW));
+        FillSolidRect(dc, {client.left, client.bottom - line, client.right, client.bottom},
+                      ::GetSysColor(COLOR_BTNSHADOW));
     }
 }

@@ -40,5 +40,5 @@ inline constexpr DWORD kStaticIconRight = 0x200;
 
 // The caption static's icon rectangle in a width x height client area, and the text rectangle
 // made room for it. False (nothing changed) when the style places no icon.
-bool PlaceStaticIcon(DWORD style, int width, int height, int iconWidth, int iconHeight, int margin, int gap,
-                     RECT& icon, RECT& text);
+bool PlaceStaticIcon(DWORD style, int width, int height, int iconWidth, int iconHeight, int margin, int gap, RECT& icon,
+                     RECT& text);

@@ -7,12 +7,14 @@ namespace {
 // systems that lack them.
 template <typename Function>
 Function User32Function(const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("user32.dll"), name)));
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("user32.dll"), name)));
 }
 
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 using GetSystemMetricsForDpiFunction = int(WINAPI*)(int, UINT);
-using SetDialogDpiChangeBehaviorFunction = BOOL(WINAPI*)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS, DIALOG_DPI_CHANGE_BEHAVIORS);
+using SetDialogDpiChangeBehaviorFunction = BOOL(WINAPI*)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS,
+                                                         DIALOG_DPI_CHANGE_BEHAVIORS);
 
 UINT SystemDpi() {
     const WindowDcGuard screen(nullptr);
@@ -21,7 +23,9 @@ UINT SystemDpi() {
 }
 }  // namespace
 
-int ScaleToDpi(int designPixels, UINT dpi) { return ::MulDiv(designPixels, static_cast<int>(dpi), kDesignDpi); }
+int ScaleToDpi(int designPixels, UINT dpi) {
+    return ::MulDiv(designPixels, static_cast<int>(dpi), kDesignDpi);
+}
 
 LOGFONTA FontRecordAtDpi(LOGFONTA record, UINT recordDpi, UINT dpi) {
     record.lfHeight = ::MulDiv(record.lfHeight, static_cast<int>(dpi), static_cast<int>(recordDpi));

@@ -132,12 +132,12 @@ private:
         HWND control;
         RECT rect;  // in the dialog's client area
     };
-    UINT m_dpi = kDesignDpi;            // the DPI the window is laid out for now
-    UINT m_layoutDpi = 0;               // the DPI the dialog manager laid it out for; 0 until known
-    SIZE m_layoutSize = {};             // the window's size then
+    UINT m_dpi = kDesignDpi;                 // the DPI the window is laid out for now
+    UINT m_layoutDpi = 0;                    // the DPI the dialog manager laid it out for; 0 until known
+    SIZE m_layoutSize = {};                  // the window's size then
     std::vector<ControlPlacement> m_layout;  // and its controls' places
-    LOGFONTA m_dialogFontRecord = {};   // the dialog's font then
-    unique_hgdiobj m_logFont;           // the log rows' font at m_dpi
+    LOGFONTA m_dialogFontRecord = {};        // the dialog's font then
+    unique_hgdiobj m_logFont;                // the log rows' font at m_dpi
 };
 
 // The look of the main window's four buttons on a band of colour `band`: a flat face, a one-pixel

@@ -14,9 +14,9 @@
 
 namespace {
 HICON LoadWindowIcon(int widthMetric, int heightMetric, UINT dpi) {
-    return static_cast<HICON>(::LoadImageA(g_appModule.GetModuleInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME),
-                                           IMAGE_ICON, SystemMetricForDpi(widthMetric, dpi),
-                                           SystemMetricForDpi(heightMetric, dpi), LR_DEFAULTCOLOR));
+    return static_cast<HICON>(::LoadImageA(g_appModule.GetModuleInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON,
+                                           SystemMetricForDpi(widthMetric, dpi), SystemMetricForDpi(heightMetric, dpi),
+                                           LR_DEFAULTCOLOR));
 }
 
 // rect, laid out for `from` DPI, as laid out for `to`: each edge scaled on its own, so a layout

@@ -19,6 +19,6 @@ inline constexpr COLORREF kLightGrey = RGB(192, 192, 192);  // disabled buttons,
 inline constexpr int kTitleBandHeight = 30;
 inline constexpr int kFooterBandHeight = 50;
 inline constexpr int kFrameRingWidth = 1;  // each of the two rings
-inline constexpr int kLogRowHeight = 20;  // at least; more when the font's line needs it
+inline constexpr int kLogRowHeight = 20;   // at least; more when the font's line needs it
 inline constexpr int kLogRowTextInset = 2;
 }  // namespace palette

@@ -25,8 +25,8 @@ struct ResourceBytes {
 class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_exe.reset(LoadLibraryExA(TARVELO_EXE_PATH, nullptr,
-                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+        m_exe.reset(
+            LoadLibraryExA(TARVELO_EXE_PATH, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
         ASSERT_TRUE(m_exe) << "cannot load " << TARVELO_EXE_PATH << ", error " << GetLastError();
     }
 
@@ -86,9 +86,8 @@ struct ControlTemplate {
 };
 
 constexpr DWORD kPushButtonStyle = BS_PUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kLogListStyle = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED |
-                                LVS_ALIGNLEFT | LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER | WS_CHILD |
-                                WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kLogListStyle = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_ALIGNLEFT |
+                                LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER | WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 
 // The six controls in tab order, in dialog units; "#128" is the button class atom, "#130" static.
 const ControlTemplate kExpectedControls[] = {
@@ -112,8 +111,7 @@ TEST_F(ResourcesTest, MainDialogTemplateHasTheWindowAndItsSixControls) {
     EXPECT_EQ(static_cast<DWORD>(WS_POPUP | DS_SETFONT), style) << std::hex << style;
     const WORD controlCount = reader.Read<WORD>();
     ASSERT_EQ(std::size(kExpectedControls), controlCount);
-    const short position[4] = {reader.Read<short>(), reader.Read<short>(), reader.Read<short>(),
-                               reader.Read<short>()};
+    const short position[4] = {reader.Read<short>(), reader.Read<short>(), reader.Read<short>(), reader.Read<short>()};
     EXPECT_EQ(0, position[0]);
     EXPECT_EQ(0, position[1]);
     EXPECT_EQ(299, position[2]);
@@ -157,22 +155,22 @@ TEST_F(ResourcesTest, MainDialogTemplateHasTheWindowAndItsSixControls) {
     }
 }
 
-INT_PTR CALLBACK PlainDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT, WPARAM, LPARAM) {
+    return FALSE;
+}
 
 TEST_F(ResourcesTest, DialogManagerBuildsTheWindowHiddenWithTheControlsInTabOrder) {
     INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&classes);
     ResourceBytes dialog = Find(RT_DIALOG, IDD_MAINDLG);
     ASSERT_NE(nullptr, dialog.data);
-    HWND window = CreateDialogIndirectParamA(GetModuleHandleA(nullptr),
-                                             reinterpret_cast<LPCDLGTEMPLATEA>(dialog.data), nullptr,
-                                             PlainDialogProc, 0);
+    HWND window = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(dialog.data),
+                                             nullptr, PlainDialogProc, 0);
     ASSERT_NE(nullptr, window) << GetLastError();
     EXPECT_FALSE(IsWindowVisible(window));
     EXPECT_EQ(0, GetWindowLongA(window, GWL_STYLE) & WS_CAPTION);
 
-    const char* const expectedClasses[] = {"Button", "Button", "Button", "Button", "SysListView32",
-                                           "Static"};
+    const char* const expectedClasses[] = {"Button", "Button", "Button", "Button", "SysListView32", "Static"};
     HWND child = GetWindow(window, GW_CHILD);
     for (size_t i = 0; i < std::size(kExpectedControls); ++i, child = GetWindow(child, GW_HWNDNEXT)) {
         SCOPED_TRACE(kExpectedControls[i].id);
@@ -218,7 +216,9 @@ std::vector<GroupIconEntry> GroupEntries(ResourceBytes group) {
     return entries;
 }
 
-int EntrySize(const GroupIconEntry& entry) { return entry.width ? entry.width : 256; }
+int EntrySize(const GroupIconEntry& entry) {
+    return entry.width ? entry.width : 256;
+}
 
 // Draws the icon over magenta and reads back two pixels: a corner and the centre.
 std::pair<COLORREF, COLORREF> CornerAndCentreOverMagenta(HICON icon, int size) {
@@ -264,8 +264,8 @@ TEST_F(ResourcesTest, EveryIconHasItsSizesAndDepthsAndDrawsAsARoundedPicture) {
             found.insert({size, entry.bitCount});
             ResourceBytes image = Find(RT_ICON, entry.id);
             ASSERT_NE(nullptr, image.data);
-            unique_hicon icon(CreateIconFromResourceEx(const_cast<BYTE*>(image.data), image.size, TRUE,
-                                                       0x00030000, size, size, LR_DEFAULTCOLOR));
+            unique_hicon icon(CreateIconFromResourceEx(const_cast<BYTE*>(image.data), image.size, TRUE, 0x00030000,
+                                                       size, size, LR_DEFAULTCOLOR));
             ASSERT_TRUE(icon);
             ICONINFO info{};
             ASSERT_TRUE(GetIconInfo(icon.get(), &info));
@@ -288,8 +288,7 @@ TEST_F(ResourcesTest, TheWindowLoadsTheBestIconForEachSystemSize) {
     ASSERT_NE(nullptr, group.data);
     for (int size : {16, 32, 48, 128}) {
         SCOPED_TRACE(size);
-        const int id = LookupIconIdFromDirectoryEx(const_cast<BYTE*>(group.data), TRUE, size, size,
-                                                   LR_DEFAULTCOLOR);
+        const int id = LookupIconIdFromDirectoryEx(const_cast<BYTE*>(group.data), TRUE, size, size, LR_DEFAULTCOLOR);
         ASSERT_NE(0, id);
         for (const GroupIconEntry& entry : GroupEntries(group)) {
             if (entry.id == id) {
@@ -335,9 +334,7 @@ TEST_F(ResourcesTest, OneManifestAsksForAdministratorCommonControlsSixUtf8AndPer
     for (const char* needle : {"level=\"requireAdministrator\" uiAccess=\"false\"",
                                "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
                                "processorArchitecture=\"*\" publicKeyToken=\"6595b64144ccf1df\"",
-                               ">UTF-8</activeCodePage>",
-                               ">true</dpiAware>",
-                               ">PerMonitorV2</dpiAwareness>"}) {
+                               ">UTF-8</activeCodePage>", ">true</dpiAware>", ">PerMonitorV2</dpiAwareness>"}) {
         EXPECT_NE(std::string::npos, text.find(needle)) << needle;
     }
 }

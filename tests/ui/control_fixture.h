@@ -41,8 +41,8 @@ public:
         BITMAPINFO info = {};
         info.bmiHeader = {sizeof(BITMAPINFOHEADER), m_width, -m_height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         m_dc.reset(::CreateCompatibleDC(nullptr));
-        m_bitmap.reset(::CreateDIBSection(m_dc.get(), &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits),
-                                          nullptr, 0));
+        m_bitmap.reset(
+            ::CreateDIBSection(m_dc.get(), &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0));
         m_selectBitmap.emplace(m_dc.get(), m_bitmap.get());
         ::SendMessageA(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(m_dc.get()), PRF_CLIENT);
         ::GdiFlush();
@@ -60,7 +60,8 @@ public:
     }
     // The smallest rectangle holding every pixel of colour at least inset pixels inside the edges.
     RECT Bounds(COLORREF colour, int inset) const {
-        return BoundsWhere([&](COLORREF seen) { return seen == colour; }, {inset, inset, m_width - inset, m_height - inset});
+        return BoundsWhere([&](COLORREF seen) { return seen == colour; },
+                           {inset, inset, m_width - inset, m_height - inset});
     }
     // The smallest rectangle holding every pixel of area that is not of colour.
     RECT BoundsOfOther(COLORREF colour, const RECT& area) const {

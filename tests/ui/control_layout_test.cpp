@@ -5,7 +5,9 @@
 #include "ui/control_layout.h"
 
 namespace {
-bool Same(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }
+bool Same(const RECT& a, const RECT& b) {
+    return ::EqualRect(&a, &b) != FALSE;
+}
 std::string Text(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
@@ -60,21 +62,42 @@ TEST(LayoutIconButton, CaptionAndIconRectanglesForEachLayout) {
     tooSmall.iconMargin = 0;
 
     const Case cases[] = {
-        {"main dialog button: centred on one line", MainDialogButton(156, 25), {3, 0, 35, 25}, {0, 0, 156, 25},
+        {"main dialog button: centred on one line",
+         MainDialogButton(156, 25),
+         {3, 0, 35, 25},
+         {0, 0, 156, 25},
          DT_SINGLELINE | DT_VCENTER | DT_CENTER},
-        {"pressed: one pixel right and down", pressed, {4, 1, 36, 26}, {1, 1, 157, 26},
+        {"pressed: one pixel right and down",
+         pressed,
+         {4, 1, 36, 26},
+         {1, 1, 157, 26},
          DT_SINGLELINE | DT_VCENTER | DT_CENTER},
-        {"pressed at 150%: the scaled offset right and down", pressedAt150, {7, 2, 55, 40}, {2, 2, 236, 40},
+        {"pressed at 150%: the scaled offset right and down",
+         pressedAt150,
+         {7, 2, 55, 40},
+         {2, 2, 236, 40},
          DT_SINGLELINE | DT_VCENTER | DT_CENTER},
-        {"attached: icon 20 from the left, caption from 62", AttachedButton(200, 40), {20, 4, 52, 36},
-         {62, 0, 200, 40}, DT_SINGLELINE | DT_VCENTER},
-        {"second text: caption in the upper half", withSecond, {20, 4, 52, 36}, {62, 0, 200, 20},
+        {"attached: icon 20 from the left, caption from 62",
+         AttachedButton(200, 40),
+         {20, 4, 52, 36},
+         {62, 0, 200, 40},
+         DT_SINGLELINE | DT_VCENTER},
+        {"second text: caption in the upper half",
+         withSecond,
+         {20, 4, 52, 36},
+         {62, 0, 200, 20},
          DT_SINGLELINE | DT_BOTTOM},
-        {"stacked: icon above, caption below", stacked, {34, 5, 66, 37}, {0, 41, 100, 80},
+        {"stacked: icon above, caption below",
+         stacked,
+         {34, 5, 66, 37},
+         {0, 41, 100, 80},
          DT_WORD_ELLIPSIS | DT_CENTER},
         {"caption position", positioned, {3, 0, 35, 25}, {3, 4, 156, 25}, DT_SINGLELINE},
         {"no prefix", noPrefix, {3, 0, 35, 25}, {0, 0, 156, 25}, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX},
-        {"icon larger than the button: clipped from the edge", tooSmall, {0, 0, 20, 16}, {42, 0, 20, 16},
+        {"icon larger than the button: clipped from the edge",
+         tooSmall,
+         {0, 0, 20, 16},
+         {42, 0, 20, 16},
          DT_SINGLELINE | DT_VCENTER},
     };
     for (const Case& c : cases) {

@@ -123,7 +123,8 @@ TEST_F(ScaledControls, AButtonsIconIsDrawnAtTheScaledSizeAndMargin) {
     const COLORREF face = picture.At(1, 1);  // the parent's pixels, where nothing is drawn
     const int margin = ScaleToDpi(20, m_scale->dpi);
     const int size = ScaleToDpi(32, m_scale->dpi);
-    const RECT icon = picture.BoundsOfOther(face, {0, 0, margin + size + ScaleToDpi(5, m_scale->dpi), picture.Height()});
+    const RECT icon =
+        picture.BoundsOfOther(face, {0, 0, margin + size + ScaleToDpi(5, m_scale->dpi), picture.Height()});
     EXPECT_GE(icon.left, margin);
     EXPECT_LE(icon.right, margin + size);
     EXPECT_GE(icon.right - icon.left, size * 3 / 4) << "the icon fills most of its " << size << "-pixel square";
