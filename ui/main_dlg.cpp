@@ -14,16 +14,18 @@ CMainDlg::CMainDlg(ISystemControl& system) : CDialogImpl(IDD_MAINDLG), m_system(
 
 CMainDlg::~CMainDlg() = default;
 
-BOOL CMainDlg::PreTranslateMessage(MSG* message) { return ::IsDialogMessageA(m_hWnd, message); }
+BOOL CMainDlg::PreTranslateMessage(MSG* message) {
+    return ::IsDialogMessageA(m_hWnd, message);
+}
 
-BOOL CMainDlg::OnIdle() { return FALSE; }
+BOOL CMainDlg::OnIdle() {
+    return FALSE;
+}
 
 // The message map. Everything not listed goes to the system's default dialog procedure.
 bool CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
-    case WM_INITDIALOG:
-        result = OnInitDialog();
-        return true;
+    case WM_INITDIALOG: result = OnInitDialog(); return true;
     case WM_ERASEBKGND:
         OnEraseBackground(reinterpret_cast<HDC>(wParam));
         result = 1;
@@ -37,18 +39,11 @@ bool CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lP
     case WM_COMMAND:
         if (HIWORD(wParam) != BN_CLICKED) return false;
         switch (LOWORD(wParam)) {
-        case IDC_BOOST:
-            OnBoost();
-            return true;
-        case IDC_RESTORE:
-            OnRestore();
-            return true;
+        case IDC_BOOST: OnBoost(); return true;
+        case IDC_RESTORE: OnRestore(); return true;
         case IDC_CLOSE:
-        case IDC_MINIMIZE:
-            OnHide();
-            return true;
-        default:
-            return false;
+        case IDC_MINIMIZE: OnHide(); return true;
+        default: return false;
         }
     case WM_MEASUREITEM:
         reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(LogRowHeight());
@@ -65,9 +60,7 @@ bool CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lP
         result = 0;
         return true;
     }
-    case WM_DRAWITEM:
-        OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return true;
+    case WM_DRAWITEM: OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return true;
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (header->idFrom != IDC_LOG_LIST || header->code != LVN_DELETEITEM) return false;

@@ -71,7 +71,8 @@ int ReportWindow() {
     GUITHREADINFO gui = {};
     gui.cbSize = sizeof(gui);
     ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &gui);
-    std::printf("focus=%d\nactive=%d\n", gui.hwndFocus ? ::GetDlgCtrlID(gui.hwndFocus) : 0, gui.hwndActive == dialog ? 1 : 0);
+    std::printf("focus=%d\nactive=%d\n", gui.hwndFocus ? ::GetDlgCtrlID(gui.hwndFocus) : 0,
+                gui.hwndActive == dialog ? 1 : 0);
     PrintRect("rect", rect);
     PrintRect("workarea", workArea);
     std::printf("exstyle=0x%lx\n", static_cast<unsigned long>(::GetWindowLongPtrA(dialog, GWL_EXSTYLE)));
@@ -82,7 +83,8 @@ int ReportWindow() {
     PrintControl(dialog, "minimize", IDC_MINIMIZE);
     PrintControl(dialog, "log", IDC_LOG_LIST);
     PrintControl(dialog, "caption", IDC_CAPTION);
-    std::printf("log_count=%ld\n", static_cast<long>(::SendMessageA(::GetDlgItem(dialog, IDC_LOG_LIST), LVM_GETITEMCOUNT, 0, 0)));
+    std::printf("log_count=%ld\n",
+                static_cast<long>(::SendMessageA(::GetDlgItem(dialog, IDC_LOG_LIST), LVM_GETITEMCOUNT, 0, 0)));
     char title[256] = {};
     ::GetWindowTextA(dialog, title, sizeof(title));
     std::printf("title=%s\n", title);
@@ -170,9 +172,8 @@ int ServiceCommand(const char* action, const char* name, const char* path) {
     if (!manager) return 1;
     if (std::strcmp(action, "create") == 0) {
         unique_schandle service(::CreateServiceA(manager.get(), name, name, SERVICE_ALL_ACCESS,
-                                                 SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
-                                                 SERVICE_ERROR_IGNORE, path, nullptr, nullptr, nullptr, nullptr,
-                                                 nullptr));
+                                                 SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE,
+                                                 path, nullptr, nullptr, nullptr, nullptr, nullptr));
         return service && ::StartServiceA(service.get(), 0, nullptr) ? 0 : 1;
     }
     unique_schandle service(::OpenServiceA(manager.get(), name, SERVICE_ALL_ACCESS));
