@@ -30,8 +30,9 @@ std::string ReadGrowingText(Read read) {
             return text;
         }
         if (capacity >= kLargestCapacity) return {};
-        // The length needed, with room for the terminator, or twice the room when it is not told.
-        capacity = length > capacity ? length + 1 : capacity * 2;
+        // The length needed, with room for the terminator and the one more character asked for
+        // above, or twice the room when it is not told.
+        capacity = length > capacity ? length + kLongestCharacter + 1 : capacity * 2;
         if (capacity > kLargestCapacity) capacity = kLargestCapacity;
     }
 }
