@@ -9,4 +9,6 @@ build=${1:-"$root/build"}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" "$@"
+# A test that times out runs once more: under heavy load a Wine test process now and then stops
+# making progress (seen in different tests that finish in seconds alone); a real hang fails twice.
+ctest --output-on-failure -j"$(nproc)" --repeat after-timeout:2 "$@"

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "ui/bold_text_static.h"
@@ -120,11 +121,23 @@ TEST_F(ScaledControls, AButtonsIconIsDrawnAtTheScaledSizeAndMargin) {
     ::SetWindowPos(plain, nullptr, 0, 0, ScaleToDpi(200, m_scale->dpi), ScaleToDpi(40, m_scale->dpi),
                    SWP_NOMOVE | SWP_NOZORDER);
     const Picture picture(plain);
-    const COLORREF face = picture.At(1, 1);  // the parent's pixels, where nothing is drawn
     const int margin = ScaleToDpi(20, m_scale->dpi);
     const int size = ScaleToDpi(32, m_scale->dpi);
-    const RECT icon =
-        picture.BoundsOfOther(face, {0, 0, margin + size + ScaleToDpi(5, m_scale->dpi), picture.Height()});
+    // The face is a vertical gradient: on each row, the pixel just inside the left border is the
+    // face's colour there, and the icon is what differs from it.
+    const int line = m_scale->line;
+    const int searchRight = margin + size + ScaleToDpi(5, m_scale->dpi);
+    RECT icon = {searchRight, picture.Height(), 0, 0};
+    for (int y = line; y < picture.Height() - line; ++y) {
+        const COLORREF face = picture.At(line, y);
+        for (int x = line; x < searchRight; ++x) {
+            if (picture.At(x, y) == face) continue;
+            icon.left = std::min<LONG>(icon.left, x);
+            icon.right = std::max<LONG>(icon.right, x + 1);
+            icon.top = std::min<LONG>(icon.top, y);
+            icon.bottom = std::max<LONG>(icon.bottom, y + 1);
+        }
+    }
     EXPECT_GE(icon.left, margin);
     EXPECT_LE(icon.right, margin + size);
     EXPECT_GE(icon.right - icon.left, size * 3 / 4) << "the icon fills most of its " << size << "-pixel square";
