@@ -126,6 +126,11 @@ std::unique_ptr<PendingStateLines> PendingStateLines::Open(const std::string& pa
         line.text = std::string(TrimLine(line.text.substr(0, line.text.find('\0'))));
         return line.text.empty();
     });
+    // A file without a line (a phase that changed nothing) has nothing left to undo.
+    if (lines.empty()) {
+        file.reset();
+        RemoveFile(path);
+    }
     return std::unique_ptr<PendingStateLines>(new PendingStateLines(path, std::move(file), std::move(lines)));
 }
 

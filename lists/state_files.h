@@ -50,7 +50,7 @@ std::vector<std::string> ReadStateLines(const std::string& path);
 // A state file the restore works through from its last line up. Once a line has been dealt with
 // it is cut off the end of the file and the cut flushed, so a restore that ends midway (a crash,
 // Exit, a power cut) resumes at the next start with exactly the lines not yet dealt with. The file
-// goes with its last line.
+// goes with its last line, and one without a line at once.
 class PendingStateLines {
 public:
     // The lines of the file at path, read as ReadStateLines reads them; null when the file cannot

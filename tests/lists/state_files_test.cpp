@@ -127,6 +127,22 @@ TEST(PendingStateLines, ReadsAReadOnlyFileAndStopsALineAtAZeroByte) {
     EXPECT_FALSE(FileExists(path));
 }
 
+// A phase that changed nothing leaves an empty file behind; the restore has nothing to undo there and
+// must not leave it lying about, or the program would count as still boosted.
+TEST(PendingStateLines, AFileWithoutALineIsRemovedAtOnce) {
+    const std::string contents[] = {"", "\r\n \r\n", std::string("\0\0\0", 3)};
+    for (const std::string& content : contents) {
+        SCOPED_TRACE(testing::PrintToString(content));
+        ScratchFolder folder;
+        const std::string path = folder / kServicesStoppedFile;
+        ASSERT_TRUE(WriteBytes(path, content));
+        const auto lines = PendingStateLines::Open(path);
+        ASSERT_TRUE(lines);
+        EXPECT_TRUE(lines->Empty());
+        EXPECT_FALSE(FileExists(path));
+    }
+}
+
 TEST(PendingStateLines, AFileThatCannotBeOpenedForWritingIsNotWorkedThrough) {
     ScratchFolder folder;
     const std::string path = folder / kServicesStoppedFile;
