@@ -137,6 +137,27 @@ TEST_F(RestoreWithFake, EachLineLeavesItsFileWhenItIsDealtWith) {
         seen);
 }
 
+// A boost phase that changed nothing leaves its file empty (or with blank lines only): the restore
+// still removes it, so the next start finds nothing to undo.
+TEST_F(RestoreWithFake, StateFilesWithoutLinesAreRemoved) {
+    for (const char* content : {"", "\r\n  \r\n\r\n"}) {
+        SCOPED_TRACE(std::string("content of ") + std::to_string(std::char_traits<char>::length(content)) + " bytes");
+        for (const char* file : {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile}) {
+            folder.Write(file, content);
+        }
+        log.lines.clear();
+        Restore();
+        EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG12"), Gap(), Stamped("LNG14"),
+                                        Stamped("LNG17"), Gap(), Stamped("LNG14"), Stamped("LNG38")}),
+                  log.lines);
+        for (const char* file : {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile}) {
+            EXPECT_FALSE(folder.Exists(file)) << file;
+        }
+        EXPECT_TRUE(system.startRequests.empty());
+        EXPECT_TRUE(system.launched.empty());
+    }
+}
+
 TEST_F(RestoreWithFake, GivesEveryInstanceItsFormerClassAndIgnoresLinesThatAreNoPathAndClass) {
     folder.Write(kRaisedPriorityFile,
                  "C:\\games\\game.exe|*|*|*|64\r\n"  // the upper of two lines for one path wins
