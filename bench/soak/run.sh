@@ -27,8 +27,10 @@ ENDED=soak_ended.exe
 RAISED=soak_raised.exe
 NORMAL_PRIORITY=0x20
 run=$(mktemp -d "$build/bench-soak.XXXXXX")
+app=$run
+TARVELO_SOURCE_DIR=$root
 failures=0
-. "$root/tests/e2e/e2e_lib.sh"
+. "$root/tests/e2e/helpers.sh"
 
 cleanup() {
     probe kill tarvelo.exe >/dev/null
