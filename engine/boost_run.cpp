@@ -12,8 +12,9 @@ namespace {
 // Runs a phase with its state file; without one the phase changes nothing, since a change nobody
 // recorded could never be undone, and says so.
 template <typename Phase>
-void RunRecordedPhase(ILogSink& log, const std::string& folder, const char* fileName, Phase phase) {
-    if (const auto file = CreateStateFile(folder, fileName)) {
+void RunRecordedPhase(ILogSink& log, const std::string& folder, const char* fileName, Phase phase,
+                      EarlierLines earlier = EarlierLines::Dropped) {
+    if (const auto file = CreateStateFile(folder, fileName, earlier)) {
         phase(*file);
     } else {
         LogRecordNotWritten(log, fileName);
@@ -36,8 +37,10 @@ void RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, co
 
     LogGap(log);
     LogText(log, log_key::kProgramsHeader);
-    RunRecordedPhase(log, folder, kProcessStoppedFile,
-                     [&](StateFile& file) { EndListedProcesses(system, log, lists, file); });
+    // Programs a restore could not start yet (the desktop's shell was not there) stay recorded.
+    RunRecordedPhase(
+        log, folder, kProcessStoppedFile, [&](StateFile& file) { EndListedProcesses(system, log, lists, file); },
+        EarlierLines::Kept);
     LogText(log, log_key::kProgramsEnded);
 
     LogGap(log);

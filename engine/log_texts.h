@@ -29,6 +29,8 @@ inline constexpr const char* kPriorityRestored = "LNG39";    // executable file 
 inline constexpr const char* kRecordNotWritten = "LNG41";    // state file name
 inline constexpr const char* kServiceNotRestored = "LNG42";  // service name
 inline constexpr const char* kProgramNotRestored = "LNG43";  // executable file name
+inline constexpr const char* kProgramsLaunchLater = "LNG44";
+inline constexpr const char* kPriorityRefused = "LNG45";  // executable file name, the recorded class
 }  // namespace log_key
 
 // A time-stamped line: the language text of key, filled with arguments when there are any.

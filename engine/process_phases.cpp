@@ -56,7 +56,9 @@ void RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostList
         // Without its path a program's former class could never be given back.
         if (process.path.empty() || !AnyEntryMatches(lists.highPriority, SubjectsOf(system, process))) continue;
         const DWORD formerClass = system.GetPriorityClass(process.id);
-        if (formerClass == 0) continue;
+        // Realtime is the one class above high: "raising" it would lower it, and a restore gives
+        // back no class a user without administrator rights could not set.
+        if (formerClass == 0 || formerClass == REALTIME_PRIORITY_CLASS) continue;
         const ChangeOutcome outcome =
             MakeRecordedChange(raisedFile, PriorityStateLine(process.path, static_cast<long>(formerClass)),
                                [&] { return system.SetPriorityClass(process.id, kHighPriorityClass); });

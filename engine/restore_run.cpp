@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "app/file_services.h"
@@ -21,6 +23,11 @@ constexpr std::uint64_t kStopWaitBudgetMs = 30000;
 constexpr DWORD kLeastPollMs = 250;
 constexpr DWORD kMostPollMs = 5000;
 constexpr DWORD kPollsPerWaitHint = 10;
+// How long the restore waits for the desktop's shell before it keeps its programs for the next
+// restore. At sign-in the logon task can start this program while Explorer is still making the
+// desktop, which on a slow disk with many start-up programs takes some seconds; half a minute
+// covers that, and the programs are not lost past it, only started later.
+constexpr DWORD kDesktopShellWaitMs = 30000;
 
 // The time the restore has left for waiting on stopping services.
 class StopWaitBudget {
@@ -56,18 +63,20 @@ bool BeginRestorePhase(ILogSink& log, const std::string& path, const char* heade
     return true;
 }
 
-// One phase over a state file worked line by line from the last up: dealWithLast acts on the last
-// line and drops it from the file. A file that cannot be opened is left for the next restore: its
-// records are not thrown away unread.
-template <typename DealWithLast>
-void RunLineByLinePhase(ILogSink& log, const std::string& folder, const char* fileName, const char* headerKey,
-                        const char* closingKey, DealWithLast dealWithLast) {
+// One phase over a state file worked line by line from the last up: workThrough deals with the
+// lines from the last up, dropping each from the file, and says whether it got through them all.
+// A file that cannot be opened is left for the next restore: its records are not thrown away
+// unread. True when the phase left no line for a later restore.
+template <typename WorkThrough>
+bool RunLineByLinePhase(ILogSink& log, const std::string& folder, const char* fileName, const char* headerKey,
+                        const char* closingKey, WorkThrough workThrough) {
     const std::string path = JoinPath(folder, fileName);
-    if (!BeginRestorePhase(log, path, headerKey)) return;
+    if (!BeginRestorePhase(log, path, headerKey)) return true;
     if (const auto lines = PendingStateLines::Open(path)) {
-        while (!lines->Empty()) dealWithLast(*lines);
+        if (!workThrough(*lines)) return false;
     }
     LogText(log, closingKey);
+    return true;
 }
 
 // A running (or starting, or paused) service needs nothing and gets no line; one that is gone,
@@ -88,32 +97,60 @@ void RestoreLastService(ISystemControl& system, ILogSink& log, StopWaitBudget& b
 
 // Dropped before the launch: a launch cannot be taken back, so a crash between the two must lose
 // it rather than start the program twice.
-void RelaunchLastProgram(ISystemControl& system, ILogSink& log, PendingStateLines& lines) {
+void RelaunchLastProgram(IProgramLauncher& launcher, ILogSink& log, PendingStateLines& lines) {
     const std::string path = lines.Last();
     lines.DropLast();
-    const bool launched = system.LaunchProgram(path);
+    const bool launched = launcher.Launch(path);
     LogText(log, launched ? log_key::kProgramLaunched : log_key::kProgramNotRestored, {FileNameFromPath(path)});
 }
 
+// Programs start only through the desktop user's shell, never from this elevated program. Without
+// the shell every line stays in the file for the next restore, and one line says so. False then.
+bool RelaunchPrograms(ISystemControl& system, ILogSink& log, PendingStateLines& lines) {
+    if (lines.Empty()) return true;
+    const auto launcher = system.ReachDesktopLauncher(kDesktopShellWaitMs);
+    if (!launcher) {
+        LogText(log, log_key::kProgramsLaunchLater);
+        return false;
+    }
+    while (!lines.Empty()) RelaunchLastProgram(*launcher, log, lines);
+    return true;
+}
+
+// The classes a boost can have found and so a restore may give back: those any user may set.
+// Realtime is left out, since a boost never records it (and no user without administrator rights
+// can set it), so a line asking for it was not written by a boost.
+bool IsRestorableClass(long priorityClass) {
+    static constexpr long kRestorable[] = {IDLE_PRIORITY_CLASS, BELOW_NORMAL_PRIORITY_CLASS, NORMAL_PRIORITY_CLASS,
+                                           ABOVE_NORMAL_PRIORITY_CLASS, HIGH_PRIORITY_CLASS};
+    return std::find(std::begin(kRestorable), std::end(kRestorable), priorityClass) != std::end(kRestorable);
+}
+
 // Executable path -> former class. Read from the last line up, so of two lines for one path the
-// upper one wins. A line that is no priority line is ignored.
-std::map<std::string, long> FormerClasses(const std::vector<std::string>& lines) {
+// upper one wins. A line that is no priority line is ignored; one whose class a boost could not
+// have recorded is refused and reported, and goes with the file like every other line.
+std::map<std::string, long> FormerClasses(ILogSink& log, const std::vector<std::string>& lines) {
     std::map<std::string, long> classes;
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
         PriorityRecord record;
-        if (ParsePriorityStateLine(*line, record)) classes[record.path] = record.priorityClass;
+        if (!ParsePriorityStateLine(*line, record)) continue;
+        if (IsRestorableClass(record.priorityClass)) {
+            classes[record.path] = record.priorityClass;
+        } else {
+            LogText(log, log_key::kPriorityRefused,
+                    {FileNameFromPath(record.path), std::to_string(record.priorityClass)});
+        }
     }
     return classes;
 }
 
 // Every running instance of a recorded program gets its former class back; paths compare in any case.
 void RestorePriorities(ISystemControl& system, ILogSink& log, const std::vector<std::string>& lines) {
-    const std::map<std::string, long> classes = FormerClasses(lines);
+    const std::map<std::string, long> classes = FormerClasses(log, lines);
     for (const ProcessInfo& process : system.EnumerateProcesses()) {
         const std::string path = LowerCase(process.path);
         for (const auto& [recordedPath, formerClass] : classes) {
             if (LowerCase(recordedPath) != path) continue;
-            // A class that is no valid class (0 from a line without a number) is refused here.
             if (system.SetPriorityClass(process.id, static_cast<DWORD>(formerClass))) {
                 LogText(log, log_key::kPriorityRestored, {FileNameFromPath(process.path)});
             }
@@ -124,17 +161,23 @@ void RestorePriorities(ISystemControl& system, ILogSink& log, const std::vector<
 
 }  // namespace
 
-void RunRestorePhases(ISystemControl& system, ILogSink& log, const std::string& folder) {
+RestoreOutcome RunRestorePhases(ISystemControl& system, ILogSink& log, const std::string& folder) {
     StopWaitBudget budget(system);
     RunLineByLinePhase(log, folder, kServicesStoppedFile, log_key::kServicesHeader, log_key::kServicesStarted,
-                       [&](PendingStateLines& lines) { RestoreLastService(system, log, budget, lines); });
-    RunLineByLinePhase(log, folder, kProcessStoppedFile, log_key::kProgramsHeader, log_key::kProgramsLaunched,
-                       [&](PendingStateLines& lines) { RelaunchLastProgram(system, log, lines); });
+                       [&](PendingStateLines& lines) {
+                           while (!lines.Empty()) RestoreLastService(system, log, budget, lines);
+                           return true;
+                       });
+    const bool programsDone =
+        RunLineByLinePhase(log, folder, kProcessStoppedFile, log_key::kProgramsHeader, log_key::kProgramsLaunched,
+                           [&](PendingStateLines& lines) { return RelaunchPrograms(system, log, lines); });
+    const RestoreOutcome outcome = programsDone ? RestoreOutcome::Done : RestoreOutcome::ProgramsKept;
 
     // Worked as a whole: giving a program its former class twice does no harm.
     const std::string priorityPath = JoinPath(folder, kRaisedPriorityFile);
-    if (!BeginRestorePhase(log, priorityPath, log_key::kProgramsHeader)) return;
+    if (!BeginRestorePhase(log, priorityPath, log_key::kProgramsHeader)) return outcome;
     RestorePriorities(system, log, ReadStateLines(priorityPath));
     RemoveFile(priorityPath);  // a file that stays is worked through again by the next restore
     LogText(log, log_key::kPrioritiesRestored);
+    return outcome;
 }

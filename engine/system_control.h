@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,15 @@ struct ServiceStatus {
 
 inline constexpr DWORD kHighPriorityClass = HIGH_PRIORITY_CLASS;
 inline constexpr std::size_t kMemoryBlockSize = 1024 * 1024;
+
+// Starts programs as the desktop user, for one run of launches.
+class IProgramLauncher {
+public:
+    virtual ~IProgramLauncher() = default;
+    // Starts a program by its path, without any error box of the shell's own; true when it was
+    // started. False when the file is gone or the start failed.
+    virtual bool Launch(const std::string& path) = 0;
+};
 
 class ISystemControl {
 public:
@@ -72,9 +82,11 @@ public:
     virtual std::byte* AllocateMemoryBlock() = 0;
     virtual void FreeMemoryBlock(std::byte* block) = 0;
 
-    // Starts a program by its path, as the desktop user, without any error box of the shell's own;
-    // true when it was started. False when the file is gone or the start failed.
-    virtual bool LaunchProgram(const std::string& path) = 0;
+    // A launcher that starts programs through the desktop user's own shell, so they run with that
+    // user's rights and never with this program's. Reaching the shell is the costly part, so one
+    // launcher serves a whole run. When the shell is not there yet (the logon task can start this
+    // program before the desktop exists), waits for it up to waitMs; null when it did not come.
+    virtual std::unique_ptr<IProgramLauncher> ReachDesktopLauncher(DWORD waitMs) = 0;
 
     // Milliseconds on a steady clock, and a pause of the calling thread: what waiting for a
     // service to stop is measured and done with.

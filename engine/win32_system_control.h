@@ -22,7 +22,7 @@ public:
     std::byte* AllocateMemoryBlock() override;
     void FreeMemoryBlock(std::byte* block) override;
 
-    bool LaunchProgram(const std::string& path) override;
+    std::unique_ptr<IProgramLauncher> ReachDesktopLauncher(DWORD waitMs) override;
 
     std::uint64_t TickCount() override;
     void Pause(DWORD milliseconds) override;

@@ -41,6 +41,28 @@ bool ReadOpenFile(HANDLE file, std::string& content) {
     return true;
 }
 
+// Ends the file's last line with a line break when it has none (a line cut short), so that a line
+// written after it stays a line of its own; length grows by what was added.
+bool EndsLastLine(HANDLE file, LONGLONG& length) {
+    if (length == 0) return true;
+    LARGE_INTEGER lastByte{};
+    lastByte.QuadPart = length - 1;
+    char last = 0;
+    DWORD read = 0;
+    if (!::SetFilePointerEx(file, lastByte, nullptr, FILE_BEGIN) || !::ReadFile(file, &last, 1, &read, nullptr) ||
+        read != 1) {
+        return false;
+    }
+    if (last == '\n') return true;
+    DWORD written = 0;
+    if (!::WriteFile(file, kLineEnd.data(), static_cast<DWORD>(kLineEnd.size()), &written, nullptr) ||
+        written != kLineEnd.size()) {
+        return false;
+    }
+    length += static_cast<LONGLONG>(kLineEnd.size());
+    return true;
+}
+
 }  // namespace
 
 bool StateFile::WriteLine(std::string_view text) {
@@ -78,11 +100,19 @@ bool StateFile::CutAt(LONGLONG length) {
            ::FlushFileBuffers(m_file.get());
 }
 
-std::unique_ptr<StateFile> CreateStateFile(const std::string& folder, const std::string& fileName) {
-    unique_hfile file(::CreateFileA(JoinPath(folder, fileName).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+std::unique_ptr<StateFile> CreateStateFile(const std::string& folder, const std::string& fileName,
+                                           EarlierLines earlier) {
+    const bool keep = earlier == EarlierLines::Kept;
+    unique_hfile file(::CreateFileA(JoinPath(folder, fileName).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ, nullptr, keep ? OPEN_ALWAYS : CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return nullptr;
-    return std::make_unique<StateFile>(std::move(file), fileName);
+    LARGE_INTEGER length{};
+    if (keep && (!::GetFileSizeEx(file.get(), &length) || !EndsLastLine(file.get(), length.QuadPart) ||
+                 !::SetFilePointerEx(file.get(), length, nullptr, FILE_BEGIN))) {
+        return nullptr;
+    }
+    return std::make_unique<StateFile>(std::move(file), fileName, length.QuadPart);
 }
 
 std::string PriorityStateLine(std::string_view path, long priorityClass) {

@@ -20,7 +20,9 @@ inline constexpr std::string_view kPrioritySeparator = "|*|*|*|";
 // A state file a boost phase records its changes in, each line written before its change is made.
 class StateFile {
 public:
-    StateFile(unique_hfile file, std::string fileName) : m_file(std::move(file)), m_fileName(std::move(fileName)) {}
+    // length: the bytes already in the file, which stay; new lines follow them.
+    StateFile(unique_hfile file, std::string fileName, LONGLONG length = 0)
+        : m_file(std::move(file)), m_fileName(std::move(fileName)), m_length(length), m_lastLineStart(length) {}
     const std::string& FileName() const { return m_fileName; }
     // Writes text + CR LF and flushes it to disk. False when it could not be written whole; a
     // line written only in part is cut off again (as far as the disk allows).
@@ -38,8 +40,13 @@ private:
     LONGLONG m_lastLineStart = 0;  // where the line last written begins
 };
 
-// Creates (or empties) folder\fileName for writing; null when it cannot be created.
-std::unique_ptr<StateFile> CreateStateFile(const std::string& folder, const std::string& fileName);
+enum class EarlierLines {
+    Dropped,  // the file starts empty
+    Kept,     // lines a restore left for later stay, and the new ones follow them
+};
+// Creates folder\fileName for writing, or opens it as earlier says; null when that fails.
+std::unique_ptr<StateFile> CreateStateFile(const std::string& folder, const std::string& fileName,
+                                           EarlierLines earlier = EarlierLines::Dropped);
 // path + "|*|*|*|" + the class in decimal.
 std::string PriorityStateLine(std::string_view path, long priorityClass);
 

@@ -61,7 +61,7 @@ public:
 
     // The runs, on worker threads.
     void RunBoost();
-    void RunRestore();
+    bool RunRestore();  // false when records are kept for a later restore
     void RestoreWorker();
     void StartupRestoreWorker();  // RestoreWorker, then the first start's balloon is due
 

@@ -94,15 +94,16 @@ std::string CMainDlg::LookupText(const std::string& key) const {
     return g_languageTable.Lookup(key);
 }
 
-void CMainDlg::RunRestore() {
-    RunRestorePhases(m_system, *this, GetModuleFolder());
+bool CMainDlg::RunRestore() {
+    return RunRestorePhases(m_system, *this, GetModuleFolder()) == RestoreOutcome::Done;
 }
 
-// On the restore thread, also at start-up; afterwards only the boost is offered.
+// On the restore thread, also at start-up; afterwards the boost is offered, and the restore too
+// while programs wait for the desktop's shell.
 void CMainDlg::RestoreWorker() {
     SetCommandButtons(false, false);
-    RunRestore();
-    SetCommandButtons(true, false);
+    const bool done = RunRestore();
+    SetCommandButtons(true, !done);
     SetTrayPicture(TrayPicture::Normal);
     FitLogColumn();
 }

@@ -52,13 +52,29 @@ public:
     std::uint64_t TotalPhysicalMemory() override { return m_real.TotalPhysicalMemory(); }
     std::byte* AllocateMemoryBlock() override { return m_real.AllocateMemoryBlock(); }
     void FreeMemoryBlock(std::byte* block) override { m_real.FreeMemoryBlock(block); }
-    bool LaunchProgram(const std::string& path) override {
-        return Change([&] { return m_real.LaunchProgram(path); });
+    std::unique_ptr<IProgramLauncher> ReachDesktopLauncher(DWORD waitMs) override {
+        auto real = m_real.ReachDesktopLauncher(waitMs);
+        if (!real) return nullptr;
+        return std::make_unique<CountedLauncher>(*this, std::move(real));
     }
     std::uint64_t TickCount() override { return m_real.TickCount(); }
     void Pause(DWORD milliseconds) override { m_real.Pause(milliseconds); }
 
 private:
+    // Each launch is a change like any other.
+    class CountedLauncher final : public IProgramLauncher {
+    public:
+        CountedLauncher(CrashingSystem& system, std::unique_ptr<IProgramLauncher> real)
+            : m_system(system), m_real(std::move(real)) {}
+        bool Launch(const std::string& path) override {
+            return m_system.Change([&] { return m_real->Launch(path); });
+        }
+
+    private:
+        CrashingSystem& m_system;
+        std::unique_ptr<IProgramLauncher> m_real;
+    };
+
     template <typename MakeChange>
     bool Change(MakeChange makeChange) {
         ++m_changes;

@@ -2,7 +2,7 @@
 // A system of services, processes and memory held in plain records, for what Wine cannot produce:
 // a service that refuses to stop or to start, one that stays stopping, a process that cannot be
 // opened or is critical, a process id given to another program, a realtime class, no snapshot, a
-// machine of 8 GiB, a heap that gives out, a launch that fails. It behaves like the real calls (a
+// machine of 8 GiB, a heap that gives out, a launch that fails, a desktop shell not there yet. It behaves like the real calls (a
 // stop request to a stopped service fails, SetPriorityClass refuses an invalid class) and records
 // what the engine asked of it. Its clock moves only when the engine pauses.
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -166,11 +167,21 @@ public:
         if (!zeroed) ++unwrittenBlocksFreed;
     }
 
-    bool LaunchProgram(const std::string& path) override {
-        beforeChange(path);
-        if (std::count(launchFails.begin(), launchFails.end(), path) != 0) return false;
-        launched.push_back(path);
-        return true;
+    // The desktop's shell appears this long after a launcher is asked for; kNever: not at all.
+    static constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t desktopShellAppearsAfterMs = 0;
+    std::vector<DWORD> launcherWaits;  // the wait allowed by each request for a launcher
+
+    // Waits on the fake clock, as the real one waits for Explorer, until the shell appears or the
+    // wait is over.
+    std::unique_ptr<IProgramLauncher> ReachDesktopLauncher(DWORD waitMs) override {
+        launcherWaits.push_back(waitMs);
+        if (desktopShellAppearsAfterMs > waitMs) {
+            now += waitMs;
+            return nullptr;
+        }
+        now += desktopShellAppearsAfterMs;
+        return std::make_unique<Launcher>(*this);
     }
 
     std::uint64_t TickCount() override { return now; }
@@ -180,6 +191,20 @@ public:
     }
 
 private:
+    class Launcher final : public IProgramLauncher {
+    public:
+        explicit Launcher(FakeSystemControl& system) : m_system(system) {}
+        bool Launch(const std::string& path) override {
+            m_system.beforeChange(path);
+            if (std::count(m_system.launchFails.begin(), m_system.launchFails.end(), path) != 0) return false;
+            m_system.launched.push_back(path);
+            return true;
+        }
+
+    private:
+        FakeSystemControl& m_system;
+    };
+
     static constexpr int kUnwritten = 0xCD;
     std::vector<std::byte> m_block = std::vector<std::byte>(kMemoryBlockSize);
 };

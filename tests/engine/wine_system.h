@@ -63,7 +63,9 @@ public:
     std::uint64_t TotalPhysicalMemory() override { return m_totalMemory; }
     std::byte* AllocateMemoryBlock() override { return m_real.AllocateMemoryBlock(); }
     void FreeMemoryBlock(std::byte* block) override { m_real.FreeMemoryBlock(block); }
-    bool LaunchProgram(const std::string& path) override { return m_real.LaunchProgram(path); }
+    std::unique_ptr<IProgramLauncher> ReachDesktopLauncher(DWORD waitMs) override {
+        return m_real.ReachDesktopLauncher(waitMs);
+    }
     std::uint64_t TickCount() override { return m_real.TickCount(); }
     void Pause(DWORD milliseconds) override { m_real.Pause(milliseconds); }
 
