@@ -103,9 +103,8 @@ bool StateFile::CutAt(LONGLONG length) {
 std::unique_ptr<StateFile> CreateStateFile(const std::string& folder, const std::string& fileName,
                                            EarlierLines earlier) {
     const bool keep = earlier == EarlierLines::Kept;
-    unique_hfile file(::CreateFileA(JoinPath(folder, fileName).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ, nullptr, keep ? OPEN_ALWAYS : CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    unique_hfile file(::CreateFileA(JoinPath(folder, fileName).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                    nullptr, keep ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return nullptr;
     LARGE_INTEGER length{};
     if (keep && (!::GetFileSizeEx(file.get(), &length) || !EndsLastLine(file.get(), length.QuadPart) ||

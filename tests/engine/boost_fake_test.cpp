@@ -159,7 +159,9 @@ TEST_F(BoostWithFake, APhaseWhoseRecordCannotBeWrittenStopsAndSaysSo) {
     EXPECT_EQ((std::vector<LogLine>{Stamped("LNG41 services_stopped.lst")}), log.lines);
 }
 
-TEST_F(BoostWithFake, RaisesOnlyProcessesWhoseFormerClassIsKnownAndRecordsIt) {
+// Realtime is the one class above high: such a process is neither "raised" (which would lower it)
+// nor recorded, so no restore is ever asked to set realtime.
+TEST_F(BoostWithFake, RaisesOnlyProcessesWhoseFormerClassIsKnownAndBelowRealtimeAndRecordsIt) {
     folder.Write("process_highPriority.lst", "*,C:\\games\\*,*,*\r\n");
     folder.Write("process_exclusion.lst", "*,*,*,*\r\n");  // plays no part in raising
     system.processes = {Program(21, "realtime.exe", "C:\\games\\realtime.exe", REALTIME_PRIORITY_CLASS),
@@ -172,14 +174,10 @@ TEST_F(BoostWithFake, RaisesOnlyProcessesWhoseFormerClassIsKnownAndRecordsIt) {
     system.processes[4].classReadable = false;
     Boost();
 
-    EXPECT_EQ(
-        "C:\\games\\realtime.exe|*|*|*|256\r\nC:\\games\\normal.exe|*|*|*|32\r\nC:\\games\\high.exe|*|*|*|128\r\n",
-        folder.Read(kRaisedPriorityFile));
-    EXPECT_EQ(
-        (std::vector<LogLine>{Stamped("LNG37 realtime.exe"), Stamped("LNG37 normal.exe"), Stamped("LNG37 high.exe")}),
-        LinesWithKey("LNG37"));
-    const DWORD expected[] = {HIGH_PRIORITY_CLASS, HIGH_PRIORITY_CLASS, HIGH_PRIORITY_CLASS,
-                              IDLE_PRIORITY_CLASS, IDLE_PRIORITY_CLASS, IDLE_PRIORITY_CLASS};
+    EXPECT_EQ("C:\\games\\normal.exe|*|*|*|32\r\nC:\\games\\high.exe|*|*|*|128\r\n", folder.Read(kRaisedPriorityFile));
+    EXPECT_EQ((std::vector<LogLine>{Stamped("LNG37 normal.exe"), Stamped("LNG37 high.exe")}), LinesWithKey("LNG37"));
+    const DWORD expected[] = {REALTIME_PRIORITY_CLASS, HIGH_PRIORITY_CLASS, HIGH_PRIORITY_CLASS,
+                              IDLE_PRIORITY_CLASS,     IDLE_PRIORITY_CLASS, IDLE_PRIORITY_CLASS};
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(expected[i], system.processes[i].priorityClass) << system.processes[i].info.fileName;
     }

@@ -111,7 +111,7 @@ TEST_F(BoostAndRestoreUnderWine, ReturnsEveryServiceAndProgramToItsFormerState) 
     }));
     EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(endMe).size() == 2; }));
     // Started by the desktop's shell (Explorer), not as a child of this elevated process.
-    for (DWORD id : ProcessesOf(endMe)) EXPECT_NE(::GetCurrentProcessId(), ParentOf(id));
+    for (DWORD id : ProcessesOf(endMe)) EXPECT_EQ("explorer.exe", LowerCase(FileNameOfProcess(ParentOf(id))));
     EXPECT_EQ(DWORD{IDLE_PRIORITY_CLASS}, system.GetPriorityClass(raised));
     for (const char* file : {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile}) {
         EXPECT_FALSE(folder.Exists(file)) << file;
@@ -162,7 +162,10 @@ TEST_F(BoostAndRestoreUnderWine, ARestoreRightAfterTheBoostStartsAServiceThatWas
                               Gap(), Stamped("LNG14"), Stamped("LNG17"), Gap(), Stamped("LNG14"), Stamped("LNG38")}),
         log.lines);
     EXPECT_TRUE(WaitUntil([&] { return ServiceState(slow.Name()) == SERVICE_RUNNING; }));
-    EXPECT_FALSE(folder.Exists(kServicesStoppedFile));
+    // The phases that changed nothing left empty files, which go too.
+    for (const char* file : {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile}) {
+        EXPECT_FALSE(folder.Exists(file)) << file;
+    }
 }
 
 // A program folder whose path passes MAX_PATH bytes (Cyrillic names): the boost records the whole
@@ -200,6 +203,33 @@ TEST_F(BoostAndRestoreUnderWine, AProgramWhoseFileIsGoneIsReportedNotRestored) {
                                     Stamped("LNG17")}),
               log.lines);
     EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(folder.File("end_me.exe")).size() == 1; }));
+}
+
+// Realtime is above high: a boost leaves such a program as it is and records nothing for it, and a
+// planted line asking a restore for realtime is refused, reported and removed with its file.
+TEST_F(BoostAndRestoreUnderWine, NeitherBoostNorRestoreSetsOrRecordsRealtime) {
+    const std::string raiseMe = folder.File("raise_me.exe");
+    const std::string endMe = folder.File("end_me.exe");
+    const DWORD realtime = StartProgram(raiseMe, REALTIME_PRIORITY_CLASS);
+    const DWORD normal = StartProgram(endMe);
+    ASSERT_NE(0u, realtime);
+    ASSERT_NE(0u, normal);
+    ASSERT_EQ(DWORD{REALTIME_PRIORITY_CLASS}, system.GetPriorityClass(realtime)) << "Wine keeps the class";
+
+    folder.Write("process_highPriority.lst", "raise_me.exe,*,*,*\r\n");
+    BoostLists lists;
+    RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder));
+    EXPECT_EQ("", folder.Read(kRaisedPriorityFile));
+    EXPECT_EQ(DWORD{REALTIME_PRIORITY_CLASS}, system.GetPriorityClass(realtime));
+
+    folder.Write(kRaisedPriorityFile, PriorityStateLine(endMe, REALTIME_PRIORITY_CLASS) + "\r\n");
+    log.lines.clear();
+    RunRestorePhases(system, log, folder.Path());
+    EXPECT_EQ(DWORD{NORMAL_PRIORITY_CLASS}, system.GetPriorityClass(normal));
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG12"), Gap(), Stamped("LNG14"), Stamped("LNG17"),
+                                    Gap(), Stamped("LNG14"), Stamped("LNG45 end_me.exe 256"), Stamped("LNG38")}),
+              log.lines);
+    EXPECT_FALSE(folder.Exists(kRaisedPriorityFile));
 }
 
 TEST_F(BoostAndRestoreUnderWine, WithoutStateFilesTheRestoreLogsNothing) {

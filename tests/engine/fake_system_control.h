@@ -2,9 +2,9 @@
 // A system of services, processes and memory held in plain records, for what Wine cannot produce:
 // a service that refuses to stop or to start, one that stays stopping, a process that cannot be
 // opened or is critical, a process id given to another program, a realtime class, no snapshot, a
-// machine of 8 GiB, a heap that gives out, a launch that fails, a desktop shell not there yet. It behaves like the real calls (a
-// stop request to a stopped service fails, SetPriorityClass refuses an invalid class) and records
-// what the engine asked of it. Its clock moves only when the engine pauses.
+// machine of 8 GiB, a heap that gives out, a launch that fails, a desktop shell not there yet. It behaves like the real
+// calls (a stop request to a stopped service fails, SetPriorityClass refuses an invalid class) and records what the
+// engine asked of it. Its clock moves only when the engine pauses.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/restore_run.h"
+
+#include <algorithm>
+
 #include "app/paths.h"
+#include "engine/boost_run.h"
 #include "lists/state_files.h"
 #include "tests/engine/fake_system_control.h"
 #include "tests/engine/recording_log_sink.h"
@@ -158,6 +162,92 @@ TEST_F(RestoreWithFake, StateFilesWithoutLinesAreRemoved) {
     }
 }
 
+// Programs start only through the desktop user's shell, reached once for the whole restore and
+// waited for up to 30 s (the logon task can start the program before the desktop exists). Without
+// it nothing is started at all: every record stays, as it was, for the next restore, and one line
+// says so. The other phases go on.
+TEST(RestoreWithFakeDesktopShell, StartsProgramsOnlyThroughTheShellAndKeepsThemWhileItIsNotThere) {
+    struct ShellCase {
+        const char* name;
+        std::uint64_t appearsAfterMs;
+        bool reached;
+    };
+    const ShellCase cases[] = {
+        {"there at once", 0, true},
+        {"there after 29 s", 29000, true},
+        {"there at 30 s", 30000, true},
+        {"there after 31 s", 31000, false},
+        {"never there", FakeSystemControl::kNever, false},
+    };
+    const std::string programs = "C:\\a.exe\r\nC:\\b.exe\r\nC:\\gone.exe\r\n";
+    for (const ShellCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        FakeSystemControl system;
+        RecordingLogSink log;
+        folder.Write(kProcessStoppedFile, programs);
+        folder.Write(kRaisedPriorityFile, "C:\\game.exe|*|*|*|32\r\n");
+        system.processes = {Program(1, "C:\\game.exe", HIGH_PRIORITY_CLASS)};
+        system.launchFails = {"C:\\gone.exe"};
+        system.desktopShellAppearsAfterMs = c.appearsAfterMs;
+
+        const RestoreOutcome outcome = RunRestorePhases(system, log, folder.Path());
+
+        EXPECT_EQ(std::vector<DWORD>{30000}, system.launcherWaits) << "one launcher for every line";
+        EXPECT_EQ(std::min<std::uint64_t>(c.appearsAfterMs, 30000), system.now) << "waited no longer than 30 s";
+        const std::vector<LogLine> priorityLines = {Gap(), Stamped("LNG14"), Stamped("LNG39 game.exe"),
+                                                    Stamped("LNG38")};
+        std::vector<LogLine> expected = {Gap(), Stamped("LNG14")};
+        if (c.reached) {
+            EXPECT_EQ(RestoreOutcome::Done, outcome);
+            EXPECT_EQ((std::vector<std::string>{"C:\\b.exe", "C:\\a.exe"}), system.launched);
+            EXPECT_FALSE(folder.Exists(kProcessStoppedFile));
+            expected.insert(expected.end(), {Stamped("LNG43 gone.exe"), Stamped("LNG18 b.exe"), Stamped("LNG18 a.exe"),
+                                             Stamped("LNG17")});
+        } else {
+            EXPECT_EQ(RestoreOutcome::ProgramsKept, outcome);
+            EXPECT_TRUE(system.launched.empty());
+            EXPECT_EQ(programs, folder.Read(kProcessStoppedFile));
+            expected.push_back(Stamped("LNG44"));
+        }
+        expected.insert(expected.end(), priorityLines.begin(), priorityLines.end());
+        EXPECT_EQ(expected, log.lines);
+        EXPECT_EQ(NORMAL_PRIORITY_CLASS, system.processes[0].priorityClass);
+    }
+}
+
+TEST_F(RestoreWithFake, AsksForNoLauncherWithoutAProgramToStart) {
+    folder.Write(kServicesStoppedFile, "Svc\r\n");
+    folder.Write(kProcessStoppedFile, "\r\n  \r\n");
+    system.services = {{{"Svc", "Service", ""}, false}};
+    system.desktopShellAppearsAfterMs = FakeSystemControl::kNever;
+    EXPECT_EQ(RestoreOutcome::Done, RunRestorePhases(system, log, folder.Path()));
+    EXPECT_TRUE(system.launcherWaits.empty());
+    EXPECT_FALSE(folder.Exists(kProcessStoppedFile));
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG11 Svc service"), Stamped("LNG12"), Gap(),
+                                    Stamped("LNG14"), Stamped("LNG17")}),
+              log.lines);
+}
+
+// Programs kept while the shell was not there survive a boost in between: its ended programs are
+// recorded after them, and the next restore starts them all, the newest first.
+TEST_F(RestoreWithFake, ProgramsKeptForLaterSurviveTheNextBoostAndAreStartedByTheRestoreAfterIt) {
+    folder.Write(kProcessStoppedFile, "C:\\kept.exe\r\n");
+    system.desktopShellAppearsAfterMs = FakeSystemControl::kNever;
+    ASSERT_EQ(RestoreOutcome::ProgramsKept, RunRestorePhases(system, log, folder.Path()));
+
+    system.processes = {Program(7, "C:\\chat.exe", NORMAL_PRIORITY_CLASS)};
+    folder.Write("process.lst", "chat.exe,*,*,*\r\n");
+    BoostLists lists;
+    RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder));
+    EXPECT_EQ("C:\\kept.exe\r\nC:\\chat.exe\r\n", folder.Read(kProcessStoppedFile));
+
+    system.desktopShellAppearsAfterMs = 0;
+    EXPECT_EQ(RestoreOutcome::Done, RunRestorePhases(system, log, folder.Path()));
+    EXPECT_EQ((std::vector<std::string>{"C:\\chat.exe", "C:\\kept.exe"}), system.launched);
+    EXPECT_FALSE(folder.Exists(kProcessStoppedFile));
+}
+
 TEST_F(RestoreWithFake, GivesEveryInstanceItsFormerClassAndIgnoresLinesThatAreNoPathAndClass) {
     folder.Write(kRaisedPriorityFile,
                  "C:\\games\\game.exe|*|*|*|64\r\n"  // the upper of two lines for one path wins
@@ -166,7 +256,7 @@ TEST_F(RestoreWithFake, GivesEveryInstanceItsFormerClassAndIgnoresLinesThatAreNo
                  "|*|*|*|32\r\n"                    // one piece
                  "C:\\games\\three.exe|*|*|*|32|*|*|*|64\r\n"
                  "C:\\games\\nosep.exe 32\r\n"
-                 "C:\\games\\word.exe|*|*|*|normal\r\n"  // reads as 0, which is refused
+                 "C:\\games\\word.exe|*|*|*|normal\r\n"  // reads as 0: refused
                  "C:\\games\\spaced.exe|*|*|*| 32 tail\r\n"
                  "C:\\games\\locked.exe|*|*|*|32\r\n");
     system.processes = {Program(1, "C:\\Games\\GAME.exe", HIGH_PRIORITY_CLASS),
@@ -187,9 +277,51 @@ TEST_F(RestoreWithFake, GivesEveryInstanceItsFormerClassAndIgnoresLinesThatAreNo
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(expected[i], system.processes[i].priorityClass) << system.processes[i].info.path;
     }
-    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG14"), Stamped("LNG39 GAME.exe"), Stamped("LNG39 game.exe"),
-                                    Stamped("LNG39 spaced.exe"), Stamped("LNG38")}),
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG14"), Stamped("LNG45 word.exe 0"), Stamped("LNG39 GAME.exe"),
+                                    Stamped("LNG39 game.exe"), Stamped("LNG39 spaced.exe"), Stamped("LNG38")}),
               log.lines);
+    EXPECT_FALSE(folder.Exists(kRaisedPriorityFile));
+}
+
+// A state file is plain text anyone who can write the program's folder may have planted: a
+// restore gives back only a class a boost can have found there, one any user may set. Realtime
+// (which would let the program starve the machine) and values that are no class are refused and
+// reported, and go with the file rather than being tried again at every start.
+TEST_F(RestoreWithFake, GivesBackOnlyTheClassesABoostCanHaveRecorded) {
+    const struct {
+        long recorded;
+        bool restored;
+    } cases[] = {
+        {IDLE_PRIORITY_CLASS, true},
+        {BELOW_NORMAL_PRIORITY_CLASS, true},
+        {NORMAL_PRIORITY_CLASS, true},
+        {ABOVE_NORMAL_PRIORITY_CLASS, true},
+        {HIGH_PRIORITY_CLASS, true},
+        {REALTIME_PRIORITY_CLASS, false},
+        {REALTIME_PRIORITY_CLASS | NORMAL_PRIORITY_CLASS, false},
+        {0, false},
+        {-1, false},
+        {0x10000, false},
+    };
+    std::string lines;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string path = "C:\\games\\p" + std::to_string(i) + ".exe";
+        lines += PriorityStateLine(path, cases[i].recorded) + "\r\n";
+        system.processes.push_back(Program(static_cast<DWORD>(i + 1), path, HIGH_PRIORITY_CLASS));
+    }
+    folder.Write(kRaisedPriorityFile, lines);
+    Restore();
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].recorded);
+        const std::string fileName = FileNameFromPath(system.processes[i].info.path);
+        const DWORD expected = cases[i].restored ? static_cast<DWORD>(cases[i].recorded) : HIGH_PRIORITY_CLASS;
+        EXPECT_EQ(expected, system.processes[i].priorityClass);
+        const LogLine refused = Stamped("LNG45 " + fileName + " " + std::to_string(cases[i].recorded));
+        EXPECT_EQ(cases[i].restored ? 0 : 1, std::count(log.lines.begin(), log.lines.end(), refused));
+        EXPECT_EQ(cases[i].restored ? 1 : 0,
+                  std::count(log.lines.begin(), log.lines.end(), Stamped("LNG39 " + fileName)));
+    }
     EXPECT_FALSE(folder.Exists(kRaisedPriorityFile));
 }
 

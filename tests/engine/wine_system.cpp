@@ -108,6 +108,13 @@ DWORD ParentOf(DWORD processId) {
     return 0;
 }
 
+std::string FileNameOfProcess(DWORD processId) {
+    for (const ProcessInfo& process : Win32SystemControl().EnumerateProcesses()) {
+        if (process.id == processId) return process.fileName;
+    }
+    return {};
+}
+
 void EndProcessesIn(const std::string& folder) {
     const std::string prefix = LowerCase(folder + "\\");
     Win32SystemControl system;

@@ -40,6 +40,8 @@ DWORD StartProgram(const std::string& path, DWORD priorityClass = NORMAL_PRIORIT
 std::vector<DWORD> ProcessesOf(const std::string& path);
 // The id of the process that started processId, or 0.
 DWORD ParentOf(DWORD processId);
+// The executable file name the process snapshot gives for processId, or "".
+std::string FileNameOfProcess(DWORD processId);
 // Ends every process whose executable lies in folder, so none outlives the test.
 void EndProcessesIn(const std::string& folder);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "lists/state_files.h"
 #include "tests/app/scratch_folder.h"
 
@@ -56,6 +58,38 @@ TEST(StateFile, CreatingEmptiesAnEarlierFileAndAPhaseWithoutChangesLeavesItEmpty
     EXPECT_EQ("", ReadBytes(path));
     file.reset();
     EXPECT_EQ("", ReadBytes(path));
+}
+
+// Lines a restore left for later stay in front of the new ones, each still a line of its own, and
+// taking back a new line never reaches into them.
+TEST(StateFile, KeepingEarlierLinesWritesAfterThemAsWholeLines) {
+    struct KeptCase {
+        const char* earlier;  // nullptr: no file yet
+        const char* after;    // the file once "C:\\new.exe" is written
+    };
+    const KeptCase cases[] = {
+        {nullptr, "C:\\new.exe\r\n"},
+        {"", "C:\\new.exe\r\n"},
+        {"C:\\kept.exe\r\n", "C:\\kept.exe\r\nC:\\new.exe\r\n"},
+        {"C:\\kept.exe\n", "C:\\kept.exe\nC:\\new.exe\r\n"},
+        {"C:\\kept.exe", "C:\\kept.exe\r\nC:\\new.exe\r\n"},  // a last line cut short
+    };
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(c.earlier ? c.earlier : "(no file)");
+        ScratchFolder folder;
+        const std::string path = folder / kProcessStoppedFile;
+        if (c.earlier) {
+            ASSERT_TRUE(WriteBytes(path, c.earlier));
+        }
+        auto file = CreateStateFile(folder.path(), kProcessStoppedFile, EarlierLines::Kept);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->WriteLine("C:\\new.exe"));
+        EXPECT_EQ(c.after, ReadBytes(path));
+        ASSERT_TRUE(file->TakeBackLastLine());
+        const std::string after = c.after;
+        EXPECT_EQ(after.substr(0, after.size() - std::strlen("C:\\new.exe\r\n")), ReadBytes(path))
+            << "the new line is taken back, the kept ones stay";
+    }
 }
 
 TEST(StateFile, CannotBeCreatedInAMissingFolder) {
