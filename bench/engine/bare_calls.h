@@ -29,11 +29,13 @@ double BareRestorePriorities(const BareRecord& record);
 enum class UnelevatedLaunch {
     // The desktop shell's own ShellExecute, its dispatch object found once for every launch.
     DesktopShellOnce,
+    // The same, the dispatch object found again for each launch.
+    DesktopShellPerLaunch,
     // CreateProcess with the desktop shell's process as the parent, whose token the child takes.
     UnderShellProcess,
 };
-inline constexpr UnelevatedLaunch kUnelevatedLaunches[] = {UnelevatedLaunch::DesktopShellOnce,
-                                                           UnelevatedLaunch::UnderShellProcess};
+inline constexpr UnelevatedLaunch kUnelevatedLaunches[] = {
+    UnelevatedLaunch::DesktopShellOnce, UnelevatedLaunch::DesktopShellPerLaunch, UnelevatedLaunch::UnderShellProcess};
 const char* NameOf(UnelevatedLaunch way);
 
 // Launches every path that way; seconds, or a negative figure when the way is not available.
