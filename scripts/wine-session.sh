@@ -7,10 +7,19 @@ action=$1
 . "$(dirname "$0")/wine-env.sh"
 tarvelo_wine_env "$2"
 
+# The session's Xvfb, if the process the pid file names is still one. A stale file from a session
+# that ended without its stop names a process id that the system may have given to anything since
+# (ids wrap at 32768 here): that process must be neither taken for the session nor killed.
+session_xvfb_pid() {
+    [ -s "$TARVELO_XVFB_PID_FILE" ] || return 1
+    pid=$(cat "$TARVELO_XVFB_PID_FILE")
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = Xvfb ] && echo "$pid"
+}
+
 case "$action" in
 start)
     ensure_wine_prefix
-    if [ -s "$TARVELO_XVFB_PID_FILE" ] && kill -0 "$(cat "$TARVELO_XVFB_PID_FILE")" 2>/dev/null; then
+    if session_xvfb_pid >/dev/null; then
         :   # a session is already running in this tree
     else
         if ! start_xvfb "$TARVELO_DISPLAY_FILE"; then
@@ -30,8 +39,8 @@ start)
     ;;
 stop)
     wineserver -k 2>/dev/null || true   # no server running is fine
-    if [ -s "$TARVELO_XVFB_PID_FILE" ]; then
-        kill "$(cat "$TARVELO_XVFB_PID_FILE")" 2>/dev/null || true
+    if pid=$(session_xvfb_pid); then
+        kill "$pid" 2>/dev/null || true
     fi
     rm -f "$TARVELO_XVFB_PID_FILE" "$TARVELO_DISPLAY_FILE"
     ;;
