@@ -44,8 +44,8 @@ TEST(SubjectTexts, AnswersAsEntryMatchesDoesOnTheSameTexts) {
         {"game.exe,*,*,*", "notepad.exe,c:\\windows\\*,*,*"},
         {"*,*,microsoft*,*"},
         {"*,*,*,*Corp?ration"},
-        {"*,*,*,?*"},         // needs a non-empty maker: the game has none
-        {"**,**,**,**"},      // only stars: every text, the empty one included
+        {"*,*,*,?*"},     // needs a non-empty maker: the game has none
+        {"**,**,**,**"},  // only stars: every text, the empty one included
         {"*,*,?,*"},
         {"*,\"d:\\games\\*\",*,*,extra,fields"},
         {"notepad.exe,*,*,Google*", "*,*,*,Microsoft*"},
