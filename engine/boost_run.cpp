@@ -26,21 +26,22 @@ void RunRecordedPhase(ILogSink& log, const std::string& folder, const char* file
 // Each phase is set off by a gap and a header line and closed by its own line, whatever it did.
 // Each state file closes when its phase ends.
 void RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, const std::string& folder,
-                    const std::string& settingsPath) {
+                    const std::string& settingsPath, SubjectReads reads) {
     LoadBoostLists(lists, folder);
+    SubjectReader reader(system, reads);  // one for the whole boost: its version strings serve both phases
 
     LogGap(log);
     LogText(log, log_key::kServicesHeader);
     RunRecordedPhase(log, folder, kServicesStoppedFile,
-                     [&](StateFile& file) { StopListedServices(system, log, lists, file); });
+                     [&](StateFile& file) { StopListedServices(system, log, lists, reader, file); });
     LogText(log, log_key::kServicesDone);
 
     LogGap(log);
     LogText(log, log_key::kProgramsHeader);
     // Programs a restore could not start yet (the desktop's shell was not there) stay recorded.
     RunRecordedPhase(
-        log, folder, kProcessStoppedFile, [&](StateFile& file) { EndListedProcesses(system, log, lists, file); },
-        EarlierLines::Kept);
+        log, folder, kProcessStoppedFile,
+        [&](StateFile& file) { EndListedProcesses(system, log, lists, reader, file); }, EarlierLines::Kept);
     LogText(log, log_key::kProgramsEnded);
 
     LogGap(log);
@@ -50,6 +51,6 @@ void RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, co
     LogGap(log);
     LogText(log, log_key::kProgramsHeader);
     RunRecordedPhase(log, folder, kRaisedPriorityFile,
-                     [&](StateFile& file) { RaiseListedProcesses(system, log, lists, file); });
+                     [&](StateFile& file) { RaiseListedProcesses(system, log, lists, reader, file); });
     LogText(log, log_key::kPrioritiesRaised);
 }

@@ -1,12 +1,15 @@
 #pragma once
 // A whole boost: reloads the lists from folder, then runs the service, ending, memory and priority
 // phases, each set off by a gap and a header line, recording every change in the state files in
-// folder. The memory phase reads its share from the settings file at settingsPath.
+// folder. The memory phase reads its share from the settings file at settingsPath. What services
+// and programs are matched by is read when a pattern needs it; reads says otherwise only to compare
+// the two ways.
 #include <string>
 
 #include "engine/log_sink.h"
+#include "engine/subject_reader.h"
 #include "engine/system_control.h"
 #include "lists/list_files.h"
 
 void RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, const std::string& folder,
-                    const std::string& settingsPath);
+                    const std::string& settingsPath, SubjectReads reads = SubjectReads::WhenNeeded);

@@ -1,43 +1,16 @@
 #include "engine/process_phases.h"
 
-#include <algorithm>
-
 #include "engine/log_texts.h"
 #include "engine/recorded_change.h"
 
-namespace {
-
-constexpr const char* kProductNameKey = "ProductName";
-constexpr const char* kCompanyNameKey = "CompanyName";
-
-// The four texts a program entry is matched against, in the order of its fields.
-struct ProgramSubjects {
-    std::string fileName;
-    std::string path;
-    std::string productName;
-    std::string companyName;
-};
-
-ProgramSubjects SubjectsOf(ISystemControl& system, const ProcessInfo& process) {
-    return {process.fileName, process.path, system.FileVersionString(kProductNameKey, process.path),
-            system.FileVersionString(kCompanyNameKey, process.path)};
-}
-
-bool AnyEntryMatches(const EntryList& list, const ProgramSubjects& subjects) {
-    return std::any_of(list.begin(), list.end(), [&subjects](const ListEntry& entry) {
-        return EntryMatches(entry, {subjects.fileName, subjects.path, subjects.productName, subjects.companyName});
-    });
-}
-
-}  // namespace
-
-void EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, StateFile& endedFile) {
+void EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
+                        StateFile& endedFile) {
+    const EntryList listed = LowerCasedPatterns(lists.processes, kProgramEntryFields);
+    const EntryList excluded = LowerCasedPatterns(lists.processExclusion, kProgramEntryFields);
     const DWORD ownId = system.CurrentProcessId();
     for (const ProcessInfo& process : system.EnumerateProcesses()) {
-        const ProgramSubjects subjects = SubjectsOf(system, process);
-        if (!AnyEntryMatches(lists.processes, subjects) || AnyEntryMatches(lists.processExclusion, subjects)) {
-            continue;
-        }
+        SubjectTexts subjects = reader.Program(process);
+        if (!subjects.MatchesAny(listed) || subjects.MatchesAny(excluded)) continue;
         // Without its path a program could never be launched again. Ending our own process would
         // cut the boost's records short; ending a critical one halts the machine.
         if (process.path.empty() || process.id == ownId || system.IsProcessCritical(process.id)) continue;
@@ -51,10 +24,12 @@ void EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists&
     }
 }
 
-void RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, StateFile& raisedFile) {
+void RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
+                          StateFile& raisedFile) {
+    const EntryList listed = LowerCasedPatterns(lists.highPriority, kProgramEntryFields);
     for (const ProcessInfo& process : system.EnumerateProcesses()) {
         // Without its path a program's former class could never be given back.
-        if (process.path.empty() || !AnyEntryMatches(lists.highPriority, SubjectsOf(system, process))) continue;
+        if (process.path.empty() || !reader.Program(process).MatchesAny(listed)) continue;
         const DWORD formerClass = system.GetPriorityClass(process.id);
         // Realtime is the one class above high: "raising" it would lower it, and a restore gives
         // back no class a user without administrator rights could not set.

@@ -2,6 +2,7 @@
 // The two boost phases that act on running programs. Each takes a fresh process snapshot and
 // matches every process by its executable's file name, full path, product and company names.
 #include "engine/log_sink.h"
+#include "engine/subject_reader.h"
 #include "engine/system_control.h"
 #include "lists/list_files.h"
 #include "lists/state_files.h"
@@ -13,8 +14,10 @@
 // Ends the programs the process list names and its exclusion list does not, and records each
 // one's executable path. Never ends this program's own process nor one Windows marks critical,
 // nor a process whose id has passed to another program since the snapshot.
-void EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, StateFile& endedFile);
+void EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
+                        StateFile& endedFile);
 
 // Puts the programs the high-priority list names into the high class, recording the class each
 // had. One whose class cannot be read is skipped, since nothing could put it back.
-void RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, StateFile& raisedFile);
+void RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
+                          StateFile& raisedFile);

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-// One installed Win32 service, in the order the service control manager lists them.
+// One installed Win32 service, in the order the service control manager lists them. Its configured
+// command line is read apart (ServiceBinaryPath), only for the services a pattern needs it of.
 struct ServiceInfo {
     std::string name;         // the key name that stop and start requests and the state file use
     std::string displayName;  // the name shown to users
-    std::string binaryPath;   // the configured command line; "" when the configuration cannot be read
 };
 
 // One running process, in the order the process snapshot lists them.
@@ -51,8 +51,15 @@ public:
 
 class ISystemControl {
 public:
+    // Opens a connection to the service control manager that the service calls below share until
+    // it is closed: connecting costs more than most requests. While none is open, each call
+    // connects on its own. ServiceConnection opens and closes it around a phase.
+    virtual void OpenServiceConnection() = 0;
+    virtual void CloseServiceConnection() = 0;
     // All Win32 services, running or not, drivers left out; empty when the listing cannot be had.
     virtual std::vector<ServiceInfo> EnumerateServices() = 0;
+    // The command line the service is configured with; "" when the configuration cannot be read.
+    virtual std::string ServiceBinaryPath(const std::string& name) = 0;
     // Asks a service that is not stopped to stop; true when it took the request. Returns at once,
     // without waiting for the service to get there.
     virtual bool StopActiveService(const std::string& name) = 0;
@@ -95,4 +102,16 @@ public:
 
 protected:
     ~ISystemControl() = default;
+};
+
+// One connection to the service control manager for the service calls made while it lives.
+class ServiceConnection {
+public:
+    explicit ServiceConnection(ISystemControl& system) : m_system(system) { m_system.OpenServiceConnection(); }
+    ~ServiceConnection() { m_system.CloseServiceConnection(); }
+    ServiceConnection(const ServiceConnection&) = delete;
+    ServiceConnection& operator=(const ServiceConnection&) = delete;
+
+private:
+    ISystemControl& m_system;
 };

@@ -1,5 +1,5 @@
-// The service half of Win32SystemControl: listing, stopping and starting through the service
-// control manager. Every manager, service handle and buffer is released on every path.
+// The service half of Win32SystemControl: listing, reading configurations, stopping and starting
+// through the service control manager. Every manager, service handle and buffer is released on every path.
 #include <windows.h>
 #include <winsvc.h>
 
@@ -24,10 +24,9 @@ std::string ReadBinaryPath(SC_HANDLE service) {
 
 // Opens the service with full access and sends the stop request to a service that is not stopped,
 // or the start request to one that is stopped. Nothing waits for the state to change.
-bool SendServiceRequest(const std::string& name, ServiceRequest request) {
-    const unique_schandle manager(::OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
+bool SendServiceRequest(SC_HANDLE manager, const std::string& name, ServiceRequest request) {
     if (!manager) return false;
-    const unique_schandle service(::OpenServiceA(manager.get(), name.c_str(), SERVICE_ALL_ACCESS));
+    const unique_schandle service(::OpenServiceA(manager, name.c_str(), SERVICE_ALL_ACCESS));
     if (!service) return false;
     SERVICE_STATUS status{};
     if (!::QueryServiceStatus(service.get(), &status)) return false;
@@ -42,45 +41,67 @@ bool SendServiceRequest(const std::string& name, ServiceRequest request) {
 
 }  // namespace
 
+void Win32SystemControl::OpenServiceConnection() {
+    // Full access covers listing, configuration, status, stop and start alike. Should it be refused,
+    // each call connects on its own with the access it needs, as without a shared connection.
+    m_serviceConnection.reset(::OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
+}
+
+void Win32SystemControl::CloseServiceConnection() {
+    m_serviceConnection.reset();
+}
+
+SC_HANDLE Win32SystemControl::ServiceManager(unique_schandle& fresh, DWORD access) {
+    if (m_serviceConnection) return m_serviceConnection.get();
+    fresh.reset(::OpenSCManagerA(nullptr, nullptr, access));
+    return fresh.get();
+}
+
 std::vector<ServiceInfo> Win32SystemControl::EnumerateServices() {
     std::vector<ServiceInfo> services;
-    const unique_schandle manager(::OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ENUMERATE_SERVICE));
+    unique_schandle fresh;
+    const SC_HANDLE manager = ServiceManager(fresh, SC_MANAGER_ENUMERATE_SERVICE);
     if (!manager) return services;
 
     DWORD needed = 0;
     DWORD count = 0;
     // The first call fails by design: it only tells the size of the listing.
-    ::EnumServicesStatusA(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, nullptr, 0, &needed, &count, nullptr);
+    ::EnumServicesStatusA(manager, SERVICE_WIN32, SERVICE_STATE_ALL, nullptr, 0, &needed, &count, nullptr);
     const unique_hlocal buffer(::LocalAlloc(LPTR, needed));
     if (!buffer) return services;
     auto* entries = static_cast<ENUM_SERVICE_STATUSA*>(buffer.get());
-    if (!::EnumServicesStatusA(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, entries, needed, &needed, &count,
-                               nullptr)) {
+    if (!::EnumServicesStatusA(manager, SERVICE_WIN32, SERVICE_STATE_ALL, entries, needed, &needed, &count, nullptr)) {
         return services;
     }
 
     services.reserve(count);
-    for (DWORD i = 0; i < count; ++i) {
-        ServiceInfo info{entries[i].lpServiceName, entries[i].lpDisplayName, {}};
-        const unique_schandle service(::OpenServiceA(manager.get(), entries[i].lpServiceName, SERVICE_QUERY_CONFIG));
-        if (service) info.binaryPath = ReadBinaryPath(service.get());
-        services.push_back(std::move(info));
-    }
+    for (DWORD i = 0; i < count; ++i) services.push_back({entries[i].lpServiceName, entries[i].lpDisplayName});
     return services;
 }
 
+std::string Win32SystemControl::ServiceBinaryPath(const std::string& name) {
+    unique_schandle fresh;
+    const SC_HANDLE manager = ServiceManager(fresh, SC_MANAGER_CONNECT);
+    if (!manager) return {};
+    const unique_schandle service(::OpenServiceA(manager, name.c_str(), SERVICE_QUERY_CONFIG));
+    return service ? ReadBinaryPath(service.get()) : std::string();
+}
+
 bool Win32SystemControl::StopActiveService(const std::string& name) {
-    return SendServiceRequest(name, ServiceRequest::Stop);
+    unique_schandle fresh;
+    return SendServiceRequest(ServiceManager(fresh, SC_MANAGER_ALL_ACCESS), name, ServiceRequest::Stop);
 }
 
 bool Win32SystemControl::StartStoppedService(const std::string& name) {
-    return SendServiceRequest(name, ServiceRequest::Start);
+    unique_schandle fresh;
+    return SendServiceRequest(ServiceManager(fresh, SC_MANAGER_ALL_ACCESS), name, ServiceRequest::Start);
 }
 
 ServiceStatus Win32SystemControl::QueryServiceStatus(const std::string& name) {
-    const unique_schandle manager(::OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+    unique_schandle fresh;
+    const SC_HANDLE manager = ServiceManager(fresh, SC_MANAGER_CONNECT);
     if (!manager) return {};
-    const unique_schandle service(::OpenServiceA(manager.get(), name.c_str(), SERVICE_QUERY_STATUS));
+    const unique_schandle service(::OpenServiceA(manager, name.c_str(), SERVICE_QUERY_STATUS));
     SERVICE_STATUS status{};
     if (!service || !::QueryServiceStatus(service.get(), &status)) return {};
     switch (status.dwCurrentState) {

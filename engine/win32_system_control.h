@@ -1,11 +1,15 @@
 #pragma once
 // The system control layer the program uses: the real service control manager, Toolhelp process
 // snapshots, process handles, the process heap and the shell.
+#include "app/handles.h"
 #include "engine/system_control.h"
 
 class Win32SystemControl final : public ISystemControl {
 public:
+    void OpenServiceConnection() override;
+    void CloseServiceConnection() override;
     std::vector<ServiceInfo> EnumerateServices() override;
+    std::string ServiceBinaryPath(const std::string& name) override;
     bool StopActiveService(const std::string& name) override;
     bool StartStoppedService(const std::string& name) override;
     ServiceStatus QueryServiceStatus(const std::string& name) override;
@@ -26,4 +30,11 @@ public:
 
     std::uint64_t TickCount() override;
     void Pause(DWORD milliseconds) override;
+
+private:
+    // The shared connection while one is open; otherwise a new one with the access asked for,
+    // which fresh holds until the caller returns.
+    SC_HANDLE ServiceManager(unique_schandle& fresh, DWORD access);
+
+    unique_schandle m_serviceConnection;
 };

@@ -105,7 +105,7 @@ private:
 };
 
 // Services as Windows 10 and 11 list them: key name, display name, configured command line.
-const ServiceInfo kProtectedServices[] = {
+const FakeServiceInfo kProtectedServices[] = {
     {"RpcSs", "Remote Procedure Call (RPC)", R"(C:\Windows\system32\svchost.exe -k rpcss -p)"},
     {"DcomLaunch", "DCOM Server Process Launcher", R"(C:\Windows\system32\svchost.exe -k DcomLaunch -p)"},
     {"RpcEptMapper", "RPC Endpoint Mapper", R"(C:\Windows\system32\svchost.exe -k RPCSS -p)"},
@@ -147,7 +147,7 @@ const ServiceInfo kProtectedServices[] = {
 };
 
 // What services.lst stops by default.
-const ServiceInfo kDefaultServices[] = {
+const FakeServiceInfo kDefaultServices[] = {
     {"Spooler", "Print Spooler", R"(C:\Windows\System32\spoolsv.exe)"},
     {"PrintNotify", "Printer Extensions and Notifications", R"(C:\Windows\system32\svchost.exe -k print)"},
     {"Fax", "Fax", R"(C:\Windows\system32\fxssvc.exe)"},
@@ -168,7 +168,7 @@ const ServiceInfo kDefaultServices[] = {
 };
 
 // Left out of services.lst on purpose, and not protected either.
-const ServiceInfo kOtherServices[] = {
+const FakeServiceInfo kOtherServices[] = {
     {"SSDPSRV", "SSDP Discovery", R"(C:\Windows\system32\svchost.exe -k LocalServiceAndNoImpersonation -p)"},
     {"stisvc", "Windows Image Acquisition (WIA)", R"(C:\Windows\system32\svchost.exe -k imgsvc)"},
     {"AcmeSyncSvc", "Acme Sync", R"("C:\Program Files\Acme, Inc\sync.exe" --service)"},
@@ -177,14 +177,15 @@ const ServiceInfo kOtherServices[] = {
 std::vector<std::string> RunningServices(const BoostLists& lists, CatchAllUserLists& folder) {
     FakeSystemControl system;
     const auto add = [&system](const auto& services) {
-        for (const ServiceInfo& info : services) system.services.push_back({info});
+        for (const FakeServiceInfo& info : services) system.services.push_back({info});
     };
     add(kProtectedServices);
     add(kDefaultServices);
     add(kOtherServices);
     RecordingLogSink log;
     const auto stopped = folder.NewStateFile(kServicesStoppedFile);
-    StopListedServices(system, log, lists, *stopped);
+    SubjectReader reader(system);
+    StopListedServices(system, log, lists, reader, *stopped);
     std::vector<std::string> running;
     for (const FakeService& service : system.services) {
         if (service.running) running.push_back(service.info.name);
@@ -199,17 +200,20 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 TEST(ShippedLists, ABoostStopsTheDefaultServicesAndNoOther) {
     CatchAllUserLists folder(false);
     const std::vector<std::string> running = RunningServices(folder.lists, folder);
-    for (const ServiceInfo& service : kDefaultServices) EXPECT_FALSE(Contains(running, service.name)) << service.name;
-    for (const ServiceInfo& service : kProtectedServices) EXPECT_TRUE(Contains(running, service.name)) << service.name;
-    for (const ServiceInfo& service : kOtherServices) EXPECT_TRUE(Contains(running, service.name)) << service.name;
+    for (const FakeServiceInfo& service : kDefaultServices)
+        EXPECT_FALSE(Contains(running, service.name)) << service.name;
+    for (const FakeServiceInfo& service : kProtectedServices)
+        EXPECT_TRUE(Contains(running, service.name)) << service.name;
+    for (const FakeServiceInfo& service : kOtherServices) EXPECT_TRUE(Contains(running, service.name)) << service.name;
 }
 
 TEST(ShippedLists, AUserLineMatchingEveryServiceStillSparesTheProtectedOnes) {
     CatchAllUserLists folder(true);
     const std::vector<std::string> running = RunningServices(folder.lists, folder);
-    for (const ServiceInfo& service : kProtectedServices) EXPECT_TRUE(Contains(running, service.name)) << service.name;
+    for (const FakeServiceInfo& service : kProtectedServices)
+        EXPECT_TRUE(Contains(running, service.name)) << service.name;
     // The catch-all is in force: what is not protected is stopped.
-    for (const ServiceInfo& service : kOtherServices) EXPECT_FALSE(Contains(running, service.name)) << service.name;
+    for (const FakeServiceInfo& service : kOtherServices) EXPECT_FALSE(Contains(running, service.name)) << service.name;
 }
 
 struct Program {
@@ -311,7 +315,8 @@ std::vector<std::string> RunningPrograms(const BoostLists& lists, CatchAllUserLi
     add(kOtherPrograms);
     RecordingLogSink log;
     const auto ended = folder.NewStateFile(kProcessStoppedFile);
-    EndListedProcesses(system, log, lists, *ended);
+    SubjectReader reader(system);
+    EndListedProcesses(system, log, lists, reader, *ended);
     std::vector<std::string> running;
     for (const FakeProcess& process : system.processes) {
         if (process.running) running.push_back(std::string(process.info.fileName) + "|" + process.info.path);

@@ -153,7 +153,8 @@ TEST_F(BoostWithFake, APhaseWhoseRecordCannotBeWrittenStopsAndSaysSo) {
                                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                                     FILE_ATTRIBUTE_NORMAL, nullptr)),
                          kServicesStoppedFile);
-    StopListedServices(system, log, lists, unwritable);
+    SubjectReader reader(system);
+    StopListedServices(system, log, lists, reader, unwritable);
     EXPECT_TRUE(system.services[0].running);
     EXPECT_TRUE(system.services[1].running);
     EXPECT_EQ((std::vector<LogLine>{Stamped("LNG41 services_stopped.lst")}), log.lines);

@@ -28,7 +28,10 @@ class CrashingSystem final : public ISystemControl {
 public:
     explicit CrashingSystem(CrashPoint point) : m_point(point) {}
 
+    void OpenServiceConnection() override { m_real.OpenServiceConnection(); }
+    void CloseServiceConnection() override { m_real.CloseServiceConnection(); }
     std::vector<ServiceInfo> EnumerateServices() override { return m_real.EnumerateServices(); }
+    std::string ServiceBinaryPath(const std::string& name) override { return m_real.ServiceBinaryPath(name); }
     bool StopActiveService(const std::string& name) override {
         return Change([&] { return m_real.StopActiveService(name); });
     }

@@ -10,14 +10,23 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/system_control.h"
 
+// Everything the engine may ask of a service at once.
+struct FakeServiceInfo {
+    std::string name;
+    std::string displayName;
+    std::string binaryPath;  // "" as when the configuration cannot be read
+};
+
 struct FakeService {
-    ServiceInfo info;
+    FakeServiceInfo info;
     bool running = true;
     bool refusesStop = false;
     bool refusesStart = false;  // disabled, or its program fails
@@ -58,6 +67,8 @@ public:
     // Called just before each change is made or undone (stop, start, end, priority, launch), with
     // what it acts on: lets a test look at the state files at that moment.
     std::function<void(const std::string&)> beforeChange = [](const std::string&) {};
+    std::map<std::string, int> binaryPathReads;                       // service name -> reads
+    std::map<std::pair<std::string, std::string>, int> versionReads;  // (key, path) -> reads
     std::uint32_t blocksTaken = 0;
     std::uint32_t blocksHeld = 0;
     std::uint32_t mostBlocksHeld = 0;
@@ -73,10 +84,17 @@ public:
         return found == processes.end() ? nullptr : &*found;
     }
 
+    void OpenServiceConnection() override {}
+    void CloseServiceConnection() override {}
     std::vector<ServiceInfo> EnumerateServices() override {
         std::vector<ServiceInfo> infos;
-        for (const FakeService& service : services) infos.push_back(service.info);
+        for (const FakeService& service : services) infos.push_back({service.info.name, service.info.displayName});
         return infos;
+    }
+    std::string ServiceBinaryPath(const std::string& name) override {
+        ++binaryPathReads[name];
+        const FakeService* service = FindService(name);
+        return service ? service->info.binaryPath : std::string();
     }
     bool StopActiveService(const std::string& name) override {
         beforeChange(name);
@@ -142,6 +160,7 @@ public:
         return true;
     }
     std::string FileVersionString(const std::string& key, const std::string& path) override {
+        ++versionReads[{key, path}];
         for (const FakeProcess& process : processes) {
             if (!path.empty() && process.info.path == path) {
                 return key == "ProductName" ? process.productName : key == "CompanyName" ? process.companyName : "";

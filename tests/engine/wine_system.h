@@ -49,7 +49,10 @@ void EndProcessesIn(const std::string& folder);
 class SmallMachine final : public ISystemControl {
 public:
     explicit SmallMachine(std::uint64_t totalMemory) : m_totalMemory(totalMemory) {}
+    void OpenServiceConnection() override { m_real.OpenServiceConnection(); }
+    void CloseServiceConnection() override { m_real.CloseServiceConnection(); }
     std::vector<ServiceInfo> EnumerateServices() override { return m_real.EnumerateServices(); }
+    std::string ServiceBinaryPath(const std::string& name) override { return m_real.ServiceBinaryPath(name); }
     bool StopActiveService(const std::string& name) override { return m_real.StopActiveService(name); }
     bool StartStoppedService(const std::string& name) override { return m_real.StartStoppedService(name); }
     ServiceStatus QueryServiceStatus(const std::string& name) override { return m_real.QueryServiceStatus(name); }
