@@ -1,6 +1,9 @@
 // The boost against the fake system: the cases Wine cannot produce.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+
 #include "engine/boost_run.h"
 #include "engine/service_phase.h"
 #include "lists/state_files.h"
@@ -244,6 +247,100 @@ TEST_F(BoostWithFake, WhereNoStateFileCanBeCreatedOnlyTheMemoryPhaseActsAndEachP
     EXPECT_TRUE(system.processes[0].running);
     EXPECT_EQ(NORMAL_PRIORITY_CLASS, system.processes[0].priorityClass);
     EXPECT_EQ(2u, system.blocksTaken);
+}
+
+// What matching reads: a service's command line only when its entry's earlier fields matched and
+// the path pattern is not a bare '*', an executable's version strings likewise, and each of them
+// once per boost, whichever list and phase ask and however many processes run the executable.
+TEST(BoostReads, OnlyWhatAPatternNeedsAndEachOnce) {
+    using VersionReads = std::map<std::pair<std::string, std::string>, int>;
+    const std::string game = "C:\\g\\game.exe", tool = "C:\\t\\tool.exe", chat = "C:\\c\\chat.exe";
+    const struct {
+        const char* name;
+        const char *services, *servicesExclusion, *processes, *processExclusion, *highPriority;
+        std::map<std::string, int> binaryPathReads;
+        VersionReads versionReads;
+        std::string stopped, ended, raised;
+    } cases[] = {
+        {"names alone",
+         "Svc*,*,*",
+         "SvcOther,*,*",
+         "game.exe,*,*,*",
+         "chat.exe,*,*,*",
+         "tool.exe,*,*,*",
+         {},
+         {},
+         "SvcGame\r\n",
+         game + "\r\n" + game + "\r\n",
+         tool + "|*|*|*|32\r\n"},
+        {"command lines of the services whose names matched, once for both lists",
+         "Svc*,*,C:\\*",
+         "*,*,*-k",
+         "",
+         "",
+         "",
+         {{"SvcGame", 1}, {"SvcOther", 1}},
+         {},
+         "SvcOther\r\n",
+         "",
+         ""},
+        {"version strings once per executable over both phases",
+         "",
+         "",
+         "*,*,Game,*",
+         "*,*,*,Nobody",
+         "*,*,Tool,Maker",
+         {},
+         {{{"ProductName", game}, 1},
+          {{"ProductName", tool}, 1},
+          {{"ProductName", chat}, 1},
+          {{"CompanyName", game}, 1},
+          {{"CompanyName", tool}, 1}},
+         "",
+         game + "\r\n" + game + "\r\n",
+         tool + "|*|*|*|32\r\n"},
+        {"nothing past a field that failed",
+         "",
+         "",
+         "game.exe,C:\\elsewhere\\*,Game,*",
+         "",
+         "chat.exe,*,*,Maker",
+         {},
+         {{{"CompanyName", chat}, 1}},
+         "",
+         "",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        folder.Write("services.lst", std::string(c.services) + "\r\n");
+        folder.Write("services_exclusion.lst", std::string(c.servicesExclusion) + "\r\n");
+        folder.Write("process.lst", std::string(c.processes) + "\r\n");
+        folder.Write("process_exclusion.lst", std::string(c.processExclusion) + "\r\n");
+        folder.Write("process_highPriority.lst", std::string(c.highPriority) + "\r\n");
+        FakeSystemControl system;
+        system.services = {{{"SvcGame", "Game service", "C:\\game\\svc.exe -k"}},
+                           {{"SvcOther", "Other", "C:\\other.exe"}},
+                           {{"Wsvc", "W", "C:\\w.exe"}}};
+        system.processes = {Program(61, "game.exe", game), Program(62, "game.exe", game), Program(63, "tool.exe", tool),
+                            Program(64, "chat.exe", chat)};
+        const char* const products[][2] = {
+            {"Game", "Maker"}, {"Game", "Maker"}, {"Tool", "Maker"}, {"Chat", "Chatters"}};
+        for (std::size_t i = 0; i < system.processes.size(); ++i) {
+            system.processes[i].productName = products[i][0];
+            system.processes[i].companyName = products[i][1];
+        }
+        RecordingLogSink log;
+        BoostLists lists;
+        RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder));
+
+        EXPECT_EQ(c.binaryPathReads, system.binaryPathReads);
+        EXPECT_EQ(c.versionReads, system.versionReads);
+        EXPECT_EQ(c.stopped, folder.Read(kServicesStoppedFile));
+        EXPECT_EQ(c.ended, folder.Read(kProcessStoppedFile));
+        EXPECT_EQ(c.raised, folder.Read(kRaisedPriorityFile));
+    }
 }
 
 }  // namespace

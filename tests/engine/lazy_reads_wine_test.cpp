@@ -1,0 +1,203 @@
+// A boost reads what it matches services and programs by only when a pattern needs it. Here the
+// same boost runs both ways, reading when needed and reading every text of every service and
+// process, on one real machine under Wine (fixture services and copies of the dummy program beside
+// Wine's own), for a table of lists: both ways must log the same lines and write the same state
+// files, and the reads when needed must be fewer. The changes are only answered, not made, so
+// that the second boost finds the very machine the first one found.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/handles.h"
+#include "engine/boost_run.h"
+#include "lists/state_files.h"
+#include "tests/engine/recording_log_sink.h"
+#include "tests/engine/test_environment.h"
+#include "tests/engine/wine_system.h"
+#include "tests/fixtures/fixtures.h"
+
+namespace {
+
+constexpr const char* kServicePrefix = "TarveloLazySvc";
+
+// The executable path of a running process as its own handle tells it, or "".
+std::string ImagePathOf(DWORD processId) {
+    const unique_handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    char path[MAX_PATH * 4] = {};
+    DWORD length = sizeof(path);
+    return process && ::QueryFullProcessImageNameA(process.get(), 0, path, &length) ? path : "";
+}
+
+// The real system for everything read; each change is answered as the real call would answer it
+// (a stop to a service that is not stopped, an end of a process that still runs the path matched,
+// a raise of a process whose class can be read) without being made. Counts the reads.
+class AnsweringSystem final : public ISystemControl {
+public:
+    void OpenServiceConnection() override { m_real.OpenServiceConnection(); }
+    void CloseServiceConnection() override { m_real.CloseServiceConnection(); }
+    std::vector<ServiceInfo> EnumerateServices() override { return m_real.EnumerateServices(); }
+    std::string ServiceBinaryPath(const std::string& name) override {
+        ++binaryPathReads;
+        return m_real.ServiceBinaryPath(name);
+    }
+    bool StopActiveService(const std::string& name) override {
+        const ServiceCondition condition = m_real.QueryServiceStatus(name).condition;
+        return condition != ServiceCondition::Missing && condition != ServiceCondition::Stopped;
+    }
+    bool StartStoppedService(const std::string&) override { return false; }
+    ServiceStatus QueryServiceStatus(const std::string& name) override { return m_real.QueryServiceStatus(name); }
+    std::vector<ProcessInfo> EnumerateProcesses() override { return m_real.EnumerateProcesses(); }
+    DWORD CurrentProcessId() override { return m_real.CurrentProcessId(); }
+    bool IsProcessCritical(DWORD id) override { return m_real.IsProcessCritical(id); }
+    bool EndProcess(DWORD id, const std::string& path) override { return !path.empty() && ImagePathOf(id) == path; }
+    DWORD GetPriorityClass(DWORD id) override { return m_real.GetPriorityClass(id); }
+    bool SetPriorityClass(DWORD id, DWORD) override { return m_real.GetPriorityClass(id) != 0; }
+    std::string FileVersionString(const std::string& key, const std::string& path) override {
+        ++versionReads;
+        return m_real.FileVersionString(key, path);
+    }
+    std::uint64_t TotalPhysicalMemory() override { return 0; }  // the memory phase takes nothing
+    std::byte* AllocateMemoryBlock() override { return nullptr; }
+    void FreeMemoryBlock(std::byte*) override {}
+    bool LaunchProgram(const std::string&) override { return false; }
+    std::uint64_t TickCount() override { return m_real.TickCount(); }
+    void Pause(DWORD milliseconds) override { m_real.Pause(milliseconds); }
+
+    int binaryPathReads = 0;
+    int versionReads = 0;
+
+private:
+    Win32SystemControl m_real;
+};
+
+struct BoostOutcome {
+    std::vector<LogLine> log;
+    std::string stopped;
+    std::string ended;
+    std::string raised;
+    int binaryPathReads = 0;
+    int versionReads = 0;
+};
+
+int LinesWithKey(const std::vector<LogLine>& log, const std::string& key) {
+    return static_cast<int>(
+        std::count_if(log.begin(), log.end(), [&](const LogLine& line) { return line.text.rfind(key + " ", 0) == 0; }));
+}
+
+constexpr const char* kListFiles[] = {
+    "services.lst",     "services_user.lst",     "services_exclusion.lst",  "process.lst",
+    "process_user.lst", "process_exclusion.lst", "process_highPriority.lst"};
+
+class LazyReadsUnderWine : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Two running services that differ by display name and command line, and a stopped one.
+        s_services.push_back(std::make_unique<TestService>(std::string(kServicePrefix) + "Plain", true));
+        s_services.push_back(
+            std::make_unique<TestService>(std::string(kServicePrefix) + "Stubborn", true, kServiceRefuseStopArgument));
+        s_services.push_back(std::make_unique<TestService>(std::string(kServicePrefix) + "Idle", false));
+    }
+    static void TearDownTestSuite() { s_services.clear(); }
+
+    void SetUp() override {
+        for (const auto& service : s_services) ASSERT_TRUE(service->Created()) << service->Name();
+        for (const char* program : {"lazy_end.exe", "lazy_raise.exe", "lazy_spared.exe"}) {
+            ASSERT_TRUE(
+                ::CopyFileA(FixtureExe("tarvelo_dummy_program.exe").c_str(), folder.File(program).c_str(), FALSE));
+        }
+        for (const char* program : {"lazy_end.exe", "lazy_end.exe", "lazy_raise.exe", "lazy_spared.exe"}) {
+            ASSERT_NE(0u, StartProgram(folder.File(program)));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return ProcessesOf(folder.File("lazy_end.exe")).size() == 2; }));
+        ASSERT_TRUE(WaitUntil([&] { return ProcessesOf(folder.File("lazy_spared.exe")).size() == 1; }));
+    }
+    void TearDown() override { EndProcessesIn(folder.Path()); }
+
+    BoostOutcome Boost(SubjectReads reads) {
+        AnsweringSystem system;
+        RecordingLogSink log;
+        BoostLists lists;
+        RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder), reads);
+        return {log.lines,
+                folder.Read(kServicesStoppedFile),
+                folder.Read(kProcessStoppedFile),
+                folder.Read(kRaisedPriorityFile),
+                system.binaryPathReads,
+                system.versionReads};
+    }
+
+    static std::vector<std::unique_ptr<TestService>> s_services;
+    TestFolder folder;
+};
+
+std::vector<std::unique_ptr<TestService>> LazyReadsUnderWine::s_services;
+
+TEST_F(LazyReadsUnderWine, GiveTheSameBoostAsReadingEverythingAndReadLess) {
+    std::string shipped = std::string("Z:") + TARVELO_SHIPPED_DATA_DIR;
+    std::replace(shipped.begin(), shipped.end(), '/', '\\');
+    const std::string prefix = kServicePrefix;
+    const std::string inFolder = "\"" + folder.Path() + "\\*\"";
+    constexpr int kWineDecides = -1;  // the count depends on Wine's own services and processes: only > 0
+    const struct {
+        const char* name;
+        bool shippedLists;  // the shipped list files, with the lines below as the user's
+        std::string services, servicesExclusion, processes, processExclusion, highPriority;
+        int stopped, ended, raised;         // change lines expected
+        int binaryPathReads, versionReads;  // reads expected when needed
+    } cases[] = {
+        {"by name", false, prefix + "*,*,*", "", "lazy_end.exe,*,*,*", "", "lazy_raise.exe,*,*,*", 2, 2, 1, 0, 0},
+        {"by command line and path", false, "*,*,*" + std::string(kServiceRefuseStopArgument) + "*", "",
+         "*," + inFolder + ",*,*", "LAZY_SPARED.EXE,*,*,*", "*,*\\lazy_raise.exe,*,*", 1, 3, 1, kWineDecides, 0},
+        // The version strings of the one executable in the folder that is named: read once each, for
+        // both phases and both copies of the program.
+        {"by product and maker", false, "*,*Stubborn display,*", "",
+         std::string("lazy_end.exe,*,") + kDummyProductName + "," + kDummyCompanyName, "",
+         "lazy_end.exe,*,*,TARVELO FIXTURE*", 1, 2, 2, 0, 2},
+        {"the shipped lists and the user's by maker", true, prefix + "P*,*,*", "", "lazy_end.exe,*,*,Tarvelo Fixture*",
+         "", "lazy_raise.exe,*,*,*", 1, 2, 1, 0, 2},
+        {"everything but what an exclusion spares", false, "*,*,*", "*,*,*tarvelo_test_service*", "*,*,*,*",
+         "*,*,*,*Fixture*\r\n*,*,*,*Wine*", "*,*,*Dummy*,*", kWineDecides, kWineDecides, 4, kWineDecides, kWineDecides},
+        {"no lists", false, "", "", "", "", "", 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* file : kListFiles) {
+            ::DeleteFileA(folder.File(file).c_str());
+            if (c.shippedLists) ::CopyFileA((shipped + "\\" + file).c_str(), folder.File(file).c_str(), FALSE);
+        }
+        folder.Write(c.shippedLists ? "services_user.lst" : "services.lst", c.services + "\r\n");
+        folder.Write(c.shippedLists ? "process_user.lst" : "process.lst", c.processes + "\r\n");
+        if (!c.shippedLists) folder.Write("services_exclusion.lst", c.servicesExclusion + "\r\n");
+        if (!c.shippedLists) folder.Write("process_exclusion.lst", c.processExclusion + "\r\n");
+        folder.Write("process_highPriority.lst", c.highPriority + "\r\n");
+
+        const BoostOutcome lazy = Boost(SubjectReads::WhenNeeded);
+        const BoostOutcome eager = Boost(SubjectReads::AllAtOnce);
+
+        EXPECT_EQ(eager.log, lazy.log);
+        EXPECT_EQ(eager.stopped, lazy.stopped);
+        EXPECT_EQ(eager.ended, lazy.ended);
+        EXPECT_EQ(eager.raised, lazy.raised);
+        const auto expectCount = [](const char* what, int expected, int counted) {
+            if (expected == kWineDecides) {
+                EXPECT_LT(0, counted) << what;
+            } else {
+                EXPECT_EQ(expected, counted) << what;
+            }
+        };
+        expectCount("services stopped", c.stopped, LinesWithKey(lazy.log, "LNG8"));
+        expectCount("programs ended", c.ended, LinesWithKey(lazy.log, "LNG16"));
+        expectCount("programs raised", c.raised, LinesWithKey(lazy.log, "LNG37"));
+        expectCount("command lines read", c.binaryPathReads, lazy.binaryPathReads);
+        expectCount("version strings read", c.versionReads, lazy.versionReads);
+        EXPECT_LE(lazy.binaryPathReads, eager.binaryPathReads);
+        EXPECT_LE(lazy.versionReads, eager.versionReads);
+        // Reading everything reads every service's command line and two version strings of every
+        // process in each phase that lists processes.
+        EXPECT_LT(0, eager.binaryPathReads);
+        EXPECT_LT(0, eager.versionReads);
+    }
+}
+
+}  // namespace
