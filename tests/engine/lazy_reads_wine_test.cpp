@@ -2,8 +2,9 @@
 // same boost runs both ways, reading when needed and reading every text of every service and
 // process, on one real machine under Wine (fixture services and copies of the dummy program beside
 // Wine's own), for a table of lists: both ways must log the same lines and write the same state
-// files, and the reads when needed must be fewer. The changes are only answered, not made, so
-// that the second boost finds the very machine the first one found.
+// files, and the reads when needed must be fewer. Every service and process is matched, but the
+// changes are only answered, not made, and only the test's own are answered as made: so the second
+// boost finds the machine the first one found, whatever other programs come and go in the prefix.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "app/handles.h"
 #include "engine/boost_run.h"
+#include "lists/list_syntax.h"
 #include "lists/state_files.h"
 #include "tests/engine/recording_log_sink.h"
 #include "tests/engine/test_environment.h"
@@ -29,11 +31,13 @@ std::string ImagePathOf(DWORD processId) {
     return process && ::QueryFullProcessImageNameA(process.get(), 0, path, &length) ? path : "";
 }
 
-// The real system for everything read; each change is answered as the real call would answer it
-// (a stop to a service that is not stopped, an end of a process that still runs the path matched,
-// a raise of a process whose class can be read) without being made. Counts the reads.
+// The real system for everything read. A change to one of the test's services or programs is
+// answered as the real call would answer it (a stop to a service that is not stopped, an end of a
+// process that still runs the path matched, a raise of a process whose class can be read) without
+// being made; any other is answered as refused. Counts the reads.
 class AnsweringSystem final : public ISystemControl {
 public:
+    explicit AnsweringSystem(const std::string& folder) : m_folder(LowerCase(folder + "\\")) {}
     void OpenServiceConnection() override { m_real.OpenServiceConnection(); }
     void CloseServiceConnection() override { m_real.CloseServiceConnection(); }
     std::vector<ServiceInfo> EnumerateServices() override { return m_real.EnumerateServices(); }
@@ -42,6 +46,7 @@ public:
         return m_real.ServiceBinaryPath(name);
     }
     bool StopActiveService(const std::string& name) override {
+        if (name.rfind(kServicePrefix, 0) != 0) return false;
         const ServiceCondition condition = m_real.QueryServiceStatus(name).condition;
         return condition != ServiceCondition::Missing && condition != ServiceCondition::Stopped;
     }
@@ -50,9 +55,11 @@ public:
     std::vector<ProcessInfo> EnumerateProcesses() override { return m_real.EnumerateProcesses(); }
     DWORD CurrentProcessId() override { return m_real.CurrentProcessId(); }
     bool IsProcessCritical(DWORD id) override { return m_real.IsProcessCritical(id); }
-    bool EndProcess(DWORD id, const std::string& path) override { return !path.empty() && ImagePathOf(id) == path; }
+    bool EndProcess(DWORD id, const std::string& path) override { return Ours(path) && ImagePathOf(id) == path; }
     DWORD GetPriorityClass(DWORD id) override { return m_real.GetPriorityClass(id); }
-    bool SetPriorityClass(DWORD id, DWORD) override { return m_real.GetPriorityClass(id) != 0; }
+    bool SetPriorityClass(DWORD id, DWORD) override {
+        return Ours(ImagePathOf(id)) && m_real.GetPriorityClass(id) != 0;
+    }
     std::string FileVersionString(const std::string& key, const std::string& path) override {
         ++versionReads;
         return m_real.FileVersionString(key, path);
@@ -68,7 +75,10 @@ public:
     int versionReads = 0;
 
 private:
+    bool Ours(const std::string& path) const { return LowerCase(path).rfind(m_folder, 0) == 0; }
+
     Win32SystemControl m_real;
+    std::string m_folder;  // lower-cased, with its backslash
 };
 
 struct BoostOutcome {
@@ -115,7 +125,7 @@ protected:
     void TearDown() override { EndProcessesIn(folder.Path()); }
 
     BoostOutcome Boost(SubjectReads reads) {
-        AnsweringSystem system;
+        AnsweringSystem system(folder.Path());
         RecordingLogSink log;
         BoostLists lists;
         RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder), reads);
@@ -156,8 +166,10 @@ TEST_F(LazyReadsUnderWine, GiveTheSameBoostAsReadingEverythingAndReadLess) {
          "lazy_end.exe,*,*,TARVELO FIXTURE*", 1, 2, 2, 0, 2},
         {"the shipped lists and the user's by maker", true, prefix + "P*,*,*", "", "lazy_end.exe,*,*,Tarvelo Fixture*",
          "", "lazy_raise.exe,*,*,*", 1, 2, 1, 0, 2},
-        {"everything but what an exclusion spares", false, "*,*,*", "*,*,*tarvelo_test_service*", "*,*,*,*",
-         "*,*,*,*Fixture*\r\n*,*,*,*Wine*", "*,*,*Dummy*,*", kWineDecides, kWineDecides, 4, kWineDecides, kWineDecides},
+        // Wine's services and processes are matched too, but only the test's own are changed.
+        {"everything but what an exclusion spares", false, "*,*,*",
+         "*,*,*" + std::string(kServiceRefuseStopArgument) + "*", "*,*,*,*", "*,*,*,*Wine*\r\n*,*\\lazy_spared.exe,*,*",
+         "*,*,*Dummy*,*", 1, 3, 4, kWineDecides, kWineDecides},
         {"no lists", false, "", "", "", "", "", 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
