@@ -67,7 +67,7 @@ public:
     std::uint64_t TotalPhysicalMemory() override { return 0; }  // the memory phase takes nothing
     std::byte* AllocateMemoryBlock() override { return nullptr; }
     void FreeMemoryBlock(std::byte*) override {}
-    bool LaunchProgram(const std::string&) override { return false; }
+    std::unique_ptr<IProgramLauncher> ReachDesktopLauncher(DWORD) override { return nullptr; }  // boost only
     std::uint64_t TickCount() override { return m_real.TickCount(); }
     void Pause(DWORD milliseconds) override { m_real.Pause(milliseconds); }
 
