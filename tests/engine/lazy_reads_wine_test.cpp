@@ -125,6 +125,11 @@ protected:
     void TearDown() override { EndProcessesIn(folder.Path()); }
 
     BoostOutcome Boost(SubjectReads reads) {
+        // Each boost stands alone: a boost keeps the program lines a restore left for later, and no
+        // restore runs between these.
+        for (const char* file : {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile}) {
+            ::DeleteFileA(folder.File(file).c_str());
+        }
         AnsweringSystem system(folder.Path());
         RecordingLogSink log;
         BoostLists lists;
