@@ -84,6 +84,13 @@ inline void DestroyMenuFn(HMENU h) {
 inline void FreeLibraryFn(HMODULE h) {
     ::FreeLibrary(h);
 }
+inline void UnhookWinEventFn(HWINEVENTHOOK h) {
+    ::UnhookWinEvent(h);
+}
+// Waits until a callback that has already begun has returned, so what it uses may go next.
+inline void UnregisterWaitFn(HANDLE h) {
+    ::UnregisterWaitEx(h, INVALID_HANDLE_VALUE);
+}
 }  // namespace handle_detail
 
 // Kernel objects whose "no handle" value is null (processes, threads, mutexes, tokens).
@@ -99,6 +106,9 @@ using unique_hdc = unique_any<handle_detail::NullInvalid<HDC, handle_detail::Del
 using unique_hicon = unique_any<handle_detail::NullInvalid<HICON, handle_detail::DestroyIconFn>>;
 using unique_hmenu = unique_any<handle_detail::NullInvalid<HMENU, handle_detail::DestroyMenuFn>>;
 using unique_hmodule = unique_any<handle_detail::NullInvalid<HMODULE, handle_detail::FreeLibraryFn>>;
+using unique_winevent_hook = unique_any<handle_detail::NullInvalid<HWINEVENTHOOK, handle_detail::UnhookWinEventFn>>;
+// A wait of the system thread pool (RegisterWaitForSingleObject).
+using unique_pool_wait = unique_any<handle_detail::NullInvalid<HANDLE, handle_detail::UnregisterWaitFn>>;
 
 // Selects a GDI object into a device context and selects the former one back on scope exit, so
 // an object is never deleted while it is still selected.

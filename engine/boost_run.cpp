@@ -26,9 +26,15 @@ void RunRecordedPhase(ILogSink& log, const std::string& folder, const char* file
 // Each phase is set off by a gap and a header line and closed by its own line, whatever it did.
 // Each state file closes when its phase ends.
 void RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, const std::string& folder,
-                    const std::string& settingsPath, SubjectReads reads) {
+                    const std::string& settingsPath, BoostCause cause, SubjectReads reads) {
     LoadBoostLists(lists, folder);
     SubjectReader reader(system, reads);  // one for the whole boost: its version strings serve both phases
+    GameLists loadedGames;
+    const GameLists* games = nullptr;  // only a boost a game set off treats games apart
+    if (cause == BoostCause::GameStarted) {
+        LoadGameLists(loadedGames, folder);
+        games = &loadedGames;
+    }
 
     LogGap(log);
     LogText(log, log_key::kServicesHeader);
@@ -41,7 +47,7 @@ void RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, co
     // Programs a restore could not start yet (the desktop's shell was not there) stay recorded.
     RunRecordedPhase(
         log, folder, kProcessStoppedFile,
-        [&](StateFile& file) { EndListedProcesses(system, log, lists, reader, file); }, EarlierLines::Kept);
+        [&](StateFile& file) { EndListedProcesses(system, log, lists, reader, file, games); }, EarlierLines::Kept);
     LogText(log, log_key::kProgramsEnded);
 
     LogGap(log);
@@ -51,6 +57,6 @@ void RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, co
     LogGap(log);
     LogText(log, log_key::kProgramsHeader);
     RunRecordedPhase(log, folder, kRaisedPriorityFile,
-                     [&](StateFile& file) { RaiseListedProcesses(system, log, lists, reader, file); });
+                     [&](StateFile& file) { RaiseListedProcesses(system, log, lists, reader, file, games); });
     LogText(log, log_key::kPrioritiesRaised);
 }

@@ -78,10 +78,19 @@ void ReleaseMemory(ISystemControl& system, ILogSink& log, double fraction) {
     const std::uint64_t total = system.TotalPhysicalMemory();
     const auto amount = static_cast<std::int64_t>(static_cast<double>(total) * fraction);
     const auto blockCount = static_cast<std::uint32_t>(amount / static_cast<std::int64_t>(kMemoryBlockSize));
+    const std::uint64_t availableBefore = system.AvailablePhysicalMemory();
     LogText(log, log_key::kMemoryTaking, {FormatByteSize(amount), FormatByteSize(static_cast<std::int64_t>(total))});
     {
         HeldBlocks blocks(system);
         blocks.Take(blockCount);
     }  // every block is given back here, all at once
     LogText(log, log_key::kMemoryReleased);
+    // What the phase did on this machine, so nobody has to take it on trust. A reading that
+    // failed would show as 0B: then there is nothing honest to show.
+    const std::uint64_t availableAfter = system.AvailablePhysicalMemory();
+    if (availableBefore != 0 && availableAfter != 0) {
+        LogText(log, log_key::kMemoryAvailable,
+                {FormatByteSize(static_cast<std::int64_t>(availableBefore)),
+                 FormatByteSize(static_cast<std::int64_t>(availableAfter))});
+    }
 }

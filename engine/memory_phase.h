@@ -1,6 +1,7 @@
 #pragma once
 // The memory phase of a boost: takes the configured share of physical memory in 1 MiB blocks,
-// writes every byte so the pages are really committed, and gives it all back at once.
+// writes every byte so the pages are really committed, and gives it all back at once; then it
+// logs the memory available to programs before and after.
 #include <cstdint>
 #include <string>
 

@@ -3,14 +3,36 @@
 #include "engine/log_texts.h"
 #include "engine/recorded_change.h"
 
+namespace {
+
+// The game lists as matching uses them, or none when the boost treats no program as a game.
+struct GamePatterns {
+    explicit GamePatterns(const GameLists* games)
+        : active(games != nullptr),
+          listed(games ? LowerCasedPatterns(games->games, kProgramEntryFields) : EntryList{}),
+          excluded(games ? LowerCasedPatterns(games->exclusion, kProgramEntryFields) : EntryList{}) {}
+    bool Match(SubjectTexts& subjects) const {
+        return active && subjects.MatchesAny(listed) && !subjects.MatchesAny(excluded);
+    }
+    bool active;
+    EntryList listed;
+    EntryList excluded;
+};
+
+}  // namespace
+
 void EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
-                        StateFile& endedFile) {
+                        StateFile& endedFile, const GameLists* games) {
     const EntryList listed = LowerCasedPatterns(lists.processes, kProgramEntryFields);
     const EntryList excluded = LowerCasedPatterns(lists.processExclusion, kProgramEntryFields);
+    const GamePatterns gamePatterns(games);
     const DWORD ownId = system.CurrentProcessId();
     for (const ProcessInfo& process : system.EnumerateProcesses()) {
         SubjectTexts subjects = reader.Program(process);
         if (!subjects.MatchesAny(listed) || subjects.MatchesAny(excluded)) continue;
+        // The boost a game set off must not end that game: its end would set off a restore that
+        // starts it again, and so on for ever.
+        if (gamePatterns.Match(subjects)) continue;
         // Without its path a program could never be launched again. Ending our own process would
         // cut the boost's records short; ending a critical one halts the machine.
         if (process.path.empty() || process.id == ownId || system.IsProcessCritical(process.id)) continue;
@@ -25,11 +47,14 @@ void EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists&
 }
 
 void RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
-                          StateFile& raisedFile) {
+                          StateFile& raisedFile, const GameLists* games) {
     const EntryList listed = LowerCasedPatterns(lists.highPriority, kProgramEntryFields);
+    const GamePatterns gamePatterns(games);
     for (const ProcessInfo& process : system.EnumerateProcesses()) {
         // Without its path a program's former class could never be given back.
-        if (process.path.empty() || !reader.Program(process).MatchesAny(listed)) continue;
+        if (process.path.empty()) continue;
+        SubjectTexts subjects = reader.Program(process);
+        if (!subjects.MatchesAny(listed) && !gamePatterns.Match(subjects)) continue;
         const DWORD formerClass = system.GetPriorityClass(process.id);
         // Realtime is the one class above high: "raising" it would lower it, and a restore gives
         // back no class a user without administrator rights could not set.
@@ -43,4 +68,10 @@ void RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostList
         }
         if (outcome == ChangeOutcome::Made) LogText(log, log_key::kProgramRaised, {process.fileName});
     }
+}
+
+bool IsListedGame(ISystemControl& system, const GameLists& games, const ProcessInfo& process) {
+    SubjectReader reader(system);
+    SubjectTexts subjects = reader.Program(process);
+    return GamePatterns(&games).Match(subjects);
 }

@@ -13,11 +13,16 @@
 
 // Ends the programs the process list names and its exclusion list does not, and records each
 // one's executable path. Never ends this program's own process nor one Windows marks critical,
-// nor a process whose id has passed to another program since the snapshot.
+// nor a process whose id has passed to another program since the snapshot; with games, never a
+// program that counts as a game either.
 void EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
-                        StateFile& endedFile);
+                        StateFile& endedFile, const GameLists* games = nullptr);
 
 // Puts the programs the high-priority list names into the high class, recording the class each
-// had. One whose class cannot be read is skipped, since nothing could put it back.
+// had; with games, also every program that counts as a game. One whose class cannot be read is
+// skipped, since nothing could put it back.
 void RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
-                          StateFile& raisedFile);
+                          StateFile& raisedFile, const GameLists* games = nullptr);
+
+// True when the game list names the process and the games' exclusion list does not.
+bool IsListedGame(ISystemControl& system, const GameLists& games, const ProcessInfo& process);

@@ -85,6 +85,8 @@ public:
 
     // Total physical memory in bytes; 0 when it cannot be read.
     virtual std::uint64_t TotalPhysicalMemory() = 0;
+    // Physical memory available to programs right now, in bytes; 0 when it cannot be read.
+    virtual std::uint64_t AvailablePhysicalMemory() = 0;
     // A block of kMemoryBlockSize bytes from the heap, or null when the heap gives out.
     virtual std::byte* AllocateMemoryBlock() = 0;
     virtual void FreeMemoryBlock(std::byte* block) = 0;

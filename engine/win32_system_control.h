@@ -23,6 +23,7 @@ public:
     std::string FileVersionString(const std::string& key, const std::string& filePath) override;
 
     std::uint64_t TotalPhysicalMemory() override;
+    std::uint64_t AvailablePhysicalMemory() override;
     std::byte* AllocateMemoryBlock() override;
     void FreeMemoryBlock(std::byte* block) override;
 

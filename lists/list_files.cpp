@@ -12,6 +12,16 @@ constexpr const char* kProcessFile = "process.lst";
 constexpr const char* kProcessUserFile = "process_user.lst";
 constexpr const char* kProcessExclusionFile = "process_exclusion.lst";
 constexpr const char* kHighPriorityFile = "process_highPriority.lst";
+constexpr const char* kGamesFile = "games.lst";
+constexpr const char* kGamesUserFile = "games_user.lst";
+constexpr const char* kGamesExclusionFile = "games_exclusion.lst";
+
+// Empties list and loads the files into it, in order.
+void LoadInto(EntryList& list, const std::string& folder, std::initializer_list<const char*> files,
+              std::size_t minimumFields) {
+    list.clear();
+    for (const char* file : files) LoadListFile(JoinPath(folder, file), minimumFields, list);
+}
 
 }  // namespace
 
@@ -24,13 +34,14 @@ void LoadListFile(const std::string& path, std::size_t minimumFields, EntryList&
 }
 
 void LoadBoostLists(BoostLists& lists, const std::string& folder) {
-    const auto load = [&folder](EntryList& list, std::initializer_list<const char*> files, std::size_t minimumFields) {
-        list.clear();
-        for (const char* file : files) LoadListFile(JoinPath(folder, file), minimumFields, list);
-    };
-    load(lists.services, {kServicesFile, kServicesUserFile}, kServiceEntryFields);
-    load(lists.servicesExclusion, {kServicesExclusionFile}, kServiceEntryFields);
-    load(lists.processes, {kProcessFile, kProcessUserFile}, kProgramEntryFields);
-    load(lists.processExclusion, {kProcessExclusionFile}, kProgramEntryFields);
-    load(lists.highPriority, {kHighPriorityFile}, kProgramEntryFields);
+    LoadInto(lists.services, folder, {kServicesFile, kServicesUserFile}, kServiceEntryFields);
+    LoadInto(lists.servicesExclusion, folder, {kServicesExclusionFile}, kServiceEntryFields);
+    LoadInto(lists.processes, folder, {kProcessFile, kProcessUserFile}, kProgramEntryFields);
+    LoadInto(lists.processExclusion, folder, {kProcessExclusionFile}, kProgramEntryFields);
+    LoadInto(lists.highPriority, folder, {kHighPriorityFile}, kProgramEntryFields);
+}
+
+void LoadGameLists(GameLists& lists, const std::string& folder) {
+    LoadInto(lists.games, folder, {kGamesFile, kGamesUserFile}, kProgramEntryFields);
+    LoadInto(lists.exclusion, folder, {kGamesExclusionFile}, kProgramEntryFields);
 }

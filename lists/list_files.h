@@ -17,3 +17,12 @@ struct BoostLists {
 
 // Empties and refills the five lists from the list files in folder (no trailing backslash).
 void LoadBoostLists(BoostLists& lists, const std::string& folder);
+
+// The programs that count as games for the automatic boost: those games names and exclusion does not.
+struct GameLists {
+    EntryList games;      // games.lst, then games_user.lst
+    EntryList exclusion;  // games_exclusion.lst
+};
+
+// Empties and refills both game lists from the list files in folder.
+void LoadGameLists(GameLists& lists, const std::string& folder);

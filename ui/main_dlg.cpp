@@ -10,7 +10,7 @@ UINT TaskbarCreatedMessage() {
 }
 }  // namespace
 
-CMainDlg::CMainDlg(ISystemControl& system) : CDialogImpl(IDD_MAINDLG), m_system(system) {}
+CMainDlg::CMainDlg(ISystemControl& system) : CDialogImpl(IDD_MAINDLG), m_system(system), m_gameWatch(system, *this) {}
 
 CMainDlg::~CMainDlg() = default;
 
@@ -36,6 +36,8 @@ bool CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lP
     case WM_TRAYNOTIFY: OnTrayNotify(lParam); return true;
     case WM_SETTRAYPICTURE: ApplyTrayPicture(static_cast<TrayPicture>(wParam)); return true;
     case WM_STARTUPRESTOREDONE: OnStartupRestoreDone(); return true;
+    case WM_GAMEPROCESSENDED: m_gameWatch.OnProcessEnded(static_cast<DWORD>(wParam)); return true;
+    case WM_RUNFINISHED: OnRunFinished(static_cast<RunKind>(wParam)); return true;
     case WM_COMMAND:
         if (HIWORD(wParam) != BN_CLICKED) return false;
         switch (LOWORD(wParam)) {

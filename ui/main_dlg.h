@@ -6,13 +6,17 @@
 //
 // Its behaviour is split by concern: main_dlg.cpp (object, message map), main_dlg_init.cpp
 // (initialisation, teardown), main_dlg_layout.cpp (display scale, docking), main_dlg_commands.cpp
-// (boost, restore, hide), log_panel.cpp, tray_icon.cpp (tray icon and menu) and main_dlg_paint.cpp.
+// (boost, restore, hide), main_dlg_autoboost.cpp (the automatic boost), log_panel.cpp,
+// tray_icon.cpp (tray icon and menu) and main_dlg_paint.cpp.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <string>
 #include <vector>
 
+#include "autoboost/auto_boost_policy.h"
+#include "autoboost/game_watch.h"
+#include "engine/boost_run.h"
 #include "engine/log_sink.h"
 #include "engine/system_control.h"
 #include "lists/list_files.h"
@@ -33,13 +37,21 @@ inline constexpr UINT kTrayIconId = 128;
 inline constexpr UINT WM_SETTRAYPICTURE = WM_APP + 1;
 // Sent by the restore worker when the start-up restore has ended.
 inline constexpr UINT WM_STARTUPRESTOREDONE = WM_APP + 2;
+// Posted by the system's thread pool when a watched game process has ended (wParam: its id).
+inline constexpr UINT WM_GAMEPROCESSENDED = WM_APP + 3;
+// Posted when a boost or restore thread has ended and freed its slot (wParam: RunKind).
+inline constexpr UINT WM_RUNFINISHED = WM_APP + 4;
 // Retries adding the tray icon while the notification area is not there.
 inline constexpr UINT_PTR TIMER_TRAY_RETRY = 999;
 inline constexpr UINT kTrayRetryPeriodMs = 2000;
 
 enum class TrayPicture : WPARAM { Starting, Normal, Boosted };
 
-class CMainDlg final : public CDialogImpl, public CMessageFilter, public CIdleHandler, public ILogSink {
+class CMainDlg final : public CDialogImpl,
+                       public CMessageFilter,
+                       public CIdleHandler,
+                       public ILogSink,
+                       public IGameEvents {
 public:
     // system: what the boost and restore runs act through.
     explicit CMainDlg(ISystemControl& system);
@@ -59,6 +71,10 @@ public:
     void OnRestore();
     void DockToWorkArea();
 
+    // The game watch's reports (main_dlg_autoboost.cpp).
+    void OnGameStarted(const std::string& fileName) override;
+    void OnLastGameEnded(const std::string& fileName) override;
+
     // The runs, on worker threads.
     void RunBoost();
     bool RunRestore();  // false when records are kept for a later restore
@@ -77,12 +93,20 @@ private:
     void OnDestroy();
     void OnTimer(UINT_PTR timerId);
     // main_dlg_commands.cpp
+    bool StartBoost(BoostCause cause, bool withSound);
+    bool StartRestore(bool withSound);
     void OnHide();
     void OnLButtonDown(LPARAM lParam);
     void SetCommandButtons(bool boostEnabled, bool restoreEnabled);
-    void StartRun(CWorkerSlot& slot, LPTHREAD_START_ROUTINE entry);
+    bool StartRun(CWorkerSlot& slot, LPTHREAD_START_ROUTINE entry, bool withSound);
     void StartStartupRestore();
     void OnStartupRestoreDone();
+    // main_dlg_autoboost.cpp
+    void HearOfRunEnds();
+    void BeginAutoBoost();
+    void SwitchAutoBoost(bool on);
+    void ActOnAutoBoost();
+    void OnRunFinished(RunKind kind);
     // log_panel.cpp
     void InsertLogColumn();
     void OnLogItemDeleted(LPARAM lParam);
@@ -125,7 +149,10 @@ private:
     bool m_trayIconAdded = false;
     bool m_firstRunBalloonDue = false;  // shown once the start-up restore has ended
     HWND m_logList = nullptr;
-    BoostLists m_boostLists;  // filled and read by the boost run only
+    BoostLists m_boostLists;                     // filled and read by the boost run only
+    BoostCause m_boostCause = BoostCause::User;  // set before the boost thread starts, read by it
+    CAutoBoostPolicy m_autoBoost;
+    CGameWatch m_gameWatch;
 
     // The display scale (main_dlg_layout.cpp). Sizes are designed at 96 DPI and drawn at m_dpi.
     struct ControlPlacement {

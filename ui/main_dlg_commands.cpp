@@ -34,19 +34,30 @@ DWORD WINAPI StartupRestoreThreadProc(LPVOID dialog) {
 }
 
 // Boost and restore both work on the state files: while either runs (the start-up restore
-// included), a command for either is refused, without even a sound.
-void CMainDlg::StartRun(CWorkerSlot& slot, LPTHREAD_START_ROUTINE entry) {
-    if (m_boostSlot.IsRunning() || m_restoreSlot.IsRunning()) return;
-    PlayItemChangedSound();
-    slot.Start(entry, this);
+// included), a command for either is refused, without even a sound. False when refused or when no
+// thread could be made.
+bool CMainDlg::StartRun(CWorkerSlot& slot, LPTHREAD_START_ROUTINE entry, bool withSound) {
+    if (m_boostSlot.IsRunning() || m_restoreSlot.IsRunning()) return false;
+    if (withSound) PlayItemChangedSound();
+    return slot.Start(entry, this) != FALSE;
 }
 
 void CMainDlg::OnBoost() {
-    StartRun(m_boostSlot, BoostThreadProc);
+    if (StartBoost(BoostCause::User, true)) m_autoBoost.OnRunStarted(RunKind::Boost, false);
 }
 
 void CMainDlg::OnRestore() {
-    StartRun(m_restoreSlot, RestoreThreadProc);
+    if (StartRestore(true)) m_autoBoost.OnRunStarted(RunKind::Restore, false);
+}
+
+bool CMainDlg::StartBoost(BoostCause cause, bool withSound) {
+    if (m_boostSlot.IsRunning()) return false;  // that boost still reads the cause
+    m_boostCause = cause;
+    return StartRun(m_boostSlot, BoostThreadProc, withSound);
+}
+
+bool CMainDlg::StartRestore(bool withSound) {
+    return StartRun(m_restoreSlot, RestoreThreadProc, withSound);
 }
 
 // The state files of a boost never restored are worked through before anything else. It runs on
@@ -84,7 +95,7 @@ void CMainDlg::SetCommandButtons(bool boostEnabled, bool restoreEnabled) {
 // afterwards only the restore is offered.
 void CMainDlg::RunBoost() {
     SetCommandButtons(false, false);
-    RunBoostPhases(m_system, *this, m_boostLists, GetModuleFolder(), g_settingsIniPath);
+    RunBoostPhases(m_system, *this, m_boostLists, GetModuleFolder(), g_settingsIniPath, m_boostCause);
     SetCommandButtons(false, true);
     SetTrayPicture(TrayPicture::Boosted);
     FitLogColumn();

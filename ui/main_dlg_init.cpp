@@ -103,6 +103,7 @@ BOOL CMainDlg::OnInitDialog() {
     AddExtendedStyle(m_hWnd, WS_EX_LAYERED);
     ::SetLayeredWindowAttributes(m_hWnd, 0, kWindowAlpha, LWA_ALPHA);
 
+    HearOfRunEnds();        // before the first run starts
     StartStartupRestore();  // puts the normal picture in the tray when it ends
 
     m_silentCheckSlot.Start(SilentUpdateThreadProc, &m_updateCheck);
@@ -141,10 +142,13 @@ void CMainDlg::SetupTrayRecord(const std::string& title) {
 
 // The first start's balloon comes once the program is ready, with the normal picture in the tray:
 // a change of the picture while it shows would take it away again (as Wine's tray does).
+// Only then may the automatic boost act, so a game found running boosts no earlier.
 void CMainDlg::OnStartupRestoreDone() {
-    if (!m_firstRunBalloonDue) return;
-    m_firstRunBalloonDue = false;
-    ShowFirstRunBalloon();
+    if (m_firstRunBalloonDue) {
+        m_firstRunBalloonDue = false;
+        ShowFirstRunBalloon();
+    }
+    BeginAutoBoost();
 }
 
 // Shown once, on the first start whose tray icon could be added at once.
@@ -163,6 +167,7 @@ void CMainDlg::OnDestroy() {
         loop->RemoveIdleHandler(this);
     }
     ::KillTimer(m_hWnd, TIMER_TRAY_RETRY);
+    m_gameWatch.Stop();
     ::Shell_NotifyIconA(NIM_DELETE, &m_nid);
     m_trayIconAdded = false;
 }

@@ -72,10 +72,12 @@ void CMainDlg::OnTrayNotify(LPARAM mouseMessage) {
 void CMainDlg::ShowTrayMenu() {
     unique_hmenu menu(::CreatePopupMenu());
     if (!menu) return;
-    const bool boostEnabled = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_BOOST)) != FALSE;
-    const bool restoreEnabled = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_RESTORE)) != FALSE;
-    for (const TrayMenuItem& item :
-         TrayMenuItems(boostEnabled, restoreEnabled, IsLogonTaskRegistered(kLogonTaskName))) {
+    TrayMenuState state;
+    state.boostEnabled = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_BOOST)) != FALSE;
+    state.restoreEnabled = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_RESTORE)) != FALSE;
+    state.autoBoost = m_autoBoost.IsEnabled();
+    state.logonTask = IsLogonTaskRegistered(kLogonTaskName);
+    for (const TrayMenuItem& item : TrayMenuItems(state)) {
         if (!item.languageKey) {
             ::AppendMenuA(menu.get(), item.flags, 0, nullptr);
             continue;
@@ -102,6 +104,7 @@ void CMainDlg::OnTrayCommand(UINT command) {
         break;
     case ID_TRAY_BOOST: OnBoost(); break;
     case ID_TRAY_RESTORE: OnRestore(); break;
+    case ID_TRAY_AUTOBOOST: SwitchAutoBoost(!m_autoBoost.IsEnabled()); break;
     case ID_TRAY_STARTUP:
         if (IsLogonTaskRegistered(kLogonTaskName)) {
             RemoveLogonTask(kLogonTaskName);  // the next menu shows whether it went

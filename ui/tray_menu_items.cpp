@@ -6,16 +6,20 @@ constexpr UINT kUnavailable = MF_GRAYED | MF_CHECKED;
 UINT CommandState(bool enabled) {
     return MF_STRING | (enabled ? 0u : kUnavailable);
 }
+
+UINT SwitchState(bool on) {
+    return MF_STRING | (on ? MF_CHECKED : 0u);
+}
 }  // namespace
 
-std::array<TrayMenuItem, kTrayMenuItemCount> TrayMenuItems(bool boostEnabled, bool restoreEnabled,
-                                                           bool logonTaskRegistered) {
+std::array<TrayMenuItem, kTrayMenuItemCount> TrayMenuItems(const TrayMenuState& state) {
     constexpr TrayMenuItem kSeparator = {nullptr, 0, MF_SEPARATOR};
     return {{
-        {"LNG1", ID_TRAY_BOOST, CommandState(boostEnabled)},
-        {"LNG2", ID_TRAY_RESTORE, CommandState(restoreEnabled)},
+        {"LNG1", ID_TRAY_BOOST, CommandState(state.boostEnabled)},
+        {"LNG2", ID_TRAY_RESTORE, CommandState(state.restoreEnabled)},
+        {"LNG50", ID_TRAY_AUTOBOOST, SwitchState(state.autoBoost)},
         kSeparator,
-        {"LNG28", ID_TRAY_STARTUP, MF_STRING | (logonTaskRegistered ? MF_CHECKED : 0u)},
+        {"LNG28", ID_TRAY_STARTUP, SwitchState(state.logonTask)},
         kSeparator,
         {"LNG34", ID_TRAY_SUPPORT, MF_STRING},
         {"LNG30", ID_TRAY_UPDATE, MF_STRING},

@@ -18,5 +18,6 @@ DWORD WINAPI CWorkerSlot::ThreadProc(LPVOID parameter) {
     slot->m_entry(slot->m_argument);
     // The thread closes its own handle; the slot needs it only to read null again.
     ::CloseHandle(slot->m_thread.exchange(nullptr));
+    if (slot->m_freedWindow) ::PostMessageA(slot->m_freedWindow, slot->m_freedMessage, slot->m_freedWParam, 0);
     return 0;
 }

@@ -18,12 +18,23 @@ public:
     BOOL Start(LPTHREAD_START_ROUTINE entry, void* argument);
     bool IsRunning() const { return m_thread.load() != nullptr; }
 
+    // Posts message with wParam to window each time a thread of this slot has ended and freed the
+    // slot, so that its owner can start the next run from there. Set before the first Start.
+    void NotifyWhenFree(HWND window, UINT message, WPARAM wParam) {
+        m_freedWindow = window;
+        m_freedMessage = message;
+        m_freedWParam = wParam;
+    }
+
 private:
     static DWORD WINAPI ThreadProc(LPVOID slot);
 
     // Written by Start only while no thread runs, read by that thread afterwards.
     LPTHREAD_START_ROUTINE m_entry = nullptr;
     void* m_argument = nullptr;
+    HWND m_freedWindow = nullptr;
+    UINT m_freedMessage = 0;
+    WPARAM m_freedWParam = 0;
     // The running thread's handle, null while the slot is free. The worker clears it while the main
     // thread tests it, hence atomic (there is still no lock).
     std::atomic<HANDLE> m_thread{nullptr};

@@ -9,16 +9,18 @@
 #include <array>
 #include <set>
 
+#include "app/format_text.h"
 #include "app/language_table.h"
 #include "tests/data/shipped_data.h"
 
 namespace {
 
 // Every key the program looks up.
-constexpr std::array<const char*, 37> kKeys = {
-    "LNG1",  "LNG2",  "LNG3",  "LNG4",  "LNG5",  "LNG8",  "LNG9",  "LNG11", "LNG12", "LNG14", "LNG15", "LNG16", "LNG17",
-    "LNG18", "LNG19", "LNG20", "LNG24", "LNG25", "LNG26", "LNG27", "LNG28", "LNG29", "LNG30", "LNG31", "LNG32", "LNG33",
-    "LNG34", "LNG36", "LNG37", "LNG38", "LNG39", "LNG40", "LNG41", "LNG42", "LNG43", "LNG44", "LNG45"};
+constexpr std::array<const char*, 41> kKeys = {
+    "LNG1",  "LNG2",  "LNG3",  "LNG4",  "LNG5",  "LNG8",  "LNG9",  "LNG11", "LNG12", "LNG14", "LNG15",
+    "LNG16", "LNG17", "LNG18", "LNG19", "LNG20", "LNG24", "LNG25", "LNG26", "LNG27", "LNG28", "LNG29",
+    "LNG30", "LNG31", "LNG32", "LNG33", "LNG34", "LNG36", "LNG37", "LNG38", "LNG39", "LNG40", "LNG41",
+    "LNG42", "LNG43", "LNG44", "LNG45", "LNG50", "LNG51", "LNG52", "LNG53"};
 
 constexpr const char* kLanguageFiles[] = {"English.txt",           "German.txt", "French.txt", "Spanish.txt",
                                           "Portuguese-Brazil.txt", "Polish.txt", "Russian.txt"};
@@ -78,9 +80,9 @@ TEST(LanguageFiles, TheSevenLanguagesShip) {
 
 TEST(LanguageFiles, EnglishFormatsTakeTheArgumentsTheProgramPasses) {
     const CLanguageTable english = TableOf("English.txt");
-    const std::pair<const char*, int> formats[] = {{"LNG8", 2},  {"LNG11", 2}, {"LNG16", 1}, {"LNG18", 1}, {"LNG27", 2},
-                                                   {"LNG29", 3}, {"LNG37", 1}, {"LNG39", 1}, {"LNG40", 1}, {"LNG41", 1},
-                                                   {"LNG42", 1}, {"LNG43", 1}, {"LNG45", 2}};
+    const std::pair<const char*, int> formats[] = {
+        {"LNG8", 2},  {"LNG11", 2}, {"LNG16", 1}, {"LNG18", 1}, {"LNG27", 2}, {"LNG29", 3}, {"LNG37", 1}, {"LNG39", 1},
+        {"LNG40", 1}, {"LNG41", 1}, {"LNG42", 1}, {"LNG43", 1}, {"LNG45", 2}, {"LNG51", 1}, {"LNG52", 1}, {"LNG53", 2}};
     for (const char* key : kKeys) {
         const auto format = std::find_if(std::begin(formats), std::end(formats),
                                          [key](const auto& f) { return std::string(f.first) == key; });
@@ -115,6 +117,46 @@ TEST(LanguageFiles, EveryFileHasEveryKeyWithEnglishsArguments) {
             EXPECT_NE(key, text) << key << " is missing or empty";
             EXPECT_EQ(CountStringArguments(english.Lookup(key, false)), CountStringArguments(text))
                 << key << ": " << text;
+        }
+    }
+}
+
+// Characters, not bytes: a Cyrillic letter takes two bytes but no more room than a Latin one.
+std::size_t CharacterCount(const std::string& text) {
+    return static_cast<std::size_t>(
+        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0));
+}
+
+TEST(LanguageFiles, EveryLogLineWithTypicalArgumentsIsNoLongerThanTheLinesThatFillARow) {
+    // The second greeting line and the end-of-boost line were worded to fill one row of the log in
+    // every language; the other lines, filled as a boost on a typical PC fills them, must not be
+    // longer than the longer of the two.
+    constexpr const char* kGame = "eldenring.exe";
+    constexpr const char* kService = "wuauserv";
+    const struct {
+        const char* key;
+        const char* first;  // the arguments, "" where the text takes fewer
+        const char* second;
+    } lines[] = {{"LNG3", "", ""},        {"LNG4", "", ""},
+                 {"LNG5", "", ""},        {"LNG8", kService, ""},
+                 {"LNG11", kService, ""}, {"LNG12", "", ""},
+                 {"LNG14", "", ""},       {"LNG15", "", ""},
+                 {"LNG16", kGame, ""},    {"LNG17", "", ""},
+                 {"LNG18", kGame, ""},    {"LNG25", "", ""},
+                 {"LNG26", "", ""},       {"LNG27", "819.20MB", "8.00GB"},
+                 {"LNG37", kGame, ""},    {"LNG38", "", ""},
+                 {"LNG39", kGame, ""},    {"LNG51", kGame, ""},
+                 {"LNG52", kGame, ""},    {"LNG53", "12.34GB", "12.34GB"}};
+    for (const std::string& file : FilesIn(LanguageFolder(), "*.txt")) {
+        const CLanguageTable table = TableOf(file);
+        const std::size_t row = std::max(CharacterCount(table.Lookup("LNG24")), CharacterCount(table.Lookup("LNG36")));
+        for (const auto& line : lines) {
+            // The service lines take the text of LNG9 as their second argument.
+            const std::string second = std::string(line.key) == "LNG8" || std::string(line.key) == "LNG11"
+                                           ? table.Lookup("LNG9")
+                                           : line.second;
+            const std::string text = FormatText(table.Lookup(line.key), {line.first, second});
+            EXPECT_LE(CharacterCount(text), row) << file << " " << line.key << ": " << text;
         }
     }
 }

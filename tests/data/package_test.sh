@@ -20,7 +20,8 @@ expected="tarvelo.exe	$TARVELO_BUILD_DIR/tarvelo.exe
 README.md	$src/README.md
 LICENSE	$src/LICENSE
 Settings.ini	$src/data/Settings.ini"
-for list in services services_user services_exclusion process process_user process_exclusion process_highPriority; do
+for list in services services_user services_exclusion process process_user process_exclusion process_highPriority \
+    games games_user games_exclusion; do
     expected="$expected
 $list.lst	$src/data/$list.lst"
 done

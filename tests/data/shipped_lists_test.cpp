@@ -28,7 +28,10 @@ constexpr ShippedList kShippedLists[] = {{"services.lst", kServiceEntryFields, t
                                          {"process.lst", kProgramEntryFields, true},
                                          {"process_user.lst", kProgramEntryFields, false},
                                          {"process_exclusion.lst", kProgramEntryFields, true},
-                                         {"process_highPriority.lst", kProgramEntryFields, false}};
+                                         {"process_highPriority.lst", kProgramEntryFields, false},
+                                         {"games.lst", kProgramEntryFields, true},
+                                         {"games_user.lst", kProgramEntryFields, false},
+                                         {"games_exclusion.lst", kProgramEntryFields, true}};
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -341,6 +344,107 @@ TEST(ShippedLists, AUserLineMatchingEveryProgramStillSparesTheProtectedOnes) {
     const std::vector<std::string> running = RunningPrograms(folder.lists, folder);
     for (const Program& program : kProtectedPrograms) EXPECT_TRUE(Contains(running, KeyOf(program))) << KeyOf(program);
     for (const Program& program : kOtherPrograms) EXPECT_FALSE(Contains(running, KeyOf(program))) << KeyOf(program);
+}
+
+// The shipped game lists through the program's loader and matching: a game in the default
+// library folder of each big store counts, in any letter case and on any drive; the stores' own
+// programs, the installers and crash reporters inside game folders, tools sold through a store
+// and a game installed elsewhere do not.
+TEST(ShippedGameLists, StoreLibraryFoldersCountAsGamesButNotTheToolsThatLiveThere) {
+    const struct {
+        Program program;
+        bool isGame;
+    } cases[] = {
+        {{"eldenring.exe", R"(C:\Program Files (x86)\Steam\steamapps\common\ELDEN RING\Game\eldenring.exe)",
+          "ELDEN RING", "FromSoftware"},
+         true},
+        {{"cs2.exe", R"(D:\SteamLibrary\steamapps\common\Counter-Strike Global Offensive\game\bin\win64\cs2.exe)", "",
+          ""},
+         true},
+        {{"Hades.exe", R"(c:\program files (x86)\steam\STEAMAPPS\COMMON\Hades\x64\Hades.exe)", "", ""}, true},
+        {{"FortniteClient-Win64-Shipping.exe",
+          R"(C:\Program Files\Epic Games\Fortnite\FortniteGame\Binaries\Win64\FortniteClient-Win64-Shipping.exe)",
+          "Fortnite", "Epic Games, Inc."},
+         true},
+        {{"witcher3.exe", R"(C:\Program Files (x86)\GOG Galaxy\Games\The Witcher 3 Wild Hunt\bin\x64\witcher3.exe)",
+          "The Witcher 3", "CD PROJEKT RED"},
+         true},
+        {{"Cyberpunk2077.exe", R"(E:\GOG Games\Cyberpunk 2077\bin\x64\Cyberpunk2077.exe)", "", ""}, true},
+        {{"BF2042.exe", R"(C:\Program Files\EA Games\Battlefield 2042\BF2042.exe)", "", ""}, true},
+        {{"Titanfall2.exe", R"(C:\Program Files (x86)\Origin Games\Titanfall2\Titanfall2.exe)", "", ""}, true},
+        {{"ACValhalla.exe",
+          R"(C:\Program Files (x86)\Ubisoft\Ubisoft Game Launcher\games\Assassin's Creed Valhalla\ACValhalla.exe)", "",
+          ""},
+         true},
+        {{"Starfield.exe", R"(C:\XboxGames\Starfield\Content\Starfield.exe)", "", ""}, true},
+        {{"LOSTARK.exe", R"(C:\Amazon Games\Library\Lost Ark\Binaries\Win64\LOSTARK.exe)", "", ""}, true},
+        {{"Celeste.exe", R"(C:\Users\Player\AppData\Roaming\itch\apps\celeste\Celeste.exe)", "", ""}, true},
+        {{"GTA5.exe", R"(C:\Program Files\Rockstar Games\Grand Theft Auto V\GTA5.exe)", "", ""}, true},
+
+        // The stores' own programs.
+        {{"steam.exe", R"(C:\Program Files (x86)\Steam\steam.exe)", "Steam", "Valve Corporation"}, false},
+        {{"steamwebhelper.exe", R"(C:\Program Files (x86)\Steam\bin\cef\cef.win7x64\steamwebhelper.exe)", "", ""},
+         false},
+        {{"EpicGamesLauncher.exe",
+          R"(C:\Program Files (x86)\Epic Games\Launcher\Portal\Binaries\Win64\EpicGamesLauncher.exe)", "", ""},
+         false},
+        {{"EOSOverlayRenderer-Win64-Shipping.exe",
+          R"(C:\Program Files (x86)\Epic Games\Epic Online Services\managedArtifacts\98bc04bc842e4906993fd6d6644ffb8d\EOSOverlayRenderer-Win64-Shipping.exe)",
+          "", ""},
+         false},
+        {{"GalaxyClient.exe", R"(C:\Program Files (x86)\GOG Galaxy\GalaxyClient.exe)", "", ""}, false},
+        {{"UbisoftConnect.exe", R"(C:\Program Files (x86)\Ubisoft\Ubisoft Game Launcher\UbisoftConnect.exe)", "", ""},
+         false},
+        {{"EADesktop.exe", R"(C:\Program Files\Electronic Arts\EA Desktop\EA Desktop\EADesktop.exe)", "", ""}, false},
+        {{"Launcher.exe", R"(C:\Program Files\Rockstar Games\Launcher\Launcher.exe)", "", ""}, false},
+        {{"SocialClubHelper.exe", R"(C:\Program Files\Rockstar Games\Social Club\SocialClubHelper.exe)", "", ""},
+         false},
+        // Installers, runtimes and crash reporters inside the game folders.
+        {{"DXSETUP.exe",
+          R"(C:\Program Files (x86)\Steam\steamapps\common\Steamworks Shared\_CommonRedist\DirectX\Jun2010\DXSETUP.exe)",
+          "", ""},
+         false},
+        {{"VC_redist.x64.exe",
+          R"(D:\SteamLibrary\steamapps\common\Hades\_CommonRedist\vcredist\2019\VC_redist.x64.exe)", "", ""},
+         false},
+        {{"Touchup.exe", R"(C:\Program Files\EA Games\Battlefield 2042\__Installer\Touchup.exe)", "", ""}, false},
+        {{"dxwebsetup.exe", R"(C:\Program Files\Epic Games\DirectXRedist\dxwebsetup.exe)", "", ""}, false},
+        {{"CrashReportClient.exe",
+          R"(C:\Program Files\Epic Games\Fortnite\Engine\Binaries\Win64\CrashReportClient.exe)", "", ""},
+         false},
+        {{"UnityCrashHandler64.exe",
+          R"(C:\Program Files (x86)\Steam\steamapps\common\Hollow Knight\UnityCrashHandler64.exe)", "", ""},
+         false},
+        // Tools sold through a store that run beside games or all the time.
+        {{"wallpaper32.exe", R"(C:\Program Files (x86)\Steam\steamapps\common\wallpaper_engine\wallpaper32.exe)",
+          "Wallpaper Engine", ""},
+         false},
+        {{"vrmonitor.exe", R"(C:\Program Files (x86)\Steam\steamapps\common\SteamVR\bin\win64\vrmonitor.exe)", "", ""},
+         false},
+        {{"LosslessScaling.exe", R"(D:\SteamLibrary\steamapps\common\Lossless Scaling\LosslessScaling.exe)", "", ""},
+         false},
+        // Not in a store's folder: a game of the user's own, which needs a line in games_user.lst.
+        {{"game.exe", R"(D:\Games\Acme, Inc\game.exe)", "Acme Racing", "Acme"}, false},
+        {{"Discord.exe", R"(C:\Users\Player\AppData\Local\Discord\app-1.0.9030\Discord.exe)", "Discord",
+          "Discord Inc."},
+         false},
+    };
+    GameLists lists;
+    LoadGameLists(lists, DataFolder());
+    ASSERT_FALSE(lists.games.empty());
+    ASSERT_FALSE(lists.exclusion.empty());
+    FakeSystemControl system;
+    DWORD id = 100;
+    for (const auto& c : cases) {
+        FakeProcess process;
+        process.info = {id++, c.program.fileName, c.program.path};
+        process.productName = c.program.productName;
+        process.companyName = c.program.companyName;
+        system.processes.push_back(process);
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(cases[i].isGame, IsListedGame(system, lists, system.processes[i].info)) << cases[i].program.path;
+    }
 }
 
 }  // namespace

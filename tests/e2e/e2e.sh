@@ -158,9 +158,9 @@ check "the tray icon stays after hiding" tray_is normal
 # --- the menu at start ---------------------------------------------------------------------------
 
 if open_menu; then
-    startup_checked=$(sed -n 4p "$run/rows.txt" | cut -d' ' -f3)
-    check "menu after start: boost plain, restore greyed and checked, nine rows" menu_rows_are \
-        "text 0 0;text 1 1;separator 0 0;text 0 $startup_checked;separator 0 0;text 0 0;text 0 0;separator 0 0;text 0 0"
+    startup_checked=$(menu_row_checked $MENU_STARTUP)
+    check "menu after start: boost plain, restore greyed and checked, the switch off, ten rows" menu_rows_are \
+        "text 0 0;text 1 1;text 0 0;separator 0 0;text 0 $startup_checked;separator 0 0;text 0 0;text 0 0;separator 0 0;text 0 0"
     close_menu
 fi
 
@@ -199,8 +199,8 @@ check_within "after TaskbarCreated the icon is back with the boosted picture" 10
 
 if open_menu; then
     check "menu after a boost: boost greyed and checked, restore plain" menu_rows_are \
-        "text 1 1;text 0 0;separator 0 0;text 0 $startup_checked;separator 0 0;text 0 0;text 0 0;separator 0 0;text 0 0"
-    choose_menu_row 2
+        "text 1 1;text 0 0;text 0 0;separator 0 0;text 0 $startup_checked;separator 0 0;text 0 0;text 0 0;separator 0 0;text 0 0"
+    choose_menu_row $MENU_RESTORE
     check_within "the restore ends with boost enabled" 60 buttons_are 10
     check "the tray icon shows the normal picture again" tray_is normal
     check_within "the service runs again" 15 service_is running
@@ -225,8 +225,8 @@ box() { sed -n "s/^$1=//p" "$run/box.txt"; }
 refusal=$(lang LNG40 | sed 's/\\n/|/g')
 refusal=${refusal/\%s/$(winepath -w "$run" 2>/dev/null)}
 if open_menu; then
-    check "start with Windows is unchecked without a task" test "$(sed -n 4p "$run/rows.txt" | cut -d' ' -f3)" = 0
-    choose_menu_row 4
+    check "start with Windows is unchecked without a task" test "$(menu_row_checked $MENU_STARTUP)" = 0
+    choose_menu_row $MENU_STARTUP
     if check_within "choosing start with Windows shows a message" 15 message_box_shown; then
         check "the message says why and names the folder" test "$(box text)" = "$refusal"
         check "the message is captioned with the product name" test "$(box caption)" = Tarvelo
@@ -237,7 +237,7 @@ if open_menu; then
     check "no logon task was registered" eval '! task_exists'
 fi
 if open_menu; then
-    check "start with Windows is still unchecked" test "$(sed -n 4p "$run/rows.txt" | cut -d' ' -f3)" = 0
+    check "start with Windows is still unchecked" test "$(menu_row_checked $MENU_STARTUP)" = 0
     close_menu
 fi
 # A task registered earlier (by an older version, say) can always be switched off.
@@ -250,25 +250,25 @@ sed "s|@EXE@|$(winepath -w "$run/tarvelo.exe" 2>/dev/null)|" >"$run/task.xml" <<
 EOF
 tarvelo_wine schtasks /create /tn TarveloTrayIcon /xml "$(winepath -w "$run/task.xml" 2>/dev/null)" >/dev/null 2>&1
 if open_menu; then
-    check "an existing task shows start with Windows checked" test "$(sed -n 4p "$run/rows.txt" | cut -d' ' -f3)" = 1
-    choose_menu_row 4
+    check "an existing task shows start with Windows checked" test "$(menu_row_checked $MENU_STARTUP)" = 1
+    choose_menu_row $MENU_STARTUP
     check_within "the menu closes" 10 menu_closed
     check "choosing it removes the task" eval '! task_exists'
     check "no message is shown for switching it off" message_box_gone
 fi
 if open_menu; then
-    check "start with Windows is unchecked again" test "$(sed -n 4p "$run/rows.txt" | cut -d' ' -f3)" = 0
+    check "start with Windows is unchecked again" test "$(menu_row_checked $MENU_STARTUP)" = 0
     close_menu
 fi
 
 # --- exit while boosted; the next start restores before showing anything -------------------------
 
 if open_menu; then
-    choose_menu_row 1
+    choose_menu_row $MENU_BOOST
     check_within "the boost from the menu ends" 180 buttons_are 01
 fi
 if open_menu; then
-    choose_menu_row 9
+    choose_menu_row $MENU_EXIT
     check_within "exit ends the program with exit code 2" 30 exited_with 2
     check "the tray icon is gone" tray_is none
     check "the window is gone" eval 'win && [ "$(get found)" = 0 ]'
@@ -290,7 +290,7 @@ check "after a start-up restore boost is enabled and restore is not" buttons_are
 check "a later start shows no balloon" eval 'probe balloons | grep -q "^balloons=0$"'
 
 if open_menu; then
-    choose_menu_row 9
+    choose_menu_row $MENU_EXIT
     check_within "exit ends the program with exit code 2" 30 exited_with 2
 fi
 

@@ -11,6 +11,12 @@ PROBE=$TARVELO_BUILD_DIR/tests/e2e/tarvelo_e2e_probe.exe
 TRAY_POINTS=("8 30" "16 36")
 tray_turn=0
 STATE_FILES="services_stopped.lst process_stopped.lst process_changedtohighpriority.lst"
+# The tray menu's rows, counted from the top, separators included.
+MENU_BOOST=1
+MENU_RESTORE=2
+MENU_AUTOBOOST=3
+MENU_STARTUP=5
+MENU_EXIT=10
 
 pass() { echo "ok   - $*"; }
 fail() {
@@ -107,6 +113,8 @@ open_menu() {
 }
 # menu_rows_are EXPECTED: the rows' kinds and states, one "kind greyed checked" per row, joined by ";".
 menu_rows_are() { [ "$(cut -d' ' -f1-3 "$run/rows.txt" | paste -sd';')" = "$1" ]; }
+# menu_row_checked N: 1 when the Nth row of the menu last read shows a check mark, else 0.
+menu_row_checked() { sed -n "$1p" "$run/rows.txt" | cut -d' ' -f3; }
 # choose_menu_row N: clicks the Nth row (1-based) of the open menu.
 choose_menu_row() {
     local rect y

@@ -187,6 +187,45 @@ TEST_F(BoostWithFake, RaisesOnlyProcessesWhoseFormerClassIsKnownAndBelowRealtime
     }
 }
 
+// A boost that a game's start set off treats the programs of the game lists as games: it raises
+// them as if they were in the high-priority list and never ends them; one the user started does
+// neither.
+TEST_F(BoostWithFake, ABoostAGameSetOffRaisesTheGamesAndEndsNone) {
+    folder.Write("games.lst", "*,C:\\Store\\*,*,*\r\n");
+    folder.Write("games_user.lst", "mine.exe,*,*,*\r\n");
+    folder.Write("games_exclusion.lst", "*,C:\\Store\\Launcher\\*,*,*\r\n");
+    folder.Write("process.lst", "*,C:\\Store\\*,*,*\r\nmine.exe,*,*,*\r\n");  // a user who ends the store's programs
+    folder.Write("process_highPriority.lst", "listed.exe,*,*,*\r\n");
+    const struct {
+        BoostCause cause;
+        const char* raised;  // the raise lines, in snapshot order
+        const char* ended;   // the file names of the ended programs, in snapshot order
+    } cases[] = {
+        {BoostCause::GameStarted, "LNG37 racer.exe|LNG37 mine.exe|LNG37 listed.exe|", "launcher.exe|"},
+        {BoostCause::User, "LNG37 listed.exe|", "racer.exe|launcher.exe|mine.exe|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause == BoostCause::User ? "user" : "game");
+        system.processes = {Program(41, "racer.exe", "C:\\Store\\Racer\\racer.exe"),
+                            Program(42, "launcher.exe", "C:\\Store\\Launcher\\launcher.exe"),
+                            Program(43, "mine.exe", "D:\\Games\\mine.exe"),
+                            Program(44, "listed.exe", "D:\\Tools\\listed.exe"),
+                            Program(45, "other.exe", "D:\\Tools\\other.exe")};
+        log.lines.clear();
+        RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder), c.cause);
+
+        std::string raised;
+        for (const LogLine& line : LinesWithKey("LNG37")) raised += line.text + "|";
+        EXPECT_EQ(c.raised, raised);
+        std::string ended;
+        for (const FakeProcess& process : system.processes) {
+            if (!process.running) ended += process.info.fileName + "|";
+        }
+        EXPECT_EQ(c.ended, ended);
+        EXPECT_EQ(NORMAL_PRIORITY_CLASS, system.processes[4].priorityClass);
+    }
+}
+
 TEST_F(BoostWithFake, WithoutASnapshotTheProgramPhasesLeaveEmptyStateFiles) {
     folder.Write("process.lst", "*,*,*,*\r\n");
     folder.Write("process_highPriority.lst", "*,*,*,*\r\n");

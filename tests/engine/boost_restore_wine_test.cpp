@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 #include "app/paths.h"
 #include "engine/boost_run.h"
@@ -74,6 +75,16 @@ TEST_F(BoostAndRestoreUnderWine, ReturnsEveryServiceAndProgramToItsFormerState) 
 
     BoostLists lists;
     RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder));
+
+    // The available-memory line carries this machine's own figures: its place and shape are
+    // checked, then it is set aside.
+    const auto available = std::find_if(log.lines.begin(), log.lines.end(),
+                                        [](const LogLine& line) { return line.text.rfind("LNG53 ", 0) == 0; });
+    ASSERT_NE(log.lines.end(), available);
+    EXPECT_TRUE(std::regex_match(available->text, std::regex(R"(LNG53 \d+\.\d\d[KMG]B \d+\.\d\d[KMG]B)")))
+        << available->text;
+    EXPECT_EQ(Stamped("LNG26 100%"), *(available - 1));
+    log.lines.erase(available);
 
     const std::vector<std::string> stopped = InListingOrder({first.Name(), second.Name()});
     ASSERT_EQ(2u, stopped.size());

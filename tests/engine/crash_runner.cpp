@@ -53,6 +53,7 @@ public:
         return m_real.FileVersionString(key, path);
     }
     std::uint64_t TotalPhysicalMemory() override { return m_real.TotalPhysicalMemory(); }
+    std::uint64_t AvailablePhysicalMemory() override { return m_real.AvailablePhysicalMemory(); }
     std::byte* AllocateMemoryBlock() override { return m_real.AllocateMemoryBlock(); }
     void FreeMemoryBlock(std::byte* block) override { m_real.FreeMemoryBlock(block); }
     std::unique_ptr<IProgramLauncher> ReachDesktopLauncher(DWORD waitMs) override {

@@ -56,6 +56,8 @@ public:
     bool snapshotFails = false;
     DWORD ownProcessId = 4242;
     std::uint64_t totalMemory = 0;
+    // Handed out one per AvailablePhysicalMemory call, in order; 0 (unreadable) once used up.
+    std::vector<std::uint64_t> availableMemoryReadings;
     std::uint32_t blocksAvailable = std::numeric_limits<std::uint32_t>::max();  // then the heap gives out
 
     // What the engine did.
@@ -73,6 +75,8 @@ public:
     std::uint32_t blocksHeld = 0;
     std::uint32_t mostBlocksHeld = 0;
     std::uint32_t unwrittenBlocksFreed = 0;
+    std::vector<std::uint32_t> blocksTakenAtReadings;  // blocksTaken at each AvailablePhysicalMemory call
+    std::vector<std::uint32_t> blocksHeldAtReadings;
 
     FakeService* FindService(const std::string& name) {
         auto found = std::find_if(services.begin(), services.end(), [&](auto& s) { return s.info.name == name; });
@@ -170,6 +174,12 @@ public:
     }
 
     std::uint64_t TotalPhysicalMemory() override { return totalMemory; }
+    std::uint64_t AvailablePhysicalMemory() override {
+        blocksTakenAtReadings.push_back(blocksTaken);
+        blocksHeldAtReadings.push_back(blocksHeld);
+        if (m_availableReadingsUsed == availableMemoryReadings.size()) return 0;
+        return availableMemoryReadings[m_availableReadingsUsed++];
+    }
     // Every block is the same scratch buffer, marked as unwritten when handed out; the engine
     // must overwrite it with zeros before it is freed. So a machine of 8 GiB costs 1 MiB here.
     std::byte* AllocateMemoryBlock() override {
@@ -225,5 +235,6 @@ private:
     };
 
     static constexpr int kUnwritten = 0xCD;
+    std::size_t m_availableReadingsUsed = 0;
     std::vector<std::byte> m_block = std::vector<std::byte>(kMemoryBlockSize);
 };

@@ -133,7 +133,7 @@ protected:
         AnsweringSystem system(folder.Path());
         RecordingLogSink log;
         BoostLists lists;
-        RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder), reads);
+        RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder), BoostCause::User, reads);
         return {log.lines,
                 folder.Read(kServicesStoppedFile),
                 folder.Read(kProcessStoppedFile),

@@ -49,10 +49,12 @@ TEST_P(ReleaseMemoryWithFake, TakesTheShareInBlocksWritesEachAndGivesAllBack) {
     TestFolder folder;
     FakeSystemControl system;
     system.totalMemory = c.total;
+    system.availableMemoryReadings = {3 * 1024 * kMiB, 3 * 1024 * kMiB + 512 * kMiB};
     RecordingLogSink log;
     ReleaseMemory(system, log, ReadFreeMemoryFraction(TestSettings(folder, c.setting)));
 
-    EXPECT_EQ((std::vector<LogLine>{Stamped(c.takingLine), Stamped("LNG26 100%")}), log.lines);
+    EXPECT_EQ((std::vector<LogLine>{Stamped(c.takingLine), Stamped("LNG26 100%"), Stamped("LNG53 3.00GB 3.50GB")}),
+              log.lines);
     EXPECT_EQ(c.blocks, system.blocksTaken);
     EXPECT_EQ(c.blocks, system.mostBlocksHeld) << "all blocks are held at once";
     EXPECT_EQ(0u, system.blocksHeld) << "every block is given back";
@@ -82,6 +84,31 @@ TEST(ReleaseMemoryWhenTheHeapGivesOut, StopsTakingGivesBackWhatItHoldsAndStillLo
     EXPECT_EQ((std::vector<LogLine>{Stamped("LNG27 819.20MB 8.00GB"), Stamped("LNG26 100%")}), log.lines);
     EXPECT_EQ(100u, system.blocksTaken);
     EXPECT_EQ(0u, system.blocksHeld);
+}
+
+TEST(ReleaseMemoryAvailableLine, ReadsBeforeTheFirstBlockAndAfterTheLastIsGivenBack) {
+    FakeSystemControl system;
+    system.totalMemory = 64 * kMiB;
+    system.availableMemoryReadings = {20 * kMiB, 52 * kMiB};
+    RecordingLogSink log;
+    ReleaseMemory(system, log, 0.5);
+
+    EXPECT_EQ(Stamped("LNG53 20.00MB 52.00MB"), log.lines.back());
+    EXPECT_EQ((std::vector<std::uint32_t>{0, 32}), system.blocksTakenAtReadings);
+    EXPECT_EQ((std::vector<std::uint32_t>{0, 0}), system.blocksHeldAtReadings);
+}
+
+TEST(ReleaseMemoryAvailableLine, IsLeftOutWhenEitherReadingFails) {
+    const std::vector<std::uint64_t> readings[] = {{}, {0, 52 * kMiB}, {20 * kMiB}};
+    for (const std::vector<std::uint64_t>& reading : readings) {
+        FakeSystemControl system;
+        system.totalMemory = 64 * kMiB;
+        system.availableMemoryReadings = reading;
+        RecordingLogSink log;
+        ReleaseMemory(system, log, 0.5);
+        EXPECT_EQ((std::vector<LogLine>{Stamped("LNG27 32.00MB 64.00MB"), Stamped("LNG26 100%")}), log.lines)
+            << reading.size() << " readings";
+    }
 }
 
 }  // namespace

@@ -107,6 +107,9 @@ check_within "the fixture service runs" 15 service_is running
 tarvelo_wine "$run/setup-first.exe" /S
 check "the silent install ends with exit code 0" test $? = 0
 check "Program Files\\Tarvelo holds the program and its data, as built" same_files "$run/first"
+for list in games.lst games_user.lst games_exclusion.lst; do
+    check "the installed $list is the tree's" cmp -s "$app/$list" "$src/data/$list"
+done
 check "the uninstaller is there" test -f "$app/uninstall.exe"
 check "Apps & features names Tarvelo" test "$(reg_value DisplayName)" = Tarvelo
 check "Apps & features shows version $version" test "$(reg_value DisplayVersion)" = "$version"

@@ -10,14 +10,21 @@ namespace {
 constexpr UINT kGreyedChecked = MF_GRAYED | MF_CHECKED;
 }
 
-TEST(TrayMenuItems, NineEntriesInOrderWithTheirKeysAndCommands) {
-    const auto items = TrayMenuItems(true, false, false);
+TEST(TrayMenuItems, TenEntriesInOrderWithTheirKeysAndCommands) {
+    const auto items = TrayMenuItems({true, false, false, false});
     struct Expected {
         const char* key;
         UINT id;
-    } expected[] = {
-        {"LNG1", ID_TRAY_BOOST},    {"LNG2", ID_TRAY_RESTORE}, {nullptr, 0}, {"LNG28", ID_TRAY_STARTUP}, {nullptr, 0},
-        {"LNG34", ID_TRAY_SUPPORT}, {"LNG30", ID_TRAY_UPDATE}, {nullptr, 0}, {"LNG19", ID_TRAY_EXIT}};
+    } expected[] = {{"LNG1", ID_TRAY_BOOST},
+                    {"LNG2", ID_TRAY_RESTORE},
+                    {"LNG50", ID_TRAY_AUTOBOOST},
+                    {nullptr, 0},
+                    {"LNG28", ID_TRAY_STARTUP},
+                    {nullptr, 0},
+                    {"LNG34", ID_TRAY_SUPPORT},
+                    {"LNG30", ID_TRAY_UPDATE},
+                    {nullptr, 0},
+                    {"LNG19", ID_TRAY_EXIT}};
     for (std::size_t i = 0; i < kTrayMenuItemCount; ++i) {
         SCOPED_TRACE(i);
         if (!expected[i].key) {
@@ -30,20 +37,24 @@ TEST(TrayMenuItems, NineEntriesInOrderWithTheirKeysAndCommands) {
     }
 }
 
-TEST(TrayMenuItems, UnavailableCommandsShowGreyedAndCheckedAndTheLogonTaskAsACheckMark) {
+TEST(TrayMenuItems, UnavailableCommandsShowGreyedAndCheckedAndTheSwitchesAsACheckMark) {
+    constexpr UINT kChecked = MF_STRING | MF_CHECKED;
     struct Case {
-        bool boost, restore, task;
-        UINT boostFlags, restoreFlags, startupFlags;
+        TrayMenuState state;
+        UINT boostFlags, restoreFlags, autoBoostFlags, startupFlags;
     } cases[] = {
-        {true, false, false, MF_STRING, kGreyedChecked, MF_STRING},                    // after start or a restore
-        {false, true, false, kGreyedChecked, MF_STRING, MF_STRING},                    // after a boost
-        {false, false, true, kGreyedChecked, kGreyedChecked, MF_STRING | MF_CHECKED},  // during a run
+        {{true, false, false, false}, MF_STRING, kGreyedChecked, MF_STRING, MF_STRING},      // after start or a restore
+        {{false, true, false, false}, kGreyedChecked, MF_STRING, MF_STRING, MF_STRING},      // after a boost
+        {{false, false, false, true}, kGreyedChecked, kGreyedChecked, MF_STRING, kChecked},  // during a run
+        {{true, false, true, false}, MF_STRING, kGreyedChecked, kChecked, MF_STRING},        // boosting automatically
+        {{false, false, true, true}, kGreyedChecked, kGreyedChecked, kChecked, kChecked},
     };
     for (const Case& c : cases) {
-        const auto items = TrayMenuItems(c.boost, c.restore, c.task);
+        const auto items = TrayMenuItems(c.state);
         EXPECT_EQ(c.boostFlags, items[0].flags);
         EXPECT_EQ(c.restoreFlags, items[1].flags);
-        EXPECT_EQ(c.startupFlags, items[3].flags);
-        for (std::size_t i : {5u, 6u, 8u}) EXPECT_EQ(static_cast<UINT>(MF_STRING), items[i].flags) << i;
+        EXPECT_EQ(c.autoBoostFlags, items[2].flags);
+        EXPECT_EQ(c.startupFlags, items[4].flags);
+        for (std::size_t i : {6u, 7u, 9u}) EXPECT_EQ(static_cast<UINT>(MF_STRING), items[i].flags) << i;
     }
 }

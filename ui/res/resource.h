@@ -21,6 +21,7 @@
 #define ID_TRAY_EXIT 1
 #define ID_TRAY_BOOST 3
 #define ID_TRAY_RESTORE 4
+#define ID_TRAY_AUTOBOOST 5
 #define ID_TRAY_STARTUP 6
 #define ID_TRAY_UPDATE 7
 #define ID_TRAY_SUPPORT 8
