@@ -93,11 +93,14 @@ choose $MENU_AUTOBOOST
 check_within "Tmp.ini remembers the switch" 10 grep -q '^AutoBoost=1' "$run/Tmp.ini"
 check "the switch shows checked" switch_shows 1
 start_game $GAME
+check_within "within a few seconds a line names the game" 10 log_has "$(started_line $GAME)"
 check_within "a game that starts boosts" 180 boosted
 probe log >"$run/log.txt"
+cp "$run/log.txt" "$run/log-first-boost.txt"  # kept for inspection when a check fails
 check "one line names the game" test "$(grep -cF -- "$(started_line $GAME)" "$run/log.txt")" = 1
-check "the line comes before the boost's first header" \
-    test "$(line_of "$(started_line $GAME)")" -lt "$(line_of "$(lang LNG4)")"
+game_line=$(line_of "$(started_line $GAME)")
+check "the line comes right before the boost's first header" \
+    eval 'test "$game_line" -gt 0 && sed -n "$((game_line + 2))p" "$run/log.txt" | grep -qF -- "$(lang LNG4)"'
 check "the listed service was stopped" service_is stopped
 check "the listed program was ended" process_count_is $ENDED 0
 check "the game runs at high priority, raised through the game lists" priority_is $GAME $HIGH_PRIORITY
@@ -116,8 +119,9 @@ end_game $GAME
 sleep $QUIET
 check "while one game process runs, the boost stays" boosted
 end_game $SECOND_GAME
+check_within "within a few seconds a line names the game process that ended last" 10 \
+    log_has "$(ended_line $SECOND_GAME)"
 check_within "the end of the last game process restores" 60 restored
-check "a line names the game process that ended last" log_has "$(ended_line $SECOND_GAME)"
 check "no line names the one that ended first" test "$(log_count_of "$(ended_line $GAME)")" = 0
 check_within "the service runs again" 15 service_is running
 check_within "the ended program runs again" 15 process_count_is $ENDED 1
