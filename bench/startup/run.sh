@@ -13,6 +13,7 @@ runs=${2:-9}
 idle=${3:-60}
 earlier=${4:-}
 cmake -S "$root" -B "$build" >/dev/null
+build=$(cd "$build" && pwd)  # Wine takes only an absolute prefix
 cmake --build "$build" --target tarvelo tarvelo_minimal_tray tarvelo_minimal_tray_comctl6 tarvelo_minimal_tray_thread \
     tarvelo_bench_startup >/dev/null
 "$root/scripts/wine-session.sh" start "$build"
