@@ -65,6 +65,7 @@ public:
         return m_real.FileVersionString(key, path);
     }
     std::uint64_t TotalPhysicalMemory() override { return 0; }  // the memory phase takes nothing
+    std::uint64_t AvailablePhysicalMemory() override { return 0; }
     std::byte* AllocateMemoryBlock() override { return nullptr; }
     void FreeMemoryBlock(std::byte*) override {}
     std::unique_ptr<IProgramLauncher> ReachDesktopLauncher(DWORD) override { return nullptr; }  // boost only
