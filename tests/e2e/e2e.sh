@@ -241,14 +241,7 @@ if open_menu; then
     close_menu
 fi
 # A task registered earlier (by an older version, say) can always be switched off.
-sed "s|@EXE@|$(winepath -w "$run/tarvelo.exe" 2>/dev/null)|" >"$run/task.xml" <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<Task version="1.2" xmlns="http://schemas.microsoft.com/windows/2004/02/mit/task">
-  <Triggers><LogonTrigger><Enabled>true</Enabled></LogonTrigger></Triggers>
-  <Actions Context="Author"><Exec><Command>@EXE@</Command></Exec></Actions>
-</Task>
-EOF
-tarvelo_wine schtasks /create /tn TarveloTrayIcon /xml "$(winepath -w "$run/task.xml" 2>/dev/null)" >/dev/null 2>&1
+register_logon_task TarveloTrayIcon "$(winepath -w "$run/tarvelo.exe" 2>/dev/null)"
 if open_menu; then
     check "an existing task shows start with Windows checked" test "$(menu_row_checked $MENU_STARTUP)" = 1
     choose_menu_row $MENU_STARTUP

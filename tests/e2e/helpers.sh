@@ -127,3 +127,17 @@ close_menu() {
     check_within "a click elsewhere closes the menu" 10 menu_closed
 }
 
+# register_logon_task NAME EXE_WINDOWS_PATH: a logon task that starts the exe, registered from XML
+# as Task Scheduler takes it (as the tray menu, or an older version, would have left it).
+register_logon_task() {
+    local exe
+    exe=$(printf '%s' "$2" | sed 's/[\\&|]/\\&/g')  # sed would read its backslashes as escapes
+    sed "s|@EXE@|$exe|" >"$run/task.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<Task version="1.2" xmlns="http://schemas.microsoft.com/windows/2004/02/mit/task">
+  <Triggers><LogonTrigger><Enabled>true</Enabled></LogonTrigger></Triggers>
+  <Actions Context="Author"><Exec><Command>@EXE@</Command></Exec></Actions>
+</Task>
+EOF
+    tarvelo_wine schtasks /create /tn "$1" /xml "$(winepath -w "$run/task.xml" 2>/dev/null)" >/dev/null 2>&1
+}

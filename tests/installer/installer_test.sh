@@ -174,14 +174,7 @@ check_within "its start-up restore starts the service again" 15 service_is runni
 # --- silent uninstall, as Apps & features runs it --------------------------------------------------
 
 # Start with Windows, as the tray menu registers it.
-sed "s|@EXE@|$app_win\\\\tarvelo.exe|" >"$run/task.xml" <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<Task version="1.2" xmlns="http://schemas.microsoft.com/windows/2004/02/mit/task">
-  <Triggers><LogonTrigger><Enabled>true</Enabled></LogonTrigger></Triggers>
-  <Actions Context="Author"><Exec><Command>@EXE@</Command></Exec></Actions>
-</Task>
-EOF
-tarvelo_wine schtasks /create /tn "$TASK" /xml "$(winepath -w "$run/task.xml" 2>/dev/null)" >/dev/null 2>&1
+register_logon_task "$TASK" "$app_win\\tarvelo.exe"
 check "the logon task exists before the uninstall" task_exists
 check "the quiet uninstall command starts" test "$(run_line "$(reg_value QuietUninstallString)")" = 0
 check_within "the uninstall removes its Apps & features entry" 60 key_gone "$UNINSTALL_KEY"
