@@ -35,9 +35,10 @@ void EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists&
         if (gamePatterns.Match(subjects)) continue;
         // Without its path a program could never be launched again. Ending our own process would
         // cut the boost's records short; ending a critical one halts the machine.
-        if (process.path.empty() || process.id == ownId || system.IsProcessCritical(process.id)) continue;
+        const std::string& path = subjects.Text(program_subject::kPath);
+        if (path.empty() || process.id == ownId || system.IsProcessCritical(process.id)) continue;
         const ChangeOutcome outcome =
-            MakeRecordedChange(endedFile, process.path, [&] { return system.EndProcess(process.id, process.path); });
+            MakeRecordedChange(endedFile, path, [&] { return system.EndProcess(process.id, path); });
         if (outcome == ChangeOutcome::RecordFailed) {
             LogRecordNotWritten(log, endedFile.FileName());
             return;
@@ -51,16 +52,17 @@ void RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostList
     const EntryList listed = LowerCasedPatterns(lists.highPriority, kProgramEntryFields);
     const GamePatterns gamePatterns(games);
     for (const ProcessInfo& process : system.EnumerateProcesses()) {
-        // Without its path a program's former class could never be given back.
-        if (process.path.empty()) continue;
         SubjectTexts subjects = reader.Program(process);
         if (!subjects.MatchesAny(listed) && !gamePatterns.Match(subjects)) continue;
+        // Without its path a program's former class could never be given back.
+        const std::string& path = subjects.Text(program_subject::kPath);
+        if (path.empty()) continue;
         const DWORD formerClass = system.GetPriorityClass(process.id);
         // Realtime is the one class above high: "raising" it would lower it, and a restore gives
         // back no class a user without administrator rights could not set.
         if (formerClass == 0 || formerClass == REALTIME_PRIORITY_CLASS) continue;
         const ChangeOutcome outcome =
-            MakeRecordedChange(raisedFile, PriorityStateLine(process.path, static_cast<long>(formerClass)),
+            MakeRecordedChange(raisedFile, PriorityStateLine(path, static_cast<long>(formerClass)),
                                [&] { return system.SetPriorityClass(process.id, kHighPriorityClass); });
         if (outcome == ChangeOutcome::RecordFailed) {
             LogRecordNotWritten(log, raisedFile.FileName());

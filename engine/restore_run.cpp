@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,16 +127,17 @@ bool IsRestorableClass(long priorityClass) {
     return std::find(std::begin(kRestorable), std::end(kRestorable), priorityClass) != std::end(kRestorable);
 }
 
-// Executable path -> former class. Read from the last line up, so of two lines for one path the
-// upper one wins. A line that is no priority line is ignored; one whose class a boost could not
-// have recorded is refused and reported, and goes with the file like every other line.
+// Lower-cased executable path -> former class. Read from the last line up, so of two lines for one
+// path (in any case) the upper one wins. A line that is no priority line is ignored; one whose
+// class a boost could not have recorded is refused and reported, and goes with the file like
+// every other line.
 std::map<std::string, long> FormerClasses(ILogSink& log, const std::vector<std::string>& lines) {
     std::map<std::string, long> classes;
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
         PriorityRecord record;
         if (!ParsePriorityStateLine(*line, record)) continue;
         if (IsRestorableClass(record.priorityClass)) {
-            classes[record.path] = record.priorityClass;
+            classes[LowerCase(record.path)] = record.priorityClass;
         } else {
             LogText(log, log_key::kPriorityRefused,
                     {FileNameFromPath(record.path), std::to_string(record.priorityClass)});
@@ -144,17 +146,25 @@ std::map<std::string, long> FormerClasses(ILogSink& log, const std::vector<std::
     return classes;
 }
 
-// Every running instance of a recorded program gets its former class back; paths compare in any case.
+// A snapshot's file name of this many bytes may have been cut to fit its field (a long name in a
+// script of several bytes a character), so it cannot tell whether the path is worth reading.
+constexpr std::size_t kLongestWholeSnapshotName = MAX_PATH - 4;
+
+// Every running instance of a recorded program gets its former class back; paths compare in any
+// case. A process's path is read only when its file name is that of a recorded path.
 void RestorePriorities(ISystemControl& system, ILogSink& log, const std::vector<std::string>& lines) {
     const std::map<std::string, long> classes = FormerClasses(log, lines);
+    std::set<std::string> fileNames;  // lower-cased, as the paths are
+    for (const auto& recorded : classes) fileNames.insert(FileNameFromPath(recorded.first));
     for (const ProcessInfo& process : system.EnumerateProcesses()) {
-        const std::string path = LowerCase(process.path);
-        for (const auto& [recordedPath, formerClass] : classes) {
-            if (LowerCase(recordedPath) != path) continue;
-            if (system.SetPriorityClass(process.id, static_cast<DWORD>(formerClass))) {
-                LogText(log, log_key::kPriorityRestored, {FileNameFromPath(process.path)});
-            }
-            break;
+        if (process.fileName.size() < kLongestWholeSnapshotName && !fileNames.count(LowerCase(process.fileName))) {
+            continue;
+        }
+        const std::string path = process.path ? *process.path : system.ProcessImagePath(process.id);
+        const auto found = classes.find(LowerCase(path));
+        if (path.empty() || found == classes.end()) continue;
+        if (system.SetPriorityClass(process.id, static_cast<DWORD>(found->second))) {
+            LogText(log, log_key::kPriorityRestored, {FileNameFromPath(path)});
         }
     }
 }
@@ -165,6 +175,7 @@ RestoreOutcome RunRestorePhases(ISystemControl& system, ILogSink& log, const std
     StopWaitBudget budget(system);
     RunLineByLinePhase(log, folder, kServicesStoppedFile, log_key::kServicesHeader, log_key::kServicesStarted,
                        [&](PendingStateLines& lines) {
+                           const ServiceConnection connection(system);
                            while (!lines.Empty()) RestoreLastService(system, log, budget, lines);
                            return true;
                        });

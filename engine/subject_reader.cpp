@@ -1,5 +1,8 @@
 #include "engine/subject_reader.h"
 
+#include <memory>
+#include <optional>
+
 namespace {
 
 constexpr const char* kProductNameKey = "ProductName";
@@ -22,12 +25,20 @@ SubjectTexts SubjectReader::Service(const ServiceInfo& service) {
 }
 
 SubjectTexts SubjectReader::Program(const ProcessInfo& process) {
-    SubjectTexts texts(kProgramEntryFields, [this, &process](std::size_t subject) -> std::string {
+    // The path serves the path pattern and both version strings: read once for all three, and only
+    // when one of them is asked for. Kept per process, not per id: an ended program's id may pass
+    // to a new one before the next phase.
+    auto path = std::make_shared<std::optional<std::string>>(process.path);
+    auto pathOf = [this, path, id = process.id]() -> const std::string& {
+        if (!*path) *path = m_system.ProcessImagePath(id);
+        return **path;
+    };
+    SubjectTexts texts(kProgramEntryFields, [this, &process, pathOf](std::size_t subject) -> std::string {
         switch (subject) {
         case program_subject::kFileName: return process.fileName;
-        case program_subject::kPath: return process.path;
-        case program_subject::kProductName: return VersionString(kProductNameKey, process.path);
-        default: return VersionString(kCompanyNameKey, process.path);
+        case program_subject::kPath: return pathOf();
+        case program_subject::kProductName: return VersionString(kProductNameKey, pathOf());
+        default: return VersionString(kCompanyNameKey, pathOf());
         }
     });
     if (m_reads == SubjectReads::AllAtOnce) texts.ReadAll();

@@ -8,10 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-// One installed Win32 service, in the order the service control manager lists them. Its configured
+// One Win32 service that is not stopped, in the order the service control manager lists them. Its configured
 // command line is read apart (ServiceBinaryPath), only for the services a pattern needs it of.
 struct ServiceInfo {
     std::string name;         // the key name that stop and start requests and the state file use
@@ -22,7 +23,10 @@ struct ServiceInfo {
 struct ProcessInfo {
     DWORD id = 0;
     std::string fileName;  // the executable's file name as the snapshot reports it
-    std::string path;      // full path of the executable, of any length; "" when it cannot be read
+    // The full path of the executable when whoever listed the process had it at no cost ("" when it
+    // cannot be read). A snapshot has not: reading it costs a call per process, so ProcessImagePath
+    // reads it only for the processes a pattern or a record needs it of.
+    std::optional<std::string> path;
 };
 
 // What the restore needs to know of a recorded service before it starts it again.
@@ -56,7 +60,8 @@ public:
     // connects on its own. ServiceConnection opens and closes it around a phase.
     virtual void OpenServiceConnection() = 0;
     virtual void CloseServiceConnection() = 0;
-    // All Win32 services, running or not, drivers left out; empty when the listing cannot be had.
+    // The Win32 services that are not stopped, drivers left out; empty when the listing cannot be
+    // had. A stopped service has nothing a boost could change, and on a real machine most are.
     virtual std::vector<ServiceInfo> EnumerateServices() = 0;
     // The command line the service is configured with; "" when the configuration cannot be read.
     virtual std::string ServiceBinaryPath(const std::string& name) = 0;
@@ -68,8 +73,10 @@ public:
     virtual bool StartStoppedService(const std::string& name) = 0;
     virtual ServiceStatus QueryServiceStatus(const std::string& name) = 0;
 
-    // The process snapshot; empty when no snapshot can be taken.
+    // The process snapshot, paths not read; empty when no snapshot can be taken.
     virtual std::vector<ProcessInfo> EnumerateProcesses() = 0;
+    // The full path of the process's executable, of any length; "" when it cannot be read.
+    virtual std::string ProcessImagePath(DWORD processId) = 0;
     virtual DWORD CurrentProcessId() = 0;
     // True when Windows marks the process critical: ending it halts the machine.
     virtual bool IsProcessCritical(DWORD processId) = 0;
@@ -91,8 +98,9 @@ public:
     virtual std::byte* AllocateMemoryBlock() = 0;
     virtual void FreeMemoryBlock(std::byte* block) = 0;
 
-    // A launcher that starts programs through the desktop user's own shell, so they run with that
-    // user's rights and never with this program's. Reaching the shell is the costly part, so one
+    // A launcher that starts programs as children of the desktop user's own shell (or by that shell
+    // itself), so they run with that user's rights and never with this program's. Reaching the
+    // shell is the costly part, so one
     // launcher serves a whole run. When the shell is not there yet (the logon task can start this
     // program before the desktop exists), waits for it up to waitMs; null when it did not come.
     virtual std::unique_ptr<IProgramLauncher> ReachDesktopLauncher(DWORD waitMs) = 0;

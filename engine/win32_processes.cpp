@@ -32,12 +32,6 @@ std::string ImagePathOf(HANDLE process) {
     });
 }
 
-std::string ExecutablePath(DWORD processId) {
-    if (processId == 0) return {};  // the idle process has no image
-    const unique_handle process = OpenProcessById(PROCESS_QUERY_LIMITED_INFORMATION, processId);
-    return process ? ImagePathOf(process.get()) : std::string();
-}
-
 }  // namespace
 
 std::vector<ProcessInfo> Win32SystemControl::EnumerateProcesses() {
@@ -47,9 +41,15 @@ std::vector<ProcessInfo> Win32SystemControl::EnumerateProcesses() {
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof(entry);
     for (BOOL more = ::Process32First(snapshot.get(), &entry); more; more = ::Process32Next(snapshot.get(), &entry)) {
-        processes.push_back({entry.th32ProcessID, entry.szExeFile, ExecutablePath(entry.th32ProcessID)});
+        processes.push_back({entry.th32ProcessID, entry.szExeFile, std::nullopt});
     }
     return processes;
+}
+
+std::string Win32SystemControl::ProcessImagePath(DWORD processId) {
+    if (processId == 0) return {};  // the idle process has no image
+    const unique_handle process = OpenProcessById(PROCESS_QUERY_LIMITED_INFORMATION, processId);
+    return process ? ImagePathOf(process.get()) : std::string();
 }
 
 DWORD Win32SystemControl::CurrentProcessId() {

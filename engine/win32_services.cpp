@@ -22,20 +22,18 @@ std::string ReadBinaryPath(SC_HANDLE service) {
     return config->lpBinaryPathName;
 }
 
-// Opens the service with full access and sends the stop request to a service that is not stopped,
-// or the start request to one that is stopped. Nothing waits for the state to change.
+// Opens the service with full access and sends the stop or the start request. The service control
+// manager itself refuses a stop to a stopped service and a start to one that is not stopped, so no
+// status is asked first: that would cost a round trip per service. Nothing waits for the state to
+// change.
 bool SendServiceRequest(SC_HANDLE manager, const std::string& name, ServiceRequest request) {
     if (!manager) return false;
     const unique_schandle service(::OpenServiceA(manager, name.c_str(), SERVICE_ALL_ACCESS));
     if (!service) return false;
-    SERVICE_STATUS status{};
-    if (!::QueryServiceStatus(service.get(), &status)) return false;
-    const bool stopped = status.dwCurrentState == SERVICE_STOPPED;
     if (request == ServiceRequest::Stop) {
-        if (stopped) return false;
+        SERVICE_STATUS status{};
         return ::ControlService(service.get(), SERVICE_CONTROL_STOP, &status) != FALSE;
     }
-    if (!stopped) return false;
     return ::StartServiceA(service.get(), 0, nullptr) != FALSE;
 }
 
@@ -66,11 +64,11 @@ std::vector<ServiceInfo> Win32SystemControl::EnumerateServices() {
     DWORD needed = 0;
     DWORD count = 0;
     // The first call fails by design: it only tells the size of the listing.
-    ::EnumServicesStatusA(manager, SERVICE_WIN32, SERVICE_STATE_ALL, nullptr, 0, &needed, &count, nullptr);
+    ::EnumServicesStatusA(manager, SERVICE_WIN32, SERVICE_ACTIVE, nullptr, 0, &needed, &count, nullptr);
     const unique_hlocal buffer(::LocalAlloc(LPTR, needed));
     if (!buffer) return services;
     auto* entries = static_cast<ENUM_SERVICE_STATUSA*>(buffer.get());
-    if (!::EnumServicesStatusA(manager, SERVICE_WIN32, SERVICE_STATE_ALL, entries, needed, &needed, &count, nullptr)) {
+    if (!::EnumServicesStatusA(manager, SERVICE_WIN32, SERVICE_ACTIVE, entries, needed, &needed, &count, nullptr)) {
         return services;
     }
 

@@ -15,6 +15,7 @@ public:
     ServiceStatus QueryServiceStatus(const std::string& name) override;
 
     std::vector<ProcessInfo> EnumerateProcesses() override;
+    std::string ProcessImagePath(DWORD processId) override;
     DWORD CurrentProcessId() override;
     bool IsProcessCritical(DWORD processId) override;
     bool EndProcess(DWORD processId, const std::string& expectedPath) override;

@@ -26,6 +26,30 @@ bool StartPrograms(const std::string& path, int count) {
     return WaitUntil([&] { return ProcessesOf(path).size() == before + count; }, kSettleTimeoutMs);
 }
 
+std::vector<std::string> InstalledServiceNames() {
+    std::vector<std::string> names;
+    const unique_schandle manager(::OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ENUMERATE_SERVICE));
+    DWORD needed = 0;
+    DWORD count = 0;
+    ::EnumServicesStatusA(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, nullptr, 0, &needed, &count, nullptr);
+    std::vector<char> buffer(needed);
+    auto* entries = reinterpret_cast<ENUM_SERVICE_STATUSA*>(buffer.data());
+    if (!::EnumServicesStatusA(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, entries, needed, &needed, &count,
+                               nullptr)) {
+        return names;
+    }
+    for (DWORD i = 0; i < count; ++i) names.emplace_back(entries[i].lpServiceName);
+    return names;
+}
+
+// Idle services a benchmark that was stopped midway left installed: counted as the machine's own,
+// they would make the fixture machine as large as the last one built.
+void RemoveLeftIdleServices() {
+    for (const std::string& name : InstalledServiceNames()) {
+        if (name.rfind(kIdleServicePrefix, 0) == 0) RemoveService(name);
+    }
+}
+
 }  // namespace
 
 BenchMachine::BenchMachine(const TestFolder& folder, const MachineSize& size)
@@ -36,6 +60,7 @@ BenchMachine::BenchMachine(const TestFolder& folder, const MachineSize& size)
     for (const std::string& copy : {m_endedPath, m_raisedPath, folder.File(kIdleProgram)}) {
         ::CopyFileA(FixtureExe("tarvelo_dummy_program.exe").c_str(), copy.c_str(), FALSE);
     }
+    RemoveLeftIdleServices();
     for (int i = 0; i < size.listedServices; ++i) {
         m_services.push_back(std::make_unique<TestService>(kListedServicePrefix + std::to_string(i), true));
     }
@@ -58,17 +83,7 @@ std::vector<std::string> BenchMachine::ListedServices() const {
 }
 
 int BenchMachine::InstalledServices() {
-    const unique_schandle manager(::OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ENUMERATE_SERVICE));
-    DWORD needed = 0;
-    DWORD count = 0;
-    ::EnumServicesStatusA(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, nullptr, 0, &needed, &count, nullptr);
-    std::vector<char> buffer(needed);
-    auto* entries = reinterpret_cast<ENUM_SERVICE_STATUSA*>(buffer.data());
-    if (!::EnumServicesStatusA(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, entries, needed, &needed, &count,
-                               nullptr)) {
-        return 0;
-    }
-    return static_cast<int>(count);
+    return static_cast<int>(InstalledServiceNames().size());
 }
 
 int BenchMachine::RunningProcesses() {
@@ -109,7 +124,7 @@ bool BenchMachine::WaitRestored() const {
 
 bool BenchMachine::EndRelaunched() const {
     Win32SystemControl system;
-    for (const ProcessInfo& process : system.EnumerateProcesses()) {
+    for (const ProcessWithPath& process : ProcessesWithPaths()) {
         if (LowerCase(process.path) == LowerCase(m_endedPath)) system.EndProcess(process.id, process.path);
     }
     return WaitUntil([&] { return ProcessesOf(m_endedPath).empty(); }, kSettleTimeoutMs);

@@ -442,8 +442,9 @@ TEST(ShippedGameLists, StoreLibraryFoldersCountAsGamesButNotTheToolsThatLiveTher
         process.companyName = c.program.companyName;
         system.processes.push_back(process);
     }
+    const std::vector<ProcessInfo> snapshot = system.EnumerateProcesses();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(cases[i].isGame, IsListedGame(system, lists, system.processes[i].info)) << cases[i].program.path;
+        EXPECT_EQ(cases[i].isGame, IsListedGame(system, lists, snapshot[i])) << cases[i].program.path;
     }
 }
 

@@ -290,7 +290,8 @@ TEST_F(BoostWithFake, WhereNoStateFileCanBeCreatedOnlyTheMemoryPhaseActsAndEachP
 
 // What matching reads: a service's command line only when its entry's earlier fields matched and
 // the path pattern is not a bare '*', an executable's version strings likewise, and each of them
-// once per boost, whichever list and phase ask and however many processes run the executable.
+// once per boost, whichever list and phase ask and however many processes run the executable. A
+// process's path is read only when a pattern or a record needs it, at most once in each phase.
 TEST(BoostReads, OnlyWhatAPatternNeedsAndEachOnce) {
     using VersionReads = std::map<std::pair<std::string, std::string>, int>;
     const std::string game = "C:\\g\\game.exe", tool = "C:\\t\\tool.exe", chat = "C:\\c\\chat.exe";
@@ -299,6 +300,7 @@ TEST(BoostReads, OnlyWhatAPatternNeedsAndEachOnce) {
         const char *services, *servicesExclusion, *processes, *processExclusion, *highPriority;
         std::map<std::string, int> binaryPathReads;
         VersionReads versionReads;
+        std::map<DWORD, int> imagePathReads;
         std::string stopped, ended, raised;
     } cases[] = {
         {"names alone",
@@ -309,6 +311,7 @@ TEST(BoostReads, OnlyWhatAPatternNeedsAndEachOnce) {
          "tool.exe,*,*,*",
          {},
          {},
+         {{61, 1}, {62, 1}, {63, 1}},
          "SvcGame\r\n",
          game + "\r\n" + game + "\r\n",
          tool + "|*|*|*|32\r\n"},
@@ -319,6 +322,7 @@ TEST(BoostReads, OnlyWhatAPatternNeedsAndEachOnce) {
          "",
          "",
          {{"SvcGame", 1}, {"SvcOther", 1}},
+         {},
          {},
          "SvcOther\r\n",
          "",
@@ -335,6 +339,7 @@ TEST(BoostReads, OnlyWhatAPatternNeedsAndEachOnce) {
           {{"ProductName", chat}, 1},
           {{"CompanyName", game}, 1},
           {{"CompanyName", tool}, 1}},
+         {{61, 1}, {62, 1}, {63, 2}, {64, 2}},  // the raising phase reads the survivors' paths afresh
          "",
          game + "\r\n" + game + "\r\n",
          tool + "|*|*|*|32\r\n"},
@@ -346,6 +351,7 @@ TEST(BoostReads, OnlyWhatAPatternNeedsAndEachOnce) {
          "chat.exe,*,*,Maker",
          {},
          {{{"CompanyName", chat}, 1}},
+         {{61, 1}, {62, 1}, {64, 1}},
          "",
          "",
          ""},
@@ -376,6 +382,7 @@ TEST(BoostReads, OnlyWhatAPatternNeedsAndEachOnce) {
 
         EXPECT_EQ(c.binaryPathReads, system.binaryPathReads);
         EXPECT_EQ(c.versionReads, system.versionReads);
+        EXPECT_EQ(c.imagePathReads, system.imagePathReads);
         EXPECT_EQ(c.stopped, folder.Read(kServicesStoppedFile));
         EXPECT_EQ(c.ended, folder.Read(kProcessStoppedFile));
         EXPECT_EQ(c.raised, folder.Read(kRaisedPriorityFile));

@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override { EndProcessesIn(folder.Path()); }
 
-    // The names among wanted, in the order the service control manager lists them.
+    // The names among wanted, in the order the service control manager lists the services that run.
     std::vector<std::string> InListingOrder(std::vector<std::string> wanted) {
         std::vector<std::string> ordered;
         for (const ServiceInfo& service : system.EnumerateServices()) {
@@ -64,6 +64,8 @@ TEST_F(BoostAndRestoreUnderWine, ReturnsEveryServiceAndProgramToItsFormerState) 
     ASSERT_NE(0u, StartProgram(spared));
     ASSERT_TRUE(WaitUntil([&] { return ProcessesOf(endMe).size() == 2 && ProcessesOf(spared).size() == 1; }));
 
+    // The order the boost meets them in; once they are stopped the listing has them no more.
+    const std::vector<std::string> stopped = InListingOrder({first.Name(), second.Name()});
     folder.Write("services.lst", std::string(kServicePrefix) + "*,*,*\r\n");
     folder.Write("services_exclusion.lst", excluded.Name() + ",*,*\r\n");
     // Matched by product and company, which come from the dummy's version resource; the second
@@ -86,7 +88,6 @@ TEST_F(BoostAndRestoreUnderWine, ReturnsEveryServiceAndProgramToItsFormerState) 
     EXPECT_EQ(Stamped("LNG26 100%"), *(available - 1));
     log.lines.erase(available);
 
-    const std::vector<std::string> stopped = InListingOrder({first.Name(), second.Name()});
     ASSERT_EQ(2u, stopped.size());
     EXPECT_EQ(stopped[0] + "\r\n" + stopped[1] + "\r\n", folder.Read(kServicesStoppedFile));
     EXPECT_EQ(endMe + "\r\n" + endMe + "\r\n", folder.Read(kProcessStoppedFile));

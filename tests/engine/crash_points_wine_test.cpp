@@ -114,7 +114,7 @@ protected:
         for (const FixtureProgram& program : kPrograms) {
             const std::string path = folder.File(program.fileName);
             int running = 0;
-            for (const ProcessInfo& process : system.EnumerateProcesses()) {
+            for (const ProcessWithPath& process : ProcessesWithPaths()) {
                 if (LowerCase(process.path) != LowerCase(path)) continue;
                 if (++running > program.copies) system.EndProcess(process.id, process.path);
             }

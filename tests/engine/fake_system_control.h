@@ -12,6 +12,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,8 +37,15 @@ struct FakeService {
     std::uint64_t stoppedAt = 0;  // on the fake clock; while it lies ahead, the service is stopping
 };
 
+// A process as the fake knows it: its path is always there, though the snapshot does not give it.
+struct FakeProcessInfo {
+    DWORD id = 0;
+    std::string fileName;
+    std::string path;  // "" as when it cannot be read
+};
+
 struct FakeProcess {
-    ProcessInfo info;
+    FakeProcessInfo info;
     std::string productName;
     std::string companyName;
     DWORD priorityClass = NORMAL_PRIORITY_CLASS;
@@ -69,7 +77,11 @@ public:
     // Called just before each change is made or undone (stop, start, end, priority, launch), with
     // what it acts on: lets a test look at the state files at that moment.
     std::function<void(const std::string&)> beforeChange = [](const std::string&) {};
-    std::map<std::string, int> binaryPathReads;                       // service name -> reads
+    std::map<std::string, int> binaryPathReads;  // service name -> reads
+    std::map<DWORD, int> imagePathReads;         // process id -> reads
+    // Connections made to the service control manager: each one opened, and each service call
+    // made while none is open (it connects on its own).
+    int serviceConnections = 0;
     std::map<std::pair<std::string, std::string>, int> versionReads;  // (key, path) -> reads
     std::uint32_t blocksTaken = 0;
     std::uint32_t blocksHeld = 0;
@@ -88,19 +100,28 @@ public:
         return found == processes.end() ? nullptr : &*found;
     }
 
-    void OpenServiceConnection() override {}
-    void CloseServiceConnection() override {}
+    void OpenServiceConnection() override {
+        ++serviceConnections;
+        m_connectionOpen = true;
+    }
+    void CloseServiceConnection() override { m_connectionOpen = false; }
     std::vector<ServiceInfo> EnumerateServices() override {
+        CountServiceCall();
         std::vector<ServiceInfo> infos;
-        for (const FakeService& service : services) infos.push_back({service.info.name, service.info.displayName});
+        for (const FakeService& service : services) {
+            const bool stopping = service.stoppedAt > now;
+            if (service.running || stopping) infos.push_back({service.info.name, service.info.displayName});
+        }
         return infos;
     }
     std::string ServiceBinaryPath(const std::string& name) override {
+        CountServiceCall();
         ++binaryPathReads[name];
         const FakeService* service = FindService(name);
         return service ? service->info.binaryPath : std::string();
     }
     bool StopActiveService(const std::string& name) override {
+        CountServiceCall();
         beforeChange(name);
         FakeService* service = FindService(name);
         if (!service || !service->running || service->refusesStop) return false;
@@ -109,6 +130,7 @@ public:
         return true;
     }
     bool StartStoppedService(const std::string& name) override {
+        CountServiceCall();
         beforeChange(name);
         startRequests.push_back(name);
         FakeService* service = FindService(name);
@@ -117,6 +139,7 @@ public:
         return true;
     }
     ServiceStatus QueryServiceStatus(const std::string& name) override {
+        CountServiceCall();
         const FakeService* service = FindService(name);
         if (!service) return {ServiceCondition::Missing, 0};
         if (service->running) return {ServiceCondition::Active, 0};
@@ -128,9 +151,14 @@ public:
         std::vector<ProcessInfo> infos;
         if (snapshotFails) return infos;
         for (const FakeProcess& process : processes) {
-            if (process.running) infos.push_back(process.info);
+            if (process.running) infos.push_back({process.info.id, process.info.fileName, std::nullopt});
         }
         return infos;
+    }
+    std::string ProcessImagePath(DWORD id) override {
+        ++imagePathReads[id];
+        const FakeProcess* process = FindProcess(id);
+        return process && process->canOpen ? process->info.path : std::string();
     }
     DWORD CurrentProcessId() override { return ownProcessId; }
     bool IsProcessCritical(DWORD id) override {
@@ -220,6 +248,10 @@ public:
     }
 
 private:
+    void CountServiceCall() {
+        if (!m_connectionOpen) ++serviceConnections;
+    }
+
     class Launcher final : public IProgramLauncher {
     public:
         explicit Launcher(FakeSystemControl& system) : m_system(system) {}
@@ -235,6 +267,7 @@ private:
     };
 
     static constexpr int kUnwritten = 0xCD;
+    bool m_connectionOpen = false;
     std::size_t m_availableReadingsUsed = 0;
     std::vector<std::byte> m_block = std::vector<std::byte>(kMemoryBlockSize);
 };

@@ -53,6 +53,7 @@ public:
     bool StartStoppedService(const std::string&) override { return false; }
     ServiceStatus QueryServiceStatus(const std::string& name) override { return m_real.QueryServiceStatus(name); }
     std::vector<ProcessInfo> EnumerateProcesses() override { return m_real.EnumerateProcesses(); }
+    std::string ProcessImagePath(DWORD id) override { return m_real.ProcessImagePath(id); }
     DWORD CurrentProcessId() override { return m_real.CurrentProcessId(); }
     bool IsProcessCritical(DWORD id) override { return m_real.IsProcessCritical(id); }
     bool EndProcess(DWORD id, const std::string& path) override { return Ours(path) && ImagePathOf(id) == path; }

@@ -5,6 +5,7 @@
 #include "engine/restore_run.h"
 
 #include <algorithm>
+#include <map>
 
 #include "app/paths.h"
 #include "engine/boost_run.h"
@@ -54,6 +55,19 @@ TEST_F(RestoreWithFake, StartsStoppedServicesLastLineFirstAndReportsThoseItCanno
                                     Stamped("LNG12")}),
               log.lines);
     EXPECT_FALSE(folder.Exists(kServicesStoppedFile));
+}
+
+// Connecting to the service control manager costs more than a start request, so the whole phase
+// shares one connection.
+TEST_F(RestoreWithFake, ConnectsToTheServiceManagerOnceForAllItsServices) {
+    folder.Write(kServicesStoppedFile, "SvcA\r\nSvcB\r\nSvcC\r\nSvcRunning\r\n");
+    system.services = {{{"SvcA", "A", ""}, false},
+                       {{"SvcB", "B", ""}, false},
+                       {{"SvcC", "C", ""}, false},
+                       {{"SvcRunning", "R", ""}, true}};
+    Restore();
+    EXPECT_EQ((std::vector<std::string>{"SvcC", "SvcB", "SvcA"}), system.startRequests);
+    EXPECT_EQ(1, system.serviceConnections);
 }
 
 TEST_F(RestoreWithFake, AServiceThatRefusesToStartIsReportedNotRestored) {
@@ -323,6 +337,34 @@ TEST_F(RestoreWithFake, GivesBackOnlyTheClassesABoostCanHaveRecorded) {
                   std::count(log.lines.begin(), log.lines.end(), Stamped("LNG39 " + fileName)));
     }
     EXPECT_FALSE(folder.Exists(kRaisedPriorityFile));
+}
+
+// Reading a process's path costs a call per process, and most running processes were never raised:
+// only those named like a recorded program have theirs read, and those whose snapshot name may have
+// been cut short. Paths and names compare in any case; of two lines for one path the upper wins,
+// whatever the case of each.
+TEST_F(RestoreWithFake, ReadsThePathsOnlyOfProcessesNamedLikeARecordedProgram) {
+    folder.Write(kRaisedPriorityFile,
+                 "C:\\games\\game.exe|*|*|*|32\r\n"
+                 "C:\\GAMES\\Game.exe|*|*|*|16384\r\n"
+                 "C:\\tools\\tool.exe|*|*|*|64\r\n");
+    for (DWORD id = 1; id <= 50; ++id) {
+        system.processes.push_back(
+            Program(id, "C:\\other\\other" + std::to_string(id) + ".exe", NORMAL_PRIORITY_CLASS));
+    }
+    system.processes.push_back(Program(51, "C:\\Games\\GAME.EXE", HIGH_PRIORITY_CLASS));
+    system.processes.push_back(Program(52, "C:\\elsewhere\\game.exe", HIGH_PRIORITY_CLASS));  // same name only
+    system.processes.push_back(Program(53, "C:\\tools\\TOOL.exe", HIGH_PRIORITY_CLASS));
+    FakeProcess cut = Program(54, "C:\\tools\\tool.exe", HIGH_PRIORITY_CLASS);
+    cut.info.fileName = std::string(MAX_PATH - 1, 'x');  // a long name the snapshot cut short
+    system.processes.push_back(cut);
+    Restore();
+
+    EXPECT_EQ((std::map<DWORD, int>{{51, 1}, {52, 1}, {53, 1}, {54, 1}}), system.imagePathReads);
+    EXPECT_EQ(static_cast<DWORD>(NORMAL_PRIORITY_CLASS), system.processes[50].priorityClass);
+    EXPECT_EQ(static_cast<DWORD>(HIGH_PRIORITY_CLASS), system.processes[51].priorityClass);
+    EXPECT_EQ(static_cast<DWORD>(IDLE_PRIORITY_CLASS), system.processes[52].priorityClass);
+    EXPECT_EQ(static_cast<DWORD>(IDLE_PRIORITY_CLASS), system.processes[53].priorityClass);
 }
 
 TEST_F(RestoreWithFake, WithoutASnapshotNoPriorityIsSetAndTheFileIsStillRemoved) {

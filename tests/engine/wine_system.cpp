@@ -17,6 +17,8 @@ unique_schandle OpenManager() {
     return unique_schandle(::OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
 }
 
+}  // namespace
+
 // Stops the service (the quit control ends it even when it refuses the stop control) and deletes it.
 void RemoveService(const std::string& name) {
     const unique_schandle manager = OpenManager();
@@ -27,8 +29,6 @@ void RemoveService(const std::string& name) {
     WaitUntil([&name] { return ServiceState(name) == SERVICE_STOPPED; });
     ::DeleteService(service.get());
 }
-
-}  // namespace
 
 std::string FixtureExe(const char* fileName) {
     std::string path = std::string("Z:") + TARVELO_FIXTURE_DIR + "/" + fileName;
@@ -89,10 +89,19 @@ DWORD StartProgram(const std::string& path, DWORD priorityClass) {
     return started.dwProcessId;
 }
 
+std::vector<ProcessWithPath> ProcessesWithPaths() {
+    Win32SystemControl system;
+    std::vector<ProcessWithPath> processes;
+    for (const ProcessInfo& process : system.EnumerateProcesses()) {
+        processes.push_back({process.id, system.ProcessImagePath(process.id)});
+    }
+    return processes;
+}
+
 std::vector<DWORD> ProcessesOf(const std::string& path) {
     std::vector<DWORD> ids;
     const std::string wanted = LowerCase(path);
-    for (const ProcessInfo& process : Win32SystemControl().EnumerateProcesses()) {
+    for (const ProcessWithPath& process : ProcessesWithPaths()) {
         if (LowerCase(process.path) == wanted) ids.push_back(process.id);
     }
     return ids;
@@ -118,12 +127,12 @@ std::string FileNameOfProcess(DWORD processId) {
 void EndProcessesIn(const std::string& folder) {
     const std::string prefix = LowerCase(folder + "\\");
     Win32SystemControl system;
-    for (const ProcessInfo& process : system.EnumerateProcesses()) {
+    for (const ProcessWithPath& process : ProcessesWithPaths()) {
         if (LowerCase(process.path).rfind(prefix, 0) == 0) system.EndProcess(process.id, process.path);
     }
     WaitUntil([&] {
-        const auto processes = system.EnumerateProcesses();
+        const auto processes = ProcessesWithPaths();
         return std::none_of(processes.begin(), processes.end(),
-                            [&](const ProcessInfo& p) { return LowerCase(p.path).rfind(prefix, 0) == 0; });
+                            [&](const ProcessWithPath& p) { return LowerCase(p.path).rfind(prefix, 0) == 0; });
     });
 }

@@ -31,12 +31,22 @@ private:
     bool m_created = false;
 };
 
+// Stops a fixture service (the quit control ends it even when it refuses the stop control) and
+// deletes it; nothing when it is not installed.
+void RemoveService(const std::string& name);
+
 // SERVICE_RUNNING, SERVICE_STOPPED, ...; 0 when the service cannot be queried.
 DWORD ServiceState(const std::string& name);
 
 // Starts a program (detached from any console) at a priority class; its id, or 0.
 DWORD StartProgram(const std::string& path, DWORD priorityClass = NORMAL_PRIORITY_CLASS);
 // The ids of running processes whose executable is path (any case).
+// A running process with its executable's path read.
+struct ProcessWithPath {
+    DWORD id = 0;
+    std::string path;
+};
+std::vector<ProcessWithPath> ProcessesWithPaths();
 std::vector<DWORD> ProcessesOf(const std::string& path);
 // The id of the process that started processId, or 0.
 DWORD ParentOf(DWORD processId);
@@ -57,6 +67,7 @@ public:
     bool StartStoppedService(const std::string& name) override { return m_real.StartStoppedService(name); }
     ServiceStatus QueryServiceStatus(const std::string& name) override { return m_real.QueryServiceStatus(name); }
     std::vector<ProcessInfo> EnumerateProcesses() override { return m_real.EnumerateProcesses(); }
+    std::string ProcessImagePath(DWORD id) override { return m_real.ProcessImagePath(id); }
     DWORD CurrentProcessId() override { return m_real.CurrentProcessId(); }
     bool IsProcessCritical(DWORD id) override { return m_real.IsProcessCritical(id); }
     bool EndProcess(DWORD id, const std::string& path) override { return m_real.EndProcess(id, path); }
