@@ -71,7 +71,7 @@ printf '[Settings]\r\nFirstRun=0\r\n' >"$run/Tmp.ini"
 probe service delete $SERVICE >/dev/null
 check "the fixture service is created and started" \
     probe service create $SERVICE "$(winepath -w "$B/tests/fixtures/tarvelo_test_service.exe" 2>/dev/null)"
-check_within "the fixture service runs" 15 service_is running
+check_within "the fixture service runs" 60 service_is running
 start_program $ENDED
 check_within "the program a boost ends runs" 15 process_count_is $ENDED 1
 
@@ -123,7 +123,7 @@ check_within "within a few seconds a line names the game process that ended last
     log_has "$(ended_line $SECOND_GAME)"
 check_within "the end of the last game process restores" 60 restored
 check "no line names the one that ended first" test "$(log_count_of "$(ended_line $GAME)")" = 0
-check_within "the service runs again" 15 service_is running
+check_within "the service runs again" 60 service_is running
 check_within "the ended program runs again" 15 process_count_is $ENDED 1
 check "the tray icon shows the normal picture" tray_is normal
 

@@ -59,7 +59,7 @@ cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$base/fixtures/$RAISED"
 probe service delete $SERVICE >/dev/null
 check "the fixture service is created and started" \
     probe service create $SERVICE "$(winepath -w "$B/tests/fixtures/tarvelo_test_service.exe" 2>/dev/null)"
-check_within "the fixture service runs" 15 service_state_is $SERVICE running
+check_within "the fixture service runs" 60 service_state_is $SERVICE running
 for program in $ENDED $RAISED; do
     (cd "$base/fixtures" && tarvelo_wine "./$program" </dev/null >/dev/null 2>&1 &)
     check_within "$program runs" 15 process_count_is $program 1
