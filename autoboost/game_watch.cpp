@@ -1,7 +1,5 @@
 #include "autoboost/game_watch.h"
 
-#include <string_view>
-
 #include "engine/process_phases.h"
 #include "app/paths.h"
 #include "lists/list_files.h"
@@ -10,23 +8,8 @@ namespace {
 
 // Enough to tell a game's start from its window, and to wait for its end.
 constexpr DWORD kWatchAccess = PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE;
-// A path of 32,767 UTF-16 characters takes up to three bytes a character in UTF-8.
-constexpr DWORD kLongestPath = 3 * 32768;
 // Forgotten all at once when there are this many: only the cost of looking again.
 constexpr std::size_t kMostRememberedNonGames = 4096;
-
-std::string ImagePath(HANDLE process) {
-    for (DWORD size = MAX_PATH; size <= kLongestPath; size *= 2) {
-        std::string path(size, '\0');
-        DWORD length = size;
-        if (::QueryFullProcessImageNameA(process, 0, path.data(), &length)) {
-            path.resize(length);
-            return path;
-        }
-        if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) return {};
-    }
-    return {};
-}
 
 std::uint64_t CreationTime(HANDLE process) {
     FILETIME creation{};
@@ -118,7 +101,8 @@ void CGameWatch::LookAt(DWORD processId, const GameLists* lists) {
         LoadGameLists(freshLists, m_folder);  // read afresh, so an edit counts from the next program
         lists = &freshLists;
     }
-    const std::string path = ImagePath(process.get());
+    // Read by id: the open handle holds the process, so the id cannot pass to another meanwhile.
+    const std::string path = m_system.ProcessImagePath(processId);
     const ProcessInfo info{processId, FileNameFromPath(path), path};
     if (path.empty() || !IsListedGame(m_system, *lists, info)) {
         if (m_notGames.size() >= kMostRememberedNonGames) m_notGames.clear();

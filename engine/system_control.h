@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-// One Win32 service that is not stopped, in the order the service control manager lists them. Its configured
-// command line is read apart (ServiceBinaryPath), only for the services a pattern needs it of.
+// One Win32 service that is not stopped, in the order the service control manager lists them.
+// Its configured command line is read apart (ServiceBinaryPath), only for the services a pattern
+// needs it of.
 struct ServiceInfo {
     std::string name;         // the key name that stop and start requests and the state file use
     std::string displayName;  // the name shown to users
@@ -100,9 +101,9 @@ public:
 
     // A launcher that starts programs as children of the desktop user's own shell (or by that shell
     // itself), so they run with that user's rights and never with this program's. Reaching the
-    // shell is the costly part, so one
-    // launcher serves a whole run. When the shell is not there yet (the logon task can start this
-    // program before the desktop exists), waits for it up to waitMs; null when it did not come.
+    // shell is the costly part, so one launcher serves a whole run. When the shell is not there yet
+    // (the logon task can start this program before the desktop exists), waits for it up to
+    // waitMs; null when it did not come.
     virtual std::unique_ptr<IProgramLauncher> ReachDesktopLauncher(DWORD waitMs) = 0;
 
     // Milliseconds on a steady clock, and a pause of the calling thread: what waiting for a

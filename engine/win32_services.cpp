@@ -8,8 +8,6 @@
 
 namespace {
 
-enum class ServiceRequest { Stop, Start };
-
 // The binary path of a service opened for SERVICE_QUERY_CONFIG, or "".
 std::string ReadBinaryPath(SC_HANDLE service) {
     DWORD needed = 0;
@@ -22,19 +20,11 @@ std::string ReadBinaryPath(SC_HANDLE service) {
     return config->lpBinaryPathName;
 }
 
-// Opens the service with full access and sends the stop or the start request. The service control
-// manager itself refuses a stop to a stopped service and a start to one that is not stopped, so no
-// status is asked first: that would cost a round trip per service. Nothing waits for the state to
-// change.
-bool SendServiceRequest(SC_HANDLE manager, const std::string& name, ServiceRequest request) {
-    if (!manager) return false;
-    const unique_schandle service(::OpenServiceA(manager, name.c_str(), SERVICE_ALL_ACCESS));
-    if (!service) return false;
-    if (request == ServiceRequest::Stop) {
-        SERVICE_STATUS status{};
-        return ::ControlService(service.get(), SERVICE_CONTROL_STOP, &status) != FALSE;
-    }
-    return ::StartServiceA(service.get(), 0, nullptr) != FALSE;
+// The service opened with full access for a stop or start request. The service control manager
+// itself refuses a stop to a stopped service and a start to one that is not stopped, so no status
+// is asked first: that would cost a round trip per service. Nothing waits for the state to change.
+unique_schandle OpenForRequest(SC_HANDLE manager, const std::string& name) {
+    return unique_schandle(manager ? ::OpenServiceA(manager, name.c_str(), SERVICE_ALL_ACCESS) : nullptr);
 }
 
 }  // namespace
@@ -87,12 +77,15 @@ std::string Win32SystemControl::ServiceBinaryPath(const std::string& name) {
 
 bool Win32SystemControl::StopActiveService(const std::string& name) {
     unique_schandle fresh;
-    return SendServiceRequest(ServiceManager(fresh, SC_MANAGER_ALL_ACCESS), name, ServiceRequest::Stop);
+    const unique_schandle service = OpenForRequest(ServiceManager(fresh, SC_MANAGER_ALL_ACCESS), name);
+    SERVICE_STATUS status{};
+    return service && ::ControlService(service.get(), SERVICE_CONTROL_STOP, &status);
 }
 
 bool Win32SystemControl::StartStoppedService(const std::string& name) {
     unique_schandle fresh;
-    return SendServiceRequest(ServiceManager(fresh, SC_MANAGER_ALL_ACCESS), name, ServiceRequest::Start);
+    const unique_schandle service = OpenForRequest(ServiceManager(fresh, SC_MANAGER_ALL_ACCESS), name);
+    return service && ::StartServiceA(service.get(), 0, nullptr);
 }
 
 ServiceStatus Win32SystemControl::QueryServiceStatus(const std::string& name) {
