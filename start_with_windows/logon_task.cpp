@@ -1,4 +1,4 @@
-#include "online/logon_task.h"
+#include "start_with_windows/logon_task.h"
 
 #include <windows.h>
 #define SECURITY_WIN32
@@ -7,7 +7,7 @@
 
 #include "app/com_support.h"
 #include "app/system_library.h"
-#include "online/logon_task_xml.h"
+#include "start_with_windows/logon_task_xml.h"
 
 namespace {
 

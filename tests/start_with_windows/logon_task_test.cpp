@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/com_support.h"
-#include "online/logon_task.h"
-#include "online/logon_task_xml.h"
+#include "start_with_windows/logon_task.h"
+#include "start_with_windows/logon_task_xml.h"
 
 namespace {
 

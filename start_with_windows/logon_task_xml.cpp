@@ -1,4 +1,4 @@
-#include "online/logon_task_xml.h"
+#include "start_with_windows/logon_task_xml.h"
 
 #include <cstdio>
 

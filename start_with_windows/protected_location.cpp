@@ -1,4 +1,4 @@
-#include "online/protected_location.h"
+#include "start_with_windows/protected_location.h"
 
 #include <aclapi.h>
 #include <sddl.h>

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "app/handles.h"
-#include "online/protected_location.h"
+#include "start_with_windows/protected_location.h"
 #include "tests/app/scratch_folder.h"
 
 namespace {
