@@ -76,7 +76,7 @@ void CMainDlg::ShowTrayMenu() {
     state.boostEnabled = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_BOOST)) != FALSE;
     state.restoreEnabled = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_RESTORE)) != FALSE;
     state.autoBoost = m_autoBoost.IsEnabled();
-    state.logonTask = IsLogonTaskRegistered(kLogonTaskName);
+    state.logonTask = IsLogonTaskRegistered();
     for (const TrayMenuItem& item : TrayMenuItems(state)) {
         if (!item.languageKey) {
             ::AppendMenuA(menu.get(), item.flags, 0, nullptr);
@@ -106,15 +106,15 @@ void CMainDlg::OnTrayCommand(UINT command) {
     case ID_TRAY_RESTORE: OnRestore(); break;
     case ID_TRAY_AUTOBOOST: SwitchAutoBoost(!m_autoBoost.IsEnabled()); break;
     case ID_TRAY_STARTUP:
-        if (IsLogonTaskRegistered(kLogonTaskName)) {
-            RemoveLogonTask(kLogonTaskName);  // the next menu shows whether it went
+        if (IsLogonTaskRegistered()) {
+            RemoveLogonTask();  // the next menu shows whether it went
         } else if (!IsProtectedLocation(GetModuleFilePath())) {
             // The task would start whatever exe lies at this path elevated, at every sign-in.
             ::MessageBoxA(m_hWnd,
                           FormatText(g_languageTable.Lookup(kUnprotectedFolderKey), {GetModuleFolder()}).c_str(),
                           GetProductName(GetModuleFilePath()).c_str(), MB_OK | MB_ICONWARNING);
         } else {
-            RegisterLogonTask(kLogonTaskName, GetModuleFilePath(), GetModuleFolder(), "");
+            RegisterLogonTask(GetModuleFilePath(), GetModuleFolder(), "");
         }
         break;
     case ID_TRAY_UPDATE:

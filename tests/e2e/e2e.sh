@@ -217,8 +217,15 @@ fi
 # Wine gives every folder to the signed-in user, so this folder (like any unpacked zip's) can be
 # changed without administrator rights: the logon task would start whatever lies here elevated.
 # Choosing the item explains that instead of registering the task.
-tarvelo_wine schtasks /delete /tn TarveloTrayIcon /f >/dev/null 2>&1  # absent is fine
-task_exists() { [ "$(probe task TarveloTrayIcon | sed -n 's/^exists=//p')" = 1 ]; }
+# Each user has a task of their own; TarveloTrayIcon alone is the one task of the PC that earlier
+# versions registered for whoever turned it on first.
+own_task=$(probe user-task | sed -n 's/^name=//p')
+check "this user's task has a name of its own" test "${own_task#TarveloTrayIcon S-1-5-}" != "$own_task"
+for task in TarveloTrayIcon "$own_task"; do
+    tarvelo_wine schtasks /delete /tn "$task" /f >/dev/null 2>&1  # absent is fine
+done
+# task_exists [NAME]: this user's task, or the named one, is registered.
+task_exists() { [ "$(probe task "${1:-$own_task}" | sed -n 's/^exists=//p')" = 1 ]; }
 message_box_shown() { probe message-box 1 >"$run/box.txt" && grep -q '^found=1' "$run/box.txt"; }
 message_box_gone() { probe message-box | grep -q '^found=0'; }
 box() { sed -n "s/^$1=//p" "$run/box.txt"; }
@@ -240,15 +247,24 @@ if open_menu; then
     check "start with Windows is still unchecked" test "$(menu_row_checked $MENU_STARTUP)" = 0
     close_menu
 fi
-# A task registered earlier (by an older version, say) can always be switched off.
+# Another user's task, here the shared one of an earlier version (Wine keeps no principal, so the
+# scheduler does not say whose it is): not this user's to show or to remove.
 register_logon_task TarveloTrayIcon "$(winepath -w "$run/tarvelo.exe" 2>/dev/null)"
 if open_menu; then
-    check "an existing task shows start with Windows checked" test "$(menu_row_checked $MENU_STARTUP)" = 1
+    check "another user's task leaves start with Windows unchecked" test "$(menu_row_checked $MENU_STARTUP)" = 0
+    close_menu
+fi
+# This user's own task, registered from an installed copy, say, can always be switched off.
+register_logon_task "$own_task" "$(winepath -w "$run/tarvelo.exe" 2>/dev/null)"
+if open_menu; then
+    check "this user's task shows start with Windows checked" test "$(menu_row_checked $MENU_STARTUP)" = 1
     choose_menu_row $MENU_STARTUP
     check_within "the menu closes" 10 menu_closed
-    check "choosing it removes the task" eval '! task_exists'
+    check "choosing it removes this user's task" eval '! task_exists'
+    check "and leaves the other user's" task_exists TarveloTrayIcon
     check "no message is shown for switching it off" message_box_gone
 fi
+tarvelo_wine schtasks /delete /tn TarveloTrayIcon /f >/dev/null 2>&1
 if open_menu; then
     check "start with Windows is unchecked again" test "$(menu_row_checked $MENU_STARTUP)" = 0
     close_menu

@@ -19,6 +19,7 @@
 
 #include "app/com_support.h"
 #include "app/handles.h"
+#include "start_with_windows/logon_task.h"
 #include "ui/res/resource.h"
 
 namespace {
@@ -400,6 +401,12 @@ int PrintTask(const char* name) {
     return 0;
 }
 
+// "user-task": name= of the logon task the tray menu registers for the user running the probe.
+int PrintUserTask() {
+    std::printf("name=%s\n", LogonTaskName(CurrentTaskUser()).c_str());
+    return 0;
+}
+
 // "shortcut PATH": target= and folder= of a shell link file.
 int PrintShortcut(const char* path) {
     const ComApartmentGuard apartment;
@@ -439,12 +446,13 @@ int main(int argc, char** argv) {
     if (command == "message-box") result = PrintMessageBox(argc > 2 ? std::atoi(argv[2]) : 0);
     if (command == "run" && argc > 2) result = RunCommandLine(argv[2]);
     if (command == "task" && argc > 2) result = PrintTask(argv[2]);
+    if (command == "user-task") result = PrintUserTask();
     if (command == "shortcut" && argc > 2) result = PrintShortcut(argv[2]);
     if (result == 2) {
         std::fprintf(stderr,
                      "usage: probe window|log|menu|balloons|remove-icon|taskbar-created|show|rows DPI|dpi-changed DPI|"
                      "press|command boost|restore|mutex|service create|stop|state|delete NAME [PATH]|processes NAME|"
-                     "kill NAME|message-box [BUTTON_ID]|run COMMAND_LINE|task NAME|shortcut PATH\n");
+                     "kill NAME|message-box [BUTTON_ID]|run COMMAND_LINE|task NAME|user-task|shortcut PATH\n");
     }
     std::fflush(stdout);
     return result;

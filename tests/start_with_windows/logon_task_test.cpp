@@ -1,5 +1,5 @@
-// The logon task's XML read back by an XML parser, and the task registered, found, read back and
-// removed through the Task Scheduler under Wine.
+// The logon task's XML read back by an XML parser; each user's task registered, found and removed
+// beside another user's, on a fake scheduler and on the Task Scheduler under Wine.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <taskschd.h>
@@ -7,12 +7,14 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/com_support.h"
 #include "start_with_windows/logon_task.h"
 #include "start_with_windows/logon_task_xml.h"
+#include "start_with_windows/task_folder.h"
 
 namespace {
 
@@ -112,6 +114,137 @@ TEST(LogonTaskXml, EscapesEveryMarkupCharacter) {
     EXPECT_EQ("a&amp;b&lt;c&gt;d&quot;e&apos;f Ü", EscapeXmlText("a&b<c>d\"e'f Ü"));
 }
 
+// The scheduler's root folder as a table of tasks, for what Wine cannot show: several users, and the
+// account a task runs as. A registered task runs as the account its XML names, whose SID the
+// scheduler knows from the PC's accounts.
+class FakeTaskFolder final : public TaskFolder {
+public:
+    explicit FakeTaskFolder(std::map<std::wstring, std::string> accounts) : m_accounts(std::move(accounts)) {}
+    bool Contains(const std::string& name) override { return m_tasks.count(name) != 0; }
+    bool Register(const std::string& name, const std::string& xml) override {
+        if (ParseElementTexts(xml).empty()) return false;  // the scheduler refuses what it cannot read
+        m_tasks[name] = xml;
+        return true;
+    }
+    bool Remove(const std::string& name) override { return m_tasks.erase(name) != 0; }
+    std::string AccountSid(const std::string& name) override {
+        if (!Contains(name)) return {};
+        const auto account = m_accounts.find(ParseElementTexts(m_tasks[name])[L"Principals/Principal/UserId"]);
+        return account == m_accounts.end() ? std::string() : account->second;
+    }
+    std::map<std::string, std::string> m_tasks;  // name to definition
+
+private:
+    std::map<std::wstring, std::string> m_accounts;  // account name to SID
+};
+
+const TaskUser kAnn = {"S-1-5-21-1004336348-1177238915-682003330-1001", "PC\\ann"};
+const TaskUser kBob = {"S-1-5-21-1004336348-1177238915-682003330-1002", "PC\\bob"};
+const TaskUser kNoSid = {"", "PC\\carl"};
+
+FakeTaskFolder PcOfAnnAndBob() {
+    return FakeTaskFolder({{L"PC\\ann", kAnn.sid}, {L"PC\\bob", kBob.sid}});
+}
+
+LogonTaskDefinition TarveloIn(const std::string& folder) {
+    return {"", 2026, 5, 4, folder + "\\tarvelo.exe", folder, ""};
+}
+
+// A task as an earlier version registered it: the PC's one shared name, running as the given account.
+void RegisterSharedTask(TaskFolder& folder, const std::string& accountName) {
+    LogonTaskDefinition definition = TarveloIn("C:\\Program Files\\Tarvelo");
+    definition.userId = accountName;
+    ASSERT_TRUE(folder.Register(kLogonTaskBaseName, BuildLogonTaskXml(definition)));
+}
+
+TEST(LogonTaskName, OneNamePerUserFromTheSid) {
+    const struct {
+        std::string sid;
+        std::string name;
+    } cases[] = {
+        {kAnn.sid, "TarveloTrayIcon S-1-5-21-1004336348-1177238915-682003330-1001"},
+        {"S-1-5-18", "TarveloTrayIcon S-1-5-18"},
+        {"S-1-5\\x*?\"<>|:/é", "TarveloTrayIcon S-1-5_x__________"},  // never a folder, never a refused name
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.name, LogonTaskName({c.sid, "PC\\x"})) << c.sid;
+    EXPECT_NE(LogonTaskName(kAnn), LogonTaskName(kBob));
+}
+
+TEST(LogonTaskOfEachUser, TwoUsersNeverSeeOrChangeEachOthersTask) {
+    FakeTaskFolder pc = PcOfAnnAndBob();
+    ASSERT_TRUE(RegisterUserLogonTask(pc, kAnn, TarveloIn("C:\\Program Files\\Tarvelo")));
+    EXPECT_TRUE(IsLogonTaskOn(pc, kAnn));
+    EXPECT_FALSE(IsLogonTaskOn(pc, kBob)) << "Ann's task is not Bob's";
+
+    ASSERT_TRUE(RegisterUserLogonTask(pc, kBob, TarveloIn("C:\\Program Files\\Tarvelo")));
+    ASSERT_EQ(2u, pc.m_tasks.size()) << "Bob's task does not replace Ann's";
+    for (const TaskUser* user : {&kAnn, &kBob}) {
+        SCOPED_TRACE(user->accountName);
+        EXPECT_TRUE(IsLogonTaskOn(pc, *user));
+        auto texts = ParseElementTexts(pc.m_tasks[LogonTaskName(*user)]);
+        EXPECT_EQ(WideFromAnsi(user->accountName), texts[L"Triggers/LogonTrigger/UserId"])
+            << "started at their sign-in";
+        EXPECT_EQ(WideFromAnsi(user->accountName), texts[L"Principals/Principal/UserId"]) << "running as them";
+        EXPECT_EQ(L"C:\\Program Files\\Tarvelo\\tarvelo.exe", texts[L"Actions/Exec/Command"]);
+    }
+
+    EXPECT_TRUE(RemoveUserLogonTask(pc, kBob));
+    EXPECT_FALSE(IsLogonTaskOn(pc, kBob));
+    EXPECT_TRUE(IsLogonTaskOn(pc, kAnn)) << "Bob switching off leaves Ann's task";
+    EXPECT_EQ(1u, pc.m_tasks.count(LogonTaskName(kAnn)));
+    EXPECT_FALSE(RemoveUserLogonTask(pc, kBob)) << "nothing of Bob's left to remove";
+    EXPECT_EQ(1u, pc.m_tasks.size());
+}
+
+// The shared task of an earlier version belongs to the account it runs as; the scheduler says which.
+TEST(LogonTaskOfEachUser, SharedTaskOfAnEarlierVersionIsItsOwners) {
+    const struct {
+        const char* name;
+        std::string runsAs;   // the account in the shared task's XML
+        bool annsOn, bobsOn;  // what each user's menu shows
+    } cases[] = {
+        {"Ann's", "PC\\ann", true, false},
+        {"Bob's", "PC\\bob", false, true},
+        {"an account the scheduler does not say", "PC\\gone", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeTaskFolder pc = PcOfAnnAndBob();
+        RegisterSharedTask(pc, c.runsAs);
+        EXPECT_EQ(c.annsOn, IsLogonTaskOn(pc, kAnn));
+        EXPECT_EQ(c.bobsOn, IsLogonTaskOn(pc, kBob));
+
+        // Each switches off: only the owner's switch removes it.
+        for (const TaskUser* user : {&kAnn, &kBob}) {
+            const bool owner = user == &kAnn ? c.annsOn : c.bobsOn;
+            EXPECT_EQ(owner, RemoveUserLogonTask(pc, *user)) << user->accountName;
+            EXPECT_EQ(!owner && pc.Contains(kLogonTaskBaseName), pc.Contains(kLogonTaskBaseName));
+            EXPECT_FALSE(IsLogonTaskOn(pc, *user));
+        }
+        EXPECT_EQ(!c.annsOn && !c.bobsOn, pc.Contains(kLogonTaskBaseName)) << "an unknown owner's task is left alone";
+
+        // Switching on beside another's shared task adds the user's own and keeps the shared one.
+        FakeTaskFolder again = PcOfAnnAndBob();
+        RegisterSharedTask(again, c.runsAs);
+        ASSERT_TRUE(RegisterUserLogonTask(again, kBob, TarveloIn("C:\\Tarvelo")));
+        EXPECT_TRUE(again.Contains(kLogonTaskBaseName));
+        EXPECT_TRUE(IsLogonTaskOn(again, kBob));
+    }
+}
+
+TEST(LogonTaskOfEachUser, NoTaskWithoutTheUsersSidOrName) {
+    FakeTaskFolder pc = PcOfAnnAndBob();
+    EXPECT_FALSE(RegisterUserLogonTask(pc, kNoSid, TarveloIn("C:\\Tarvelo")));
+    EXPECT_FALSE(RegisterUserLogonTask(pc, {kAnn.sid, ""}, TarveloIn("C:\\Tarvelo")))
+        << "a trigger without a user would start it at everyone's sign-in";
+    EXPECT_TRUE(pc.m_tasks.empty());
+    RegisterSharedTask(pc, "PC\\ann");
+    EXPECT_FALSE(IsLogonTaskOn(pc, kNoSid));
+    EXPECT_FALSE(RemoveUserLogonTask(pc, kNoSid));
+    EXPECT_TRUE(pc.Contains(kLogonTaskBaseName));
+}
+
 // The definition of a registered task as the scheduler gives it back, or "" when none is found.
 std::wstring RegisteredTaskXml(const std::string& name) {
     com_ptr<ITaskService> service;
@@ -132,30 +265,41 @@ std::wstring RegisteredTaskXml(const std::string& name) {
     return xml ? std::wstring(xml) : std::wstring();
 }
 
-// Wine keeps a registered task's name and settings but drops its triggers, principal and actions,
-// so the values that reach the scheduler are checked through the parser above, and here that the
-// scheduler took the definition (its run-time limit differs from the default of 72 hours).
-TEST(LogonTask, RegisterFindRemoveByName) {
+// The same operations on the scheduler itself, for two made-up users (the tray menu's own task,
+// named after the user running the tests, is left to the end-to-end test). Wine keeps a registered
+// task's name and settings but drops its triggers, principal and actions, so the values that reach
+// the scheduler are checked through the parser above, and here that the scheduler took the
+// definition (its run-time limit differs from the default of 72 hours).
+TEST(LogonTaskOfEachUser, TheSchedulerHoldsOneTaskPerUser) {
     const ComApartmentGuard apartment;
-    const std::string name = "TarveloTest Größe & Co";
+    const TaskUser users[] = {{"S-1-5-21-7-7-7-3001", "HOST\\Größe & Co"}, {"S-1-5-21-7-7-7-3002", "HOST\\o'neil"}};
     const std::string folder = "C:\\Program Files\\Игры & Co";
-    RemoveLogonTask(name);  // left over from an aborted run
-    ASSERT_FALSE(IsLogonTaskRegistered(name));
+    const std::unique_ptr<TaskFolder> scheduler = OpenSchedulerRootFolder();
+    for (const TaskUser& user : users) scheduler->Remove(LogonTaskName(user));  // left over from an aborted run
+    ASSERT_FALSE(IsLogonTaskOn(*scheduler, users[0]));
 
-    RegisterLogonTask(name, folder + "\\tarvelo.exe", folder, "");
-    EXPECT_TRUE(IsLogonTaskRegistered(name));
-    EXPECT_FALSE(IsLogonTaskRegistered(name + " other")) << "found by its own name only";
-    EXPECT_NE(std::wstring::npos, RegisteredTaskXml(name).find(L"<ExecutionTimeLimit>PT0S</ExecutionTimeLimit>"))
+    ASSERT_TRUE(RegisterUserLogonTask(*scheduler, users[0], TarveloIn(folder)));
+    EXPECT_TRUE(scheduler->Contains(LogonTaskName(users[0])));
+    EXPECT_TRUE(IsLogonTaskOn(*scheduler, users[0]));
+    EXPECT_FALSE(IsLogonTaskOn(*scheduler, users[1]));
+    EXPECT_NE(std::wstring::npos,
+              RegisteredTaskXml(LogonTaskName(users[0])).find(L"<ExecutionTimeLimit>PT0S</ExecutionTimeLimit>"))
         << "the scheduler read the task's definition";
-    EXPECT_NE(std::wstring::npos, RegisteredTaskXml(name).find(L"<Priority>5</Priority>"));
+    EXPECT_NE(std::wstring::npos, RegisteredTaskXml(LogonTaskName(users[0])).find(L"<Priority>5</Priority>"));
 
-    EXPECT_TRUE(RemoveLogonTask(name));
-    EXPECT_FALSE(IsLogonTaskRegistered(name));
-    EXPECT_FALSE(RemoveLogonTask(name)) << "nothing left to remove";
+    ASSERT_TRUE(RegisterUserLogonTask(*scheduler, users[1], TarveloIn(folder)));
+    EXPECT_TRUE(RemoveUserLogonTask(*scheduler, users[0]));
+    EXPECT_FALSE(IsLogonTaskOn(*scheduler, users[0]));
+    EXPECT_TRUE(IsLogonTaskOn(*scheduler, users[1])) << "the other user's task stays";
+    EXPECT_FALSE(RemoveUserLogonTask(*scheduler, users[0])) << "nothing left to remove";
+    EXPECT_TRUE(RemoveUserLogonTask(*scheduler, users[1]));
+    EXPECT_FALSE(scheduler->Contains(LogonTaskName(users[1])));
 }
 
-TEST(LogonTask, TheProgramsTaskName) {
-    EXPECT_STREQ("TarveloTrayIcon", kLogonTaskName);
+TEST(LogonTaskOfEachUser, TheCurrentUserHasASidAndAName) {
+    const TaskUser user = CurrentTaskUser();
+    EXPECT_EQ(0u, user.sid.rfind("S-1-5-", 0)) << user.sid;
+    EXPECT_NE(std::string::npos, user.accountName.find('\\')) << user.accountName;
 }
 
 }  // namespace
