@@ -9,11 +9,15 @@
 ; languages, sounds) are replaced only while they are exactly as an earlier install left them; each
 ; installed data file's size and last-write time are recorded under RECORD_KEY for that test, so a
 ; file the user edited (or put there) is kept. State files of an unfinished boost are never
-; touched: the new version restores them at its next start.
+; touched: the new version restores them at its next start, which a silent upgrade makes at once
+; when it ended a running Tarvelo (the interactive one offers it on its last page).
 ;
-; Uninstall: refused while state files exist (only the running program can undo that boost);
-; otherwise the program is ended, its logon task removed, and every file it installed or wrote
-; deleted. Files a user added of their own are left, and so is the folder holding them.
+; Uninstall: uninstall.exe (uninstall_launcher.nsi) runs the uninstaller proper, uninstall.dat, and
+; returns its exit code. That ends the program first, so no boost can start after the check that
+; follows, and then refuses while a state file holds a record (only the program can undo that
+; boost: it is started again, and restores at its start); otherwise every user's logon task is
+; removed and every file the program installed or wrote deleted. Files a user added of their own
+; are left, and so is the folder holding them.
 
 !ifndef STAGE | FILES | VERSION | FILE_VERSION | OUTFILE | SITE_HOST | ICON
     !error "Build with scripts/installer.sh, which defines STAGE, FILES, VERSION, FILE_VERSION, OUTFILE, SITE_HOST and ICON"
@@ -27,12 +31,17 @@ ManifestDPIAware true
 
 !define PRODUCT "Tarvelo"
 !define EXE "tarvelo.exe"
-!define UNINSTALLER "uninstall.exe"
+!define UNINSTALLER "uninstall.exe"         ; what Apps & features and scripts run (uninstall_launcher.nsi)
+!define UNINSTALLER_WORKER "uninstall.dat"  ; the NSIS uninstaller, which uninstall.exe runs and waits for
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define PRODUCT_KEY "Software\${PRODUCT}"
 !define RECORD_KEY "${PRODUCT_KEY}\Installed data files"
+; Every logon task of the program: "TarveloTrayIcon <SID>" for each user who turned Start with
+; Windows on, and "TarveloTrayIcon" alone from versions that kept one task for the whole PC.
 !define LOGON_TASK "TarveloTrayIcon"
+; The tray menu's Help and support page (online/site.cpp), for Apps & features.
+!define SUPPORT_PAGE_PATH "/products/tarvelo/support"
 ; What the program writes beside itself: a boost leaves the three state files until a restore,
 ; and Tmp.ini remembers that the first-start notice has been shown.
 !macro ForEachStateFile MACRO
@@ -43,6 +52,11 @@ ManifestDPIAware true
 !define PROGRAM_STATE "Tmp.ini"
 
 !include "${FILES}"
+
+!tempfile UNINSTALL_LAUNCHER
+; Through !system: on Linux, !makensis started the script that had started makensis
+; (scripts/installer.sh) instead of makensis.
+!system 'makensis -V2 -INPUTCHARSET UTF8 "-DOUTFILE=${UNINSTALL_LAUNCHER}" "-DWORKER=${UNINSTALLER_WORKER}" "-DICON=${ICON}" "-DVERSION=${VERSION}" "-DFILE_VERSION=${FILE_VERSION}" "${__FILEDIR__}/uninstall_launcher.nsi"' = 0
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
@@ -85,6 +99,7 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (C) 2026 ${PRODUCT}"
 
 Var DataFile        ; a data file's path below $INSTDIR
 Var Stamp           ; "size high low" of that file's last-write time, "" when it cannot be read
+Var EndedProgram    ; 1 once EndRunningProgram has ended a Tarvelo of this session
 
 ; --- shared by installer and uninstaller --------------------------------------------------------
 
@@ -98,6 +113,10 @@ Function ${PREFIX}EndRunningProgram
     Push $3
     Push $4
     Push $5
+    Push $6
+    Push $7
+    System::Call 'kernel32::GetCurrentProcessId() i .r7'
+    System::Call 'kernel32::ProcessIdToSessionId(i r7, *i .r7)'
     System::Call 'kernel32::CreateToolhelp32Snapshot(i 2, i 0) p .r0'  ; TH32CS_SNAPPROCESS
     ${If} $0 P<> -1
         ; PROCESSENTRY32W: 568 bytes on 64-bit Windows, dwSize first, th32ProcessID at offset 8.
@@ -115,6 +134,11 @@ Function ${PREFIX}EndRunningProgram
                 ${AndIf} $5 == "$INSTDIR\${EXE}"  ; StrCmp ignores case, as Windows paths do
                     System::Call 'kernel32::TerminateProcess(p r4, i 1)'
                     System::Call 'kernel32::WaitForSingleObject(p r4, i 10000)'
+                    System::Call 'kernel32::ProcessIdToSessionId(i r3, *i .r6) i .r2'
+                    ${If} $2 <> 0
+                    ${AndIf} $6 = $7
+                        StrCpy $EndedProgram 1
+                    ${EndIf}
                 ${EndIf}
                 System::Call 'kernel32::CloseHandle(p r4)'
             ${EndIf}
@@ -123,12 +147,23 @@ Function ${PREFIX}EndRunningProgram
         System::Free $1
         System::Call 'kernel32::CloseHandle(p r0)'
     ${EndIf}
+    Pop $7
+    Pop $6
     Pop $5
     Pop $4
     Pop $3
     Pop $2
     Pop $1
     Pop $0
+FunctionEnd
+
+; Starts the new or kept program again where EndRunningProgram ended one in this session: it
+; restores an unfinished boost at its start. One in another user's session is left to that user.
+Function ${PREFIX}StartEndedProgram
+    ${If} $EndedProgram == 1
+        StrCpy $EndedProgram 0
+        Exec '"$INSTDIR\${EXE}"'
+    ${EndIf}
 FunctionEnd
 
 ; Sets $Stamp for $INSTDIR\$DataFile.
@@ -196,7 +231,8 @@ Section "Tarvelo"
     !insertmacro ForEachDataFolder CreateDataFolder
     !insertmacro ForEachProgramFile InstallProgramFile
     !insertmacro ForEachDataFile InstallDataFile
-    WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+    File "/oname=${UNINSTALLER}" "${UNINSTALL_LAUNCHER}"
+    WriteUninstaller "$INSTDIR\${UNINSTALLER_WORKER}"
 
     CreateShortcut "${SHORTCUT}" "$INSTDIR\${EXE}" "" "$INSTDIR\${EXE}" 0
 
@@ -207,26 +243,106 @@ Section "Tarvelo"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "HelpLink" "https://${SITE_HOST}/support"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "HelpLink" "https://${SITE_HOST}${SUPPORT_PAGE_PATH}"
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+
+    ${If} ${Silent}
+        Call StartEndedProgram
+    ${EndIf}
 SectionEnd
 
 ; --- uninstall ----------------------------------------------------------------------------------
 
+; $0 = 1 when the state file $INSTDIR\$DataFile holds a record: a line with more than blanks, as
+; the program reads them. A file that cannot be read (held open, or a folder) may hold one.
+Function un.StateFileHoldsRecord
+    Push $1
+    Push $2
+    Push $3
+    Push $4
+    StrCpy $0 0
+    ${If} ${FileExists} "$INSTDIR\$DataFile"
+        ClearErrors
+        FileOpen $1 "$INSTDIR\$DataFile" r
+        ${If} ${Errors}
+            StrCpy $0 1
+        ${Else}
+            ${Do}
+                ClearErrors
+                FileRead $1 $2
+                ${If} ${Errors}
+                    ${Break}
+                ${EndIf}
+                StrCpy $3 0
+                ${Do}
+                    StrCpy $4 $2 1 $3
+                    ${If} $4 == ""
+                        ${Break}
+                    ${EndIf}
+                    ${If} $4 != " "
+                    ${AndIf} $4 != "$\t"
+                    ${AndIf} $4 != "$\r"
+                    ${AndIf} $4 != "$\n"
+                        StrCpy $0 1
+                        ${Break}
+                    ${EndIf}
+                    IntOp $3 $3 + 1
+                ${Loop}
+            ${LoopUntil} $0 == 1
+            FileClose $1
+        ${EndIf}
+    ${EndIf}
+    Pop $4
+    Pop $3
+    Pop $2
+    Pop $1
+FunctionEnd
+
 ; Quits with a message while a boost is not restored: its state files are the only record of the
-; services and programs to bring back, and only the program reads them.
-!macro QuitIfStateFileExists NAME
-    ${If} ${FileExists} "$INSTDIR\${NAME}"
+; services and programs to bring back, and only the program reads them. A program ended for the
+; check is started again, and restores them at its start.
+!macro QuitIfStateFileHoldsRecord NAME
+    StrCpy $DataFile "${NAME}"
+    Call un.StateFileHoldsRecord
+    ${If} $0 == 1
+        Call un.StartEndedProgram
         MessageBox MB_OK|MB_ICONSTOP "$(StillBoosted)" /SD IDOK
         SetErrorLevel 2
         Quit
     ${EndIf}
 !macroend
 Function un.RefuseWhileBoosted
-    !insertmacro ForEachStateFile QuitIfStateFileExists
+    !insertmacro ForEachStateFile QuitIfStateFileHoldsRecord
+FunctionEnd
+
+; State files without a record are left by a boost that changed nothing, or by a restore cut off.
+!macro RemoveStateFile NAME
+    Delete "$INSTDIR\${NAME}"
+!macroend
+
+; Every user's logon task. The scheduler keeps each task in a file of the task's name under
+; System32\Tasks, so their names are found there; schtasks removes them.
+Function un.RemoveLogonTasks
+    Push $0
+    Push $1
+    Push $2
+    FindFirst $0 $1 "$SYSDIR\Tasks\${LOGON_TASK}*"
+    ${DoWhile} $1 != ""
+        StrCpy $2 $1 16  ; "TarveloTrayIcon " begins a user's task
+        ${If} $1 == "${LOGON_TASK}"
+        ${OrIf} $2 == "${LOGON_TASK} "
+            nsExec::Exec '"$SYSDIR\schtasks.exe" /Delete /TN "$1" /F'
+            Pop $2
+        ${EndIf}
+        FindNext $0 $1
+    ${Loop}
+    FindClose $0
+    Pop $2
+    Pop $1
+    Pop $0
 FunctionEnd
 
 !macro RemoveInstalledFile NAME SOURCE
@@ -254,22 +370,28 @@ Function un.RemoveRecordedDataFiles
     Pop $0
 FunctionEnd
 
+; Told before the confirmation page, with the program untouched. The section's check, after ending
+; the program, is the one that counts, and a silent uninstall's only one.
 Function un.onInit
-    Call un.RefuseWhileBoosted
+    ${IfNot} ${Silent}
+        Call un.RefuseWhileBoosted
+    ${EndIf}
 FunctionEnd
 
 Section "Uninstall"
     SetShellVarContext all
-    Call un.RefuseWhileBoosted  ; a boost may have started since the uninstaller opened
+    SetOutPath "$TEMP"  ; not the folder to be removed
     Call un.EndRunningProgram
-    ; No such task is fine: Start with Windows was off.
-    nsExec::Exec '"$SYSDIR\schtasks.exe" /Delete /TN "${LOGON_TASK}" /F'
-    Pop $0
+    Call un.RefuseWhileBoosted  ; a boost may have started since the uninstaller opened
+    Call un.RemoveLogonTasks
 
     !insertmacro ForEachProgramFile RemoveInstalledFile
     !insertmacro ForEachDataFile RemoveInstalledFile
     Call un.RemoveRecordedDataFiles
+    !insertmacro ForEachStateFile RemoveStateFile
     Delete "$INSTDIR\${PROGRAM_STATE}"
+    ; Both run while this uninstalls (uninstall.exe removes them after it), unless it was started otherwise.
+    Delete "$INSTDIR\${UNINSTALLER_WORKER}"
     Delete "$INSTDIR\${UNINSTALLER}"
     !insertmacro ForEachDataFolderDeepestFirst RemoveDataFolder
     RMDir "$INSTDIR"
@@ -278,3 +400,5 @@ Section "Uninstall"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
     DeleteRegKey HKLM "${PRODUCT_KEY}"
 SectionEnd
+
+!delfile "${UNINSTALL_LAUNCHER}"
