@@ -57,6 +57,8 @@ ManifestDPIAware true
 ; Through !system: on Linux, !makensis started the script that had started makensis
 ; (scripts/installer.sh) instead of makensis.
 !system 'makensis -V2 -INPUTCHARSET UTF8 "-DOUTFILE=${UNINSTALL_LAUNCHER}" "-DWORKER=${UNINSTALLER_WORKER}" "-DICON=${ICON}" "-DVERSION=${VERSION}" "-DFILE_VERSION=${FILE_VERSION}" "${__FILEDIR__}/uninstall_launcher.nsi"' = 0
+; File keeps a file's date: the launcher takes the program's, so the same sources give the same setup.
+!system 'touch -r "${STAGE}/tarvelo.exe" "${UNINSTALL_LAUNCHER}"' = 0
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
