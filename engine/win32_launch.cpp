@@ -18,14 +18,14 @@
 
 namespace {
 
-// The program starts in this program's current folder, as it would as our own child.
+// Programs start in this program's current folder, as they would as our own children.
 std::string CurrentFolder() {
     return ReadGrowingText([](char* buffer, DWORD capacity) { return ::GetCurrentDirectoryA(capacity, buffer); });
 }
 
 class DesktopShellLauncher final : public IProgramLauncher {
 public:
-    explicit DesktopShellLauncher(DWORD waitMs) : m_shell(waitMs) {}
+    explicit DesktopShellLauncher(DWORD waitMs) : m_shell(waitMs), m_folder(CurrentFolder()) {}
     bool Reached() const { return m_shell.Reached(); }
 
     // A program that asks for administrator rights gets the consent prompt, as if the user had
@@ -33,11 +33,12 @@ public:
     bool Launch(const std::string& path) override {
         // Checked first: the desktop's shell would answer a missing file with an error box of its own.
         if (!IsExistingFile(path)) return false;
-        return m_shell.Open(path, CurrentFolder());
+        return m_shell.Open(path, m_folder);
     }
 
 private:
     DesktopShell m_shell;  // found once for every launch of the run
+    std::string m_folder;
 };
 
 }  // namespace
