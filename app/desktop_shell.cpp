@@ -10,9 +10,8 @@ namespace {
 constexpr DWORD kRetryPauseMs = 500;
 
 // The shell dispatch object of the desktop's shell view, the documented way from an elevated
-// process to the unelevated shell, and the desktop window the shell gave with it; null when any
-// step fails (no shell running, no desktop view).
-com_ptr<IShellDispatch2> DesktopShellDispatch(HWND& desktopWindowFound) {
+// process to the unelevated shell; null when any step fails (no shell running, no desktop view).
+com_ptr<IShellDispatch2> DesktopShellDispatch() {
     com_ptr<IShellWindows> windows;
     if (FAILED(::CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
                                   windows.put_void()))) {
@@ -26,7 +25,6 @@ com_ptr<IShellDispatch2> DesktopShellDispatch(HWND& desktopWindowFound) {
     // S_FALSE (no desktop window) is a success code too, so the object itself is what counts.
     windows->FindWindowSW(desktopLocation.get(), noRoot.get(), SWC_DESKTOP, &desktopWindow, SWFO_NEEDDISPATCH,
                           desktop.put());
-    desktopWindowFound = reinterpret_cast<HWND>(static_cast<LONG_PTR>(desktopWindow));
     const auto provider = QueryInterfaceOf<IServiceProvider>(desktop.get(), IID_IServiceProvider);
     if (!provider) return {};
 
@@ -48,12 +46,10 @@ com_ptr<IShellDispatch2> DesktopShellDispatch(HWND& desktopWindowFound) {
 DesktopShell::DesktopShell(DWORD waitMs) {
     if (!m_apartment.Usable()) return;
     const ULONGLONG deadline = ::GetTickCount64() + waitMs;
-    HWND desktopWindow = nullptr;
-    while (!(m_dispatch = DesktopShellDispatch(desktopWindow))) {
+    while (!(m_dispatch = DesktopShellDispatch())) {
         if (::GetTickCount64() >= deadline) return;
         ::Sleep(kRetryPauseMs);
     }
-    if (desktopWindow) ::GetWindowThreadProcessId(desktopWindow, &m_processId);
 }
 
 bool DesktopShell::Open(const std::string& target, const std::string& folder) const {

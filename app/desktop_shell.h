@@ -3,8 +3,7 @@
 // with the user's own, unelevated rights, as if the user had opened it: a program the user ran
 // normally must not come back as administrator, a web page must not open in a browser with
 // administrator rights, and a path someone else wrote into a state file must gain no rights. The
-// program therefore starts programs and pages only through this shell, or as children of its
-// process (which take its token), never as its own.
+// program therefore starts programs and pages only through this shell, never as its own.
 #include <windows.h>
 #include <shldisp.h>
 
@@ -22,9 +21,6 @@ public:
     DesktopShell& operator=(const DesktopShell&) = delete;
 
     bool Reached() const { return static_cast<bool>(m_dispatch); }
-    // The process of the shell that owns the desktop window it was reached through; 0 when the
-    // shell named no window.
-    DWORD ProcessId() const { return m_processId; }
     // Opens a program, document or web address with its default action, in folder ("" for the
     // shell's own choice). True when the shell took the request; false also when it was not reached.
     bool Open(const std::string& target, const std::string& folder = {}) const;
@@ -32,5 +28,4 @@ public:
 private:
     ComApartmentGuard m_apartment;  // before the dispatch object, so it outlives it
     com_ptr<IShellDispatch2> m_dispatch;
-    DWORD m_processId = 0;
 };

@@ -9,12 +9,12 @@
 
 namespace {
 
-// Runs a phase with its state file; without one the phase changes nothing, since a change nobody
-// recorded could never be undone, and says so.
+// Runs a phase with its state file, its records written after any a restore left for later;
+// without the file the phase changes nothing, since a change nobody recorded could never be
+// undone, and says so.
 template <typename Phase>
-void RunRecordedPhase(ILogSink& log, const std::string& folder, const char* fileName, Phase phase,
-                      EarlierLines earlier = EarlierLines::Dropped) {
-    if (const auto file = CreateStateFile(folder, fileName, earlier)) {
+void RunRecordedPhase(ILogSink& log, const std::string& folder, const char* fileName, Phase phase) {
+    if (const auto file = CreateStateFile(folder, fileName)) {
         phase(*file);
     } else {
         LogRecordNotWritten(log, fileName);
@@ -44,10 +44,8 @@ void RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, co
 
     LogGap(log);
     LogText(log, log_key::kProgramsHeader);
-    // Programs a restore could not start yet (the desktop's shell was not there) stay recorded.
-    RunRecordedPhase(
-        log, folder, kProcessStoppedFile,
-        [&](StateFile& file) { EndListedProcesses(system, log, lists, reader, file, games); }, EarlierLines::Kept);
+    RunRecordedPhase(log, folder, kProcessStoppedFile,
+                     [&](StateFile& file) { EndListedProcesses(system, log, lists, reader, file, games); });
     LogText(log, log_key::kProgramsEnded);
 
     LogGap(log);

@@ -32,6 +32,9 @@ inline constexpr const char* kServiceNotRestored = "LNG42";  // service name
 inline constexpr const char* kProgramNotRestored = "LNG43";  // executable file name
 inline constexpr const char* kProgramsLaunchLater = "LNG44";
 inline constexpr const char* kPriorityRefused = "LNG45";  // executable file name, the recorded class
+inline constexpr const char* kRecordsKept = "LNG54";      // state file name
+inline constexpr const char* kNotRecordable = "LNG55";    // service name or executable file name
+inline constexpr const char* kProgramGone = "LNG56";      // executable file name
 }  // namespace log_key
 
 // A time-stamped line: the language text of key, filled with arguments when there are any.

@@ -19,6 +19,18 @@ struct GamePatterns {
     EntryList excluded;
 };
 
+// The line a change to a program gets, whatever its outcome; false when the phase must stop.
+bool LogProgramChange(ILogSink& log, const StateFile& file, ChangeOutcome outcome, const char* madeKey,
+                      const std::string& fileName) {
+    switch (outcome) {
+    case ChangeOutcome::Made: LogText(log, madeKey, {fileName}); return true;
+    case ChangeOutcome::NotMade: LogText(log, log_key::kProgramGone, {fileName}); return true;
+    case ChangeOutcome::Unrecordable: LogText(log, log_key::kNotRecordable, {fileName}); return true;
+    case ChangeOutcome::RecordFailed: LogRecordNotWritten(log, file.FileName()); return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 void EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
@@ -39,11 +51,7 @@ void EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists&
         if (path.empty() || process.id == ownId || system.IsProcessCritical(process.id)) continue;
         const ChangeOutcome outcome =
             MakeRecordedChange(endedFile, path, [&] { return system.EndProcess(process.id, path); });
-        if (outcome == ChangeOutcome::RecordFailed) {
-            LogRecordNotWritten(log, endedFile.FileName());
-            return;
-        }
-        if (outcome == ChangeOutcome::Made) LogText(log, log_key::kProgramEnded, {process.fileName});
+        if (!LogProgramChange(log, endedFile, outcome, log_key::kProgramEnded, process.fileName)) return;
     }
 }
 
@@ -57,18 +65,20 @@ void RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostList
         // Without its path a program's former class could never be given back.
         const std::string& path = subjects.Text(program_subject::kPath);
         if (path.empty()) continue;
-        const DWORD formerClass = system.GetPriorityClass(process.id);
+        // The class is read and set only on a handle that still holds the program matched.
+        const auto opened = system.OpenProcessPriority(process.id);
+        if (!opened || opened->ImagePath() != path) {
+            LogText(log, log_key::kProgramGone, {process.fileName});
+            continue;
+        }
+        const DWORD formerClass = opened->PriorityClass();
         // Realtime is the one class above high: "raising" it would lower it, and a restore gives
         // back no class a user without administrator rights could not set.
         if (formerClass == 0 || formerClass == REALTIME_PRIORITY_CLASS) continue;
         const ChangeOutcome outcome =
             MakeRecordedChange(raisedFile, PriorityStateLine(path, static_cast<long>(formerClass)),
-                               [&] { return system.SetPriorityClass(process.id, kHighPriorityClass); });
-        if (outcome == ChangeOutcome::RecordFailed) {
-            LogRecordNotWritten(log, raisedFile.FileName());
-            return;
-        }
-        if (outcome == ChangeOutcome::Made) LogText(log, log_key::kProgramRaised, {process.fileName});
+                               [&] { return opened->SetPriorityClass(kHighPriorityClass); });
+        if (!LogProgramChange(log, raisedFile, outcome, log_key::kProgramRaised, process.fileName)) return;
     }
 }
 

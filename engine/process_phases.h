@@ -9,7 +9,9 @@
 
 // Each change is recorded before it is made (MakeRecordedChange); a phase whose record cannot be
 // written logs so once and changes nothing more. A process whose path cannot be read is never
-// touched: its change could not be undone.
+// touched: its change could not be undone; nor one whose record would not read back whole (a path
+// longer than a state file's line), which is logged. A process that has ended, passed its id to
+// another program or refuses the change by the time it is made is left alone and logged.
 
 // Ends the programs the process list names and its exclusion list does not, and records each
 // one's executable path. Never ends this program's own process nor one Windows marks critical,

@@ -11,11 +11,13 @@
 enum class ChangeOutcome {
     Made,
     NotMade,       // the change failed; its record was taken back
+    Unrecordable,  // its record would not read back whole (a path too long): the change was not made
     RecordFailed,  // the record could not be written (or taken back): the phase must stop here
 };
 
 template <typename MakeChange>
 ChangeOutcome MakeRecordedChange(StateFile& file, std::string_view record, MakeChange makeChange) {
+    if (!ReadsBackAsOneLine(record)) return ChangeOutcome::Unrecordable;
     if (!file.WriteLine(record)) return ChangeOutcome::RecordFailed;
     if (makeChange()) return ChangeOutcome::Made;
     return file.TakeBackLastLine() ? ChangeOutcome::NotMade : ChangeOutcome::RecordFailed;

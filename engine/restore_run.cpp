@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/file_services.h"
 #include "app/paths.h"
 #include "engine/log_texts.h"
 #include "lists/list_syntax.h"
@@ -56,26 +55,30 @@ private:
     std::uint64_t m_leftMs = kStopWaitBudgetMs;
 };
 
-// A phase's header: nothing at all when its file does not exist, else a gap and the header line.
-bool BeginRestorePhase(ILogSink& log, const std::string& path, const char* headerKey) {
-    if (!IsExistingFile(path)) return false;
-    LogGap(log);
-    LogText(log, headerKey);
-    return true;
+// True when anything (a file, a folder) stands at path, whether or not it can be opened.
+bool SomethingAt(const std::string& path) {
+    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// One phase over a state file worked line by line from the last up: workThrough deals with the
-// lines from the last up, dropping each from the file, and says whether it got through them all.
-// A file that cannot be opened is left for the next restore: its records are not thrown away
-// unread. True when the phase left no line for a later restore.
+// One phase over a state file: nothing at all when the file does not exist, else a gap, the
+// header line, the work and the closing line. workThrough deals with the lines, dropping each from
+// the file, and says whether it got through them all. A file that exists but cannot be opened and
+// read (held open by a scanner, no access, a folder of that name) is kept whole for the next
+// restore and named in the log, and the phase gets no closing line. True when the phase left no
+// line for a later restore.
 template <typename WorkThrough>
-bool RunLineByLinePhase(ILogSink& log, const std::string& folder, const char* fileName, const char* headerKey,
-                        const char* closingKey, WorkThrough workThrough) {
+bool RunRestorePhase(ILogSink& log, const std::string& folder, const char* fileName, const char* headerKey,
+                     const char* closingKey, WorkThrough workThrough) {
     const std::string path = JoinPath(folder, fileName);
-    if (!BeginRestorePhase(log, path, headerKey)) return true;
-    if (const auto lines = PendingStateLines::Open(path)) {
-        if (!workThrough(*lines)) return false;
+    if (!SomethingAt(path)) return true;
+    LogGap(log);
+    LogText(log, headerKey);
+    const auto lines = PendingStateLines::Open(path);
+    if (!lines) {
+        LogText(log, log_key::kRecordsKept, {fileName});
+        return false;
     }
+    if (!workThrough(*lines)) return false;
     LogText(log, closingKey);
     return true;
 }
@@ -151,7 +154,8 @@ std::map<std::string, long> FormerClasses(ILogSink& log, const std::vector<std::
 constexpr std::size_t kLongestWholeSnapshotName = MAX_PATH - 4;
 
 // Every running instance of a recorded program gets its former class back; paths compare in any
-// case. A process's path is read only when its file name is that of a recorded path.
+// case. A process is opened only when its file name is that of a recorded path, and its path is
+// read on the handle its class is set on, so the class reaches that program and no other.
 void RestorePriorities(ISystemControl& system, ILogSink& log, const std::vector<std::string>& lines) {
     const std::map<std::string, long> classes = FormerClasses(log, lines);
     std::set<std::string> fileNames;  // lower-cased, as the paths are
@@ -160,10 +164,12 @@ void RestorePriorities(ISystemControl& system, ILogSink& log, const std::vector<
         if (process.fileName.size() < kLongestWholeSnapshotName && !fileNames.count(LowerCase(process.fileName))) {
             continue;
         }
-        const std::string path = process.path ? *process.path : system.ProcessImagePath(process.id);
+        const auto opened = system.OpenProcessPriority(process.id);
+        if (!opened) continue;
+        const std::string& path = opened->ImagePath();
         const auto found = classes.find(LowerCase(path));
         if (path.empty() || found == classes.end()) continue;
-        if (system.SetPriorityClass(process.id, static_cast<DWORD>(found->second))) {
+        if (opened->SetPriorityClass(static_cast<DWORD>(found->second))) {
             LogText(log, log_key::kPriorityRestored, {FileNameFromPath(path)});
         }
     }
@@ -173,22 +179,20 @@ void RestorePriorities(ISystemControl& system, ILogSink& log, const std::vector<
 
 RestoreOutcome RunRestorePhases(ISystemControl& system, ILogSink& log, const std::string& folder) {
     StopWaitBudget budget(system);
-    RunLineByLinePhase(log, folder, kServicesStoppedFile, log_key::kServicesHeader, log_key::kServicesStarted,
-                       [&](PendingStateLines& lines) {
-                           const ServiceConnection connection(system);
-                           while (!lines.Empty()) RestoreLastService(system, log, budget, lines);
-                           return true;
-                       });
-    const bool programsDone =
-        RunLineByLinePhase(log, folder, kProcessStoppedFile, log_key::kProgramsHeader, log_key::kProgramsLaunched,
-                           [&](PendingStateLines& lines) { return RelaunchPrograms(system, log, lines); });
-    const RestoreOutcome outcome = programsDone ? RestoreOutcome::Done : RestoreOutcome::ProgramsKept;
-
+    bool done = RunRestorePhase(log, folder, kServicesStoppedFile, log_key::kServicesHeader, log_key::kServicesStarted,
+                                [&](PendingStateLines& lines) {
+                                    const ServiceConnection connection(system);
+                                    while (!lines.Empty()) RestoreLastService(system, log, budget, lines);
+                                    return true;
+                                });
+    done &= RunRestorePhase(log, folder, kProcessStoppedFile, log_key::kProgramsHeader, log_key::kProgramsLaunched,
+                            [&](PendingStateLines& lines) { return RelaunchPrograms(system, log, lines); });
     // Worked as a whole: giving a program its former class twice does no harm.
-    const std::string priorityPath = JoinPath(folder, kRaisedPriorityFile);
-    if (!BeginRestorePhase(log, priorityPath, log_key::kProgramsHeader)) return outcome;
-    RestorePriorities(system, log, ReadStateLines(priorityPath));
-    RemoveFile(priorityPath);  // a file that stays is worked through again by the next restore
-    LogText(log, log_key::kPrioritiesRestored);
-    return outcome;
+    done &= RunRestorePhase(log, folder, kRaisedPriorityFile, log_key::kProgramsHeader, log_key::kPrioritiesRestored,
+                            [&](PendingStateLines& lines) {
+                                RestorePriorities(system, log, lines.All());
+                                lines.DropAll();
+                                return true;
+                            });
+    return done ? RestoreOutcome::Done : RestoreOutcome::RecordsKept;
 }

@@ -20,6 +20,8 @@ void StopListedServices(ISystemControl& system, ILogSink& log, const BoostLists&
         }
         if (outcome == ChangeOutcome::Made) {
             LogText(log, log_key::kServiceStopped, {service.name, log.LookupText(log_key::kServiceWord)});
+        } else if (outcome == ChangeOutcome::Unrecordable) {
+            LogText(log, log_key::kNotRecordable, {service.name});
         }
     }
 }

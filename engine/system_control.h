@@ -45,6 +45,19 @@ struct ServiceStatus {
 inline constexpr DWORD kHighPriorityClass = HIGH_PRIORITY_CLASS;
 inline constexpr std::size_t kMemoryBlockSize = 1024 * 1024;
 
+// One process opened once for its priority class. Its path is read on the handle the class is read
+// and set on: between a snapshot and the change the process may have gone and its id been given to
+// another program, and only the path read on that handle tells which program the class reaches.
+class IProcessPriority {
+public:
+    virtual ~IProcessPriority() = default;
+    // The full path of the process's executable; "" when it cannot be read.
+    virtual const std::string& ImagePath() const = 0;
+    // The process's priority class, or 0 when it cannot be read.
+    virtual DWORD PriorityClass() = 0;
+    virtual bool SetPriorityClass(DWORD priorityClass) = 0;
+};
+
 // Starts programs as the desktop user, for one run of launches.
 class IProgramLauncher {
 public:
@@ -85,9 +98,8 @@ public:
     // and the end the process may have gone and its id been given to another. The check is made
     // on the handle that ends it. True when it was ended; nothing waits for it to go away.
     virtual bool EndProcess(DWORD processId, const std::string& expectedPath) = 0;
-    // The process's priority class, or 0 when it cannot be read.
-    virtual DWORD GetPriorityClass(DWORD processId) = 0;
-    virtual bool SetPriorityClass(DWORD processId, DWORD priorityClass) = 0;
+    // Opens the process with this id to read and set its class; null when it cannot be opened.
+    virtual std::unique_ptr<IProcessPriority> OpenProcessPriority(DWORD processId) = 0;
     // A string ("ProductName", "CompanyName") of an executable's version resource, or "".
     virtual std::string FileVersionString(const std::string& key, const std::string& filePath) = 0;
 
@@ -99,9 +111,9 @@ public:
     virtual std::byte* AllocateMemoryBlock() = 0;
     virtual void FreeMemoryBlock(std::byte* block) = 0;
 
-    // A launcher that starts programs as children of the desktop user's own shell (or by that shell
-    // itself), so they run with that user's rights and never with this program's. Reaching the
-    // shell is the costly part, so one launcher serves a whole run. When the shell is not there yet
+    // A launcher that has the desktop user's own shell start programs, so they run with that user's
+    // rights and never with this program's. Reaching the shell is the costly part, so one launcher
+    // serves a whole run. When the shell is not there yet
     // (the logon task can start this program before the desktop exists), waits for it up to
     // waitMs; null when it did not come.
     virtual std::unique_ptr<IProgramLauncher> ReachDesktopLauncher(DWORD waitMs) = 0;

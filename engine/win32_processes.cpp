@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <memory>
+#include <utility>
+
 #include "app/growing_text.h"
 #include "app/version_info.h"
 #include "app/handles.h"
@@ -10,8 +13,8 @@
 
 namespace {
 
-// Rights the priority calls open a process with (all access as Windows XP defined it).
-constexpr DWORD kPriorityAccess = 0x1F0FFF;
+// Rights a process is opened with to read its path and class and set its class.
+constexpr DWORD kPriorityAccess = PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_SET_INFORMATION;
 // The exit code an ended process is given. Not STILL_ACTIVE (259), the code a running process
 // reports: a launcher polling GetExitCodeProcess would take a process ended with it for alive.
 // So the exit code is not read.
@@ -31,6 +34,21 @@ std::string ImagePathOf(HANDLE process) {
         return ::GetLastError() == ERROR_INSUFFICIENT_BUFFER ? capacity : 0;
     });
 }
+
+class ProcessPriority final : public IProcessPriority {
+public:
+    explicit ProcessPriority(unique_handle process)
+        : m_process(std::move(process)), m_path(ImagePathOf(m_process.get())) {}
+    const std::string& ImagePath() const override { return m_path; }
+    DWORD PriorityClass() override { return ::GetPriorityClass(m_process.get()); }
+    bool SetPriorityClass(DWORD priorityClass) override {
+        return ::SetPriorityClass(m_process.get(), priorityClass) != FALSE;
+    }
+
+private:
+    unique_handle m_process;  // holds the process: while it is open, its id cannot pass to another one
+    std::string m_path;
+};
 
 }  // namespace
 
@@ -74,14 +92,11 @@ bool Win32SystemControl::EndProcess(DWORD processId, const std::string& expected
     return ::TerminateProcess(process.get(), kEndedExitCode) != FALSE;
 }
 
-DWORD Win32SystemControl::GetPriorityClass(DWORD processId) {
-    const unique_handle process = OpenProcessById(kPriorityAccess, processId);
-    return process ? ::GetPriorityClass(process.get()) : 0;
-}
-
-bool Win32SystemControl::SetPriorityClass(DWORD processId, DWORD priorityClass) {
-    const unique_handle process = OpenProcessById(kPriorityAccess, processId);
-    return process && ::SetPriorityClass(process.get(), priorityClass);
+std::unique_ptr<IProcessPriority> Win32SystemControl::OpenProcessPriority(DWORD processId) {
+    if (processId == 0) return nullptr;  // the idle process
+    unique_handle process = OpenProcessById(kPriorityAccess, processId);
+    if (!process) return nullptr;
+    return std::make_unique<ProcessPriority>(std::move(process));
 }
 
 std::string Win32SystemControl::FileVersionString(const std::string& key, const std::string& filePath) {

@@ -19,8 +19,7 @@ public:
     DWORD CurrentProcessId() override;
     bool IsProcessCritical(DWORD processId) override;
     bool EndProcess(DWORD processId, const std::string& expectedPath) override;
-    DWORD GetPriorityClass(DWORD processId) override;
-    bool SetPriorityClass(DWORD processId, DWORD priorityClass) override;
+    std::unique_ptr<IProcessPriority> OpenProcessPriority(DWORD processId) override;
     std::string FileVersionString(const std::string& key, const std::string& filePath) override;
 
     std::uint64_t TotalPhysicalMemory() override;

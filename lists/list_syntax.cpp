@@ -2,9 +2,6 @@
 
 namespace {
 
-// Longer lines are split into pieces this long, each taken as a line: list and state files have
-// always been read so, and existing files keep their meaning.
-constexpr std::size_t kLinePieceLength = 2499;
 constexpr std::string_view kTrimmedCharacters = " \r\n";
 constexpr std::string_view kCommentMarker = "##";
 

@@ -26,9 +26,13 @@ void AddListLine(std::string_view line, std::size_t minimumFields, EntryList& li
 // Spaces, CR and LF removed from both ends of a line; tabs and other white space stay.
 std::string_view TrimLine(std::string_view line);
 
+// Longer lines are cut into pieces this long, each read as a line of its own: list and state files
+// have always been read so, and existing files keep their meaning.
+inline constexpr std::size_t kLinePieceLength = 2499;
+
 // Cuts the content of a list or state file into its lines, trims each (TrimLine) and drops the
-// blank ones. LF or CR LF ends a line; past 2,499 bytes a line is cut, and each piece counts as a
-// line of its own.
+// blank ones. LF or CR LF ends a line; past kLinePieceLength bytes a line is cut, and each piece
+// counts as a line of its own.
 std::vector<std::string> SplitIntoLines(std::string_view content);
 
 // One line of SplitIntoLines with the place in the content where its piece begins (before

@@ -100,15 +100,13 @@ bool StateFile::CutAt(LONGLONG length) {
            ::FlushFileBuffers(m_file.get());
 }
 
-std::unique_ptr<StateFile> CreateStateFile(const std::string& folder, const std::string& fileName,
-                                           EarlierLines earlier) {
-    const bool keep = earlier == EarlierLines::Kept;
+std::unique_ptr<StateFile> CreateStateFile(const std::string& folder, const std::string& fileName) {
     unique_hfile file(::CreateFileA(JoinPath(folder, fileName).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                                    nullptr, keep ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return nullptr;
     LARGE_INTEGER length{};
-    if (keep && (!::GetFileSizeEx(file.get(), &length) || !EndsLastLine(file.get(), length.QuadPart) ||
-                 !::SetFilePointerEx(file.get(), length, nullptr, FILE_BEGIN))) {
+    if (!::GetFileSizeEx(file.get(), &length) || !EndsLastLine(file.get(), length.QuadPart) ||
+        !::SetFilePointerEx(file.get(), length, nullptr, FILE_BEGIN)) {
         return nullptr;
     }
     return std::make_unique<StateFile>(std::move(file), fileName, length.QuadPart);
@@ -121,10 +119,10 @@ std::string PriorityStateLine(std::string_view path, long priorityClass) {
     return line;
 }
 
-std::vector<std::string> ReadStateLines(const std::string& path) {
-    std::string content;
-    if (!ReadWholeFile(path, content, nullptr, ReadSharing::ReadersAndWriters)) return {};
-    return SplitIntoLines(content);
+bool ReadsBackAsOneLine(std::string_view text) {
+    constexpr std::string_view kLineBreaking("\r\n\0", 3);
+    return !text.empty() && text.size() <= kLinePieceLength && text.find_first_of(kLineBreaking) == text.npos &&
+           TrimLine(text).size() == text.size();
 }
 
 bool ParsePriorityStateLine(std::string_view line, PriorityRecord& record) {
@@ -181,4 +179,22 @@ void PendingStateLines::DropLast() {
         m_file.reset();
         RemoveFile(m_path);
     }
+}
+
+std::vector<std::string> PendingStateLines::All() const {
+    std::vector<std::string> texts;
+    texts.reserve(m_lines.size());
+    for (const LinePiece& line : m_lines) texts.push_back(line.text);
+    return texts;
+}
+
+void PendingStateLines::DropAll() {
+    m_lines.clear();
+    // Emptied first, as by DropLast: should the removal fail, no line is dealt with twice.
+    LARGE_INTEGER start{};
+    if (m_file && ::SetFilePointerEx(m_file.get(), start, nullptr, FILE_BEGIN) && ::SetEndOfFile(m_file.get())) {
+        ::FlushFileBuffers(m_file.get());
+    }
+    m_file.reset();
+    RemoveFile(m_path);
 }

@@ -40,19 +40,17 @@ private:
     LONGLONG m_lastLineStart = 0;  // where the line last written begins
 };
 
-enum class EarlierLines {
-    Dropped,  // the file starts empty
-    Kept,     // lines a restore left for later stay, and the new ones follow them
-};
-// Creates folder\fileName for writing, or opens it as earlier says; null when that fails.
-std::unique_ptr<StateFile> CreateStateFile(const std::string& folder, const std::string& fileName,
-                                           EarlierLines earlier = EarlierLines::Dropped);
+// Opens folder\fileName for writing, creating it when it does not exist; null when that fails.
+// Lines a restore could not deal with yet stay, and the new ones follow them: a record is never
+// thrown away before it has been undone.
+std::unique_ptr<StateFile> CreateStateFile(const std::string& folder, const std::string& fileName);
 // path + "|*|*|*|" + the class in decimal.
 std::string PriorityStateLine(std::string_view path, long priorityClass);
 
-// The lines of a state file in file order, read as list files are (SplitIntoLines): trimmed,
-// blank ones dropped, long ones cut. None when the file cannot be read.
-std::vector<std::string> ReadStateLines(const std::string& path);
+// True when text, written as a line, reads back as that same one line: not blank, no longer than a
+// line piece (kLinePieceLength), without line breaks or zero bytes, and nothing that trimming would
+// take off its ends. A record that fails this would come back cut or in pieces, and be lost.
+bool ReadsBackAsOneLine(std::string_view text);
 
 // A state file the restore works through from its last line up. Once a line has been dealt with
 // it is cut off the end of the file and the cut flushed, so a restore that ends midway (a crash,
@@ -60,8 +58,9 @@ std::vector<std::string> ReadStateLines(const std::string& path);
 // goes with its last line, and one without a line at once.
 class PendingStateLines {
 public:
-    // The lines of the file at path, read as ReadStateLines reads them; null when the file cannot
-    // be opened for reading and writing.
+    // The lines of the file at path in file order, read as list files are (SplitIntoLines): trimmed,
+    // blank ones dropped, long ones cut. Null when the file cannot be opened for reading and
+    // writing, or read: a file held open by another program, one without access, a folder.
     static std::unique_ptr<PendingStateLines> Open(const std::string& path);
 
     bool Empty() const { return m_lines.empty(); }
@@ -69,6 +68,10 @@ public:
     const std::string& Last() const { return m_lines.back().text; }
     // Cuts the last line off the file, or removes the file when it was the only one left.
     void DropLast();
+    // Every line not yet dealt with, in file order, for a phase that works the file as a whole.
+    std::vector<std::string> All() const;
+    // Removes the file with every line left in it.
+    void DropAll();
 
 private:
     PendingStateLines(std::string path, unique_hfile file, std::vector<LinePiece> lines);

@@ -230,18 +230,8 @@ Measured Measure(const MachineSize& size, int rounds, bool withBatch) {
     return measured;
 }
 
-// The cheapest unelevated launch measured: the floor for the restore's launches.
-double LaunchFloor(const Series& series, const char** name) {
-    double floor = -1;
-    for (UnelevatedLaunch way : kUnelevatedLaunches) {
-        const double seconds = series.Median(NameOf(way));
-        if (seconds >= 0 && (floor < 0 || seconds < floor)) {
-            floor = seconds;
-            *name = NameOf(way);
-        }
-    }
-    return floor;
-}
+// The floor for the restore's launches: the way the restore starts programs, made by bare calls.
+constexpr UnelevatedLaunch kRestoreLaunch = UnelevatedLaunch::DesktopShellOnce;
 
 void PrintRow(const char* label, double program, double bare, double batch = -1) {
     std::printf("  %-34s %9.3f", label, program);
@@ -266,8 +256,7 @@ void PrintComparison(const char* title, const MachineSize& size, const Measured&
     PrintRow("boost: services + ending", s.Median("program services+ending"), -1, s.Median("bat boost"));
     PrintRow("boost: services + ending + raising", s.Median("program boost"), s.Median("bare boost"),
              s.Median("bat boost"));
-    const char* floorName = "";
-    const double floor = LaunchFloor(s, &floorName);
+    const double floor = s.Median(NameOf(kRestoreLaunch));
     PrintRow("restore: services", s.Median("program starting"), s.Median("bare starting"));
     PrintRow("restore: launches", s.Median("program launching"), floor);
     PrintRow("restore: services + launches", s.Median("program restore"),
@@ -277,7 +266,7 @@ void PrintComparison(const char* title, const MachineSize& size, const Measured&
     PrintRow("restore, whole run", s.Median("program restore whole"), -1);
     std::printf("  unelevated launches:");
     for (UnelevatedLaunch way : kUnelevatedLaunches) std::printf(" %s %.3f s;", NameOf(way), s.Median(NameOf(way)));
-    std::printf(" floor: %s\n", floor >= 0 ? floorName : "none available");
+    std::printf(" floor: %s\n", floor >= 0 ? NameOf(kRestoreLaunch) : "none available");
     std::printf("  programs the restore relaunched through the desktop shell: %.0f of %d\n", s.Median("from the shell"),
                 size.endedPrograms);
     std::printf("  memory phase / plain memset throughput: %.2f\n", s.Median("memory ratio"));

@@ -102,7 +102,7 @@ TEST_F(BoostWithFake, EndsMatchedProgramsButSparesItselfCriticalAndUnopenablePro
 }
 
 // Between the snapshot and the end a process may exit and its id go to another program: that one
-// is not ended, and nothing is recorded for it.
+// is not ended, nothing is recorded for it, and one line names the program matched.
 TEST_F(BoostWithFake, NeverEndsAProgramThatTookTheIdOfTheOneMatched) {
     folder.Write("process.lst", "chat.exe,*,*,*\r\n");
     system.processes = {Program(61, "chat.exe", "C:\\games\\chat.exe"), Program(62, "chat.exe", "C:\\games\\chat.exe")};
@@ -112,6 +112,7 @@ TEST_F(BoostWithFake, NeverEndsAProgramThatTookTheIdOfTheOneMatched) {
     EXPECT_FALSE(system.processes[1].running);
     EXPECT_EQ("C:\\games\\chat.exe\r\n", folder.Read(kProcessStoppedFile));
     EXPECT_EQ((std::vector<LogLine>{Stamped("LNG16 chat.exe")}), LinesWithKey("LNG16"));
+    EXPECT_EQ((std::vector<LogLine>{Stamped("LNG56 chat.exe")}), LinesWithKey("LNG56")) << "the one left alone";
 }
 
 // The record of each change is on disk before the change is made; a change that fails leaves no

@@ -107,7 +107,7 @@ TEST_F(BoostAndRestoreUnderWine, ReturnsEveryServiceAndProgramToItsFormerState) 
     EXPECT_EQ(DWORD{SERVICE_RUNNING}, ServiceState(excluded.Name()));
     EXPECT_EQ(DWORD{SERVICE_STOPPED}, ServiceState(idle.Name()));
     EXPECT_EQ(1u, ProcessesOf(spared).size());
-    EXPECT_EQ(DWORD{HIGH_PRIORITY_CLASS}, system.GetPriorityClass(raised));
+    EXPECT_EQ(DWORD{HIGH_PRIORITY_CLASS}, PriorityClassOf(raised));
 
     log.lines.clear();
     RunRestorePhases(system, log, folder.Path());
@@ -124,7 +124,7 @@ TEST_F(BoostAndRestoreUnderWine, ReturnsEveryServiceAndProgramToItsFormerState) 
     EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(endMe).size() == 2; }));
     // Started by the desktop's shell (Explorer), not as a child of this elevated process.
     for (DWORD id : ProcessesOf(endMe)) EXPECT_EQ("explorer.exe", LowerCase(FileNameOfProcess(ParentOf(id))));
-    EXPECT_EQ(DWORD{IDLE_PRIORITY_CLASS}, system.GetPriorityClass(raised));
+    EXPECT_EQ(DWORD{IDLE_PRIORITY_CLASS}, PriorityClassOf(raised));
     for (const char* file : {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile}) {
         EXPECT_FALSE(folder.Exists(file)) << file;
     }
@@ -150,7 +150,7 @@ TEST_F(BoostAndRestoreUnderWine, AtStartUpTheRestoreWorksThroughStateFilesLeftBy
               log.lines);
     EXPECT_TRUE(WaitUntil([&] { return ServiceState(left.Name()) == SERVICE_RUNNING; }));
     EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(endMe).size() == 1; }));
-    EXPECT_EQ(DWORD{BELOW_NORMAL_PRIORITY_CLASS}, system.GetPriorityClass(raised));
+    EXPECT_EQ(DWORD{BELOW_NORMAL_PRIORITY_CLASS}, PriorityClassOf(raised));
     for (const char* file : {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile}) {
         EXPECT_FALSE(folder.Exists(file)) << file;
     }
@@ -206,6 +206,57 @@ TEST_F(BoostAndRestoreUnderWine, ProgramsInAFolderWithAPathOverMaxPathBytesAreEn
               log.lines);
 }
 
+// State files a scanner holds open without sharing while the restore runs keep every record: the
+// restore says so for each and stays offered, the boost after it writes after the kept lines, and
+// the restore after that brings the service and the programs back, each once, and the raised
+// program its class from before the first boost.
+TEST_F(BoostAndRestoreUnderWine, StateFilesHeldOpenDuringARestoreLoseNoRecord) {
+    const TestService service(std::string(kServicePrefix) + "Held", true);
+    ASSERT_TRUE(service.Created());
+    const std::string endMe = folder.File("end_me.exe");
+    ASSERT_NE(0u, StartProgram(endMe));
+    const DWORD raised = StartProgram(folder.File("raise_me.exe"), IDLE_PRIORITY_CLASS);
+    ASSERT_NE(0u, raised);
+    ASSERT_TRUE(WaitUntil([&] { return ProcessesOf(endMe).size() == 1; }));
+    folder.Write("services.lst", std::string(kServicePrefix) + "*,*,*\r\n");
+    folder.Write("process.lst", "end_me.exe,*,*,*\r\n");
+    folder.Write("process_highPriority.lst", "raise_me.exe,*,*,*\r\n");
+    BoostLists lists;
+    RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder));
+    ASSERT_TRUE(WaitUntil([&] { return ServiceState(service.Name()) == SERVICE_STOPPED; }));
+    ASSERT_TRUE(WaitUntil([&] { return ProcessesOf(endMe).empty(); }));
+
+    const char* files[] = {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile};
+    std::vector<std::string> recorded;
+    log.lines.clear();
+    {
+        std::vector<unique_hfile> held;
+        for (const char* file : files) {
+            recorded.push_back(folder.Read(file));
+            held.emplace_back(::CreateFileA(folder.File(file).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(held.back());
+        }
+        EXPECT_NE(RestoreOutcome::Done, RunRestorePhases(system, log, folder.Path()));
+    }
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG54 services_stopped.lst"), Gap(),
+                                    Stamped("LNG14"), Stamped("LNG54 process_stopped.lst"), Gap(), Stamped("LNG14"),
+                                    Stamped("LNG54 process_changedtohighpriority.lst")}),
+              log.lines);
+    for (std::size_t i = 0; i < std::size(files); ++i) EXPECT_EQ(recorded[i], folder.Read(files[i])) << files[i];
+    EXPECT_EQ(DWORD{SERVICE_STOPPED}, ServiceState(service.Name()));
+
+    RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder));
+    log.lines.clear();
+    EXPECT_EQ(RestoreOutcome::Done, RunRestorePhases(system, log, folder.Path()));
+    EXPECT_EQ(1, std::count(log.lines.begin(), log.lines.end(), Stamped("LNG11 " + service.Name() + " service")));
+    EXPECT_EQ(1, std::count(log.lines.begin(), log.lines.end(), Stamped("LNG18 end_me.exe")));
+    EXPECT_TRUE(WaitUntil([&] { return ServiceState(service.Name()) == SERVICE_RUNNING; }));
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(endMe).size() == 1; }));
+    EXPECT_EQ(DWORD{IDLE_PRIORITY_CLASS}, PriorityClassOf(raised));
+    for (const char* file : files) EXPECT_FALSE(folder.Exists(file)) << file;
+}
+
 // A program whose file has gone since the boost is reported, and no error box of the shell's
 // holds the restore.
 TEST_F(BoostAndRestoreUnderWine, AProgramWhoseFileIsGoneIsReportedNotRestored) {
@@ -226,18 +277,18 @@ TEST_F(BoostAndRestoreUnderWine, NeitherBoostNorRestoreSetsOrRecordsRealtime) {
     const DWORD normal = StartProgram(endMe);
     ASSERT_NE(0u, realtime);
     ASSERT_NE(0u, normal);
-    ASSERT_EQ(DWORD{REALTIME_PRIORITY_CLASS}, system.GetPriorityClass(realtime)) << "Wine keeps the class";
+    ASSERT_EQ(DWORD{REALTIME_PRIORITY_CLASS}, PriorityClassOf(realtime)) << "Wine keeps the class";
 
     folder.Write("process_highPriority.lst", "raise_me.exe,*,*,*\r\n");
     BoostLists lists;
     RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder));
     EXPECT_EQ("", folder.Read(kRaisedPriorityFile));
-    EXPECT_EQ(DWORD{REALTIME_PRIORITY_CLASS}, system.GetPriorityClass(realtime));
+    EXPECT_EQ(DWORD{REALTIME_PRIORITY_CLASS}, PriorityClassOf(realtime));
 
     folder.Write(kRaisedPriorityFile, PriorityStateLine(endMe, REALTIME_PRIORITY_CLASS) + "\r\n");
     log.lines.clear();
     RunRestorePhases(system, log, folder.Path());
-    EXPECT_EQ(DWORD{NORMAL_PRIORITY_CLASS}, system.GetPriorityClass(normal));
+    EXPECT_EQ(DWORD{NORMAL_PRIORITY_CLASS}, PriorityClassOf(normal));
     EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG12"), Gap(), Stamped("LNG14"), Stamped("LNG17"),
                                     Gap(), Stamped("LNG14"), Stamped("LNG45 end_me.exe 256"), Stamped("LNG38")}),
               log.lines);

@@ -123,8 +123,7 @@ protected:
             }
             ASSERT_TRUE(WaitUntil([&] { return Copies(program.fileName) == program.copies; })) << program.fileName;
             for (DWORD id : ProcessesOf(path)) {
-                if (system.GetPriorityClass(id) != program.priorityClass)
-                    system.SetPriorityClass(id, program.priorityClass);
+                if (PriorityClassOf(id) != program.priorityClass) SetPriorityClassOf(id, program.priorityClass);
                 if (program.priorityClass != NORMAL_PRIORITY_CLASS) raisedIds[program.fileName] = id;
             }
         }
@@ -171,7 +170,7 @@ protected:
         for (const auto& [fileName, id] : raisedIds) {
             const auto program = std::find_if(std::begin(kPrograms), std::end(kPrograms),
                                               [&](const FixtureProgram& p) { return fileName == p.fileName; });
-            EXPECT_EQ(program->priorityClass, system.GetPriorityClass(id)) << fileName << " has its former class";
+            EXPECT_EQ(program->priorityClass, PriorityClassOf(id)) << fileName << " has its former class";
         }
         for (const char* file : {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile}) {
             EXPECT_FALSE(folder.Exists(file)) << file << " remains";

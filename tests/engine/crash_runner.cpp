@@ -46,9 +46,10 @@ public:
     bool EndProcess(DWORD id, const std::string& path) override {
         return Change([&] { return m_real.EndProcess(id, path); });
     }
-    DWORD GetPriorityClass(DWORD id) override { return m_real.GetPriorityClass(id); }
-    bool SetPriorityClass(DWORD id, DWORD priorityClass) override {
-        return Change([&] { return m_real.SetPriorityClass(id, priorityClass); });
+    std::unique_ptr<IProcessPriority> OpenProcessPriority(DWORD id) override {
+        auto real = m_real.OpenProcessPriority(id);
+        if (!real) return nullptr;
+        return std::make_unique<CountedPriority>(*this, std::move(real));
     }
     std::string FileVersionString(const std::string& key, const std::string& path) override {
         return m_real.FileVersionString(key, path);
@@ -66,6 +67,22 @@ public:
     void Pause(DWORD milliseconds) override { m_real.Pause(milliseconds); }
 
 private:
+    // Each class set is a change like any other.
+    class CountedPriority final : public IProcessPriority {
+    public:
+        CountedPriority(CrashingSystem& system, std::unique_ptr<IProcessPriority> real)
+            : m_system(system), m_real(std::move(real)) {}
+        const std::string& ImagePath() const override { return m_real->ImagePath(); }
+        DWORD PriorityClass() override { return m_real->PriorityClass(); }
+        bool SetPriorityClass(DWORD priorityClass) override {
+            return m_system.Change([&] { return m_real->SetPriorityClass(priorityClass); });
+        }
+
+    private:
+        CrashingSystem& m_system;
+        std::unique_ptr<IProcessPriority> m_real;
+    };
+
     // Each launch is a change like any other.
     class CountedLauncher final : public IProgramLauncher {
     public:

@@ -79,6 +79,7 @@ public:
     std::function<void(const std::string&)> beforeChange = [](const std::string&) {};
     std::map<std::string, int> binaryPathReads;  // service name -> reads
     std::map<DWORD, int> imagePathReads;         // process id -> reads
+    std::map<DWORD, int> priorityOpens;          // process id -> OpenProcessPriority calls that opened it
     // Connections made to the service control manager: each one opened, and each service call
     // made while none is open (it connects on its own).
     int serviceConnections = 0;
@@ -174,22 +175,13 @@ public:
         process->running = false;
         return true;
     }
-    DWORD GetPriorityClass(DWORD id) override {
-        const FakeProcess* process = FindProcess(id);
-        return process && process->canOpen && process->classReadable ? process->priorityClass : 0;
-    }
-    bool SetPriorityClass(DWORD id, DWORD priorityClass) override {
-        static constexpr DWORD kValidClasses[] = {IDLE_PRIORITY_CLASS,   BELOW_NORMAL_PRIORITY_CLASS,
-                                                  NORMAL_PRIORITY_CLASS, ABOVE_NORMAL_PRIORITY_CLASS,
-                                                  HIGH_PRIORITY_CLASS,   REALTIME_PRIORITY_CLASS};
+    // The handle holds whichever program has the id now: its path is read there, and the class set
+    // on it is that program's (the record's class field stands for both).
+    std::unique_ptr<IProcessPriority> OpenProcessPriority(DWORD id) override {
         FakeProcess* process = FindProcess(id);
-        if (process) beforeChange(process->info.path);
-        if (!process || !process->canOpen ||
-            std::count(std::begin(kValidClasses), std::end(kValidClasses), priorityClass) == 0) {
-            return false;
-        }
-        process->priorityClass = priorityClass;
-        return true;
+        if (!process || !process->canOpen) return nullptr;
+        ++priorityOpens[id];
+        return std::make_unique<PriorityHandle>(*this, *process);
     }
     std::string FileVersionString(const std::string& key, const std::string& path) override {
         ++versionReads[{key, path}];
@@ -251,6 +243,30 @@ private:
     void CountServiceCall() {
         if (!m_connectionOpen) ++serviceConnections;
     }
+
+    class PriorityHandle final : public IProcessPriority {
+    public:
+        PriorityHandle(FakeSystemControl& system, FakeProcess& process)
+            : m_system(system),
+              m_process(process),
+              m_path(process.idTakenBy.empty() ? process.info.path : process.idTakenBy) {}
+        const std::string& ImagePath() const override { return m_path; }
+        DWORD PriorityClass() override { return m_process.classReadable ? m_process.priorityClass : 0; }
+        bool SetPriorityClass(DWORD priorityClass) override {
+            static constexpr DWORD kValidClasses[] = {IDLE_PRIORITY_CLASS,   BELOW_NORMAL_PRIORITY_CLASS,
+                                                      NORMAL_PRIORITY_CLASS, ABOVE_NORMAL_PRIORITY_CLASS,
+                                                      HIGH_PRIORITY_CLASS,   REALTIME_PRIORITY_CLASS};
+            m_system.beforeChange(m_process.info.path);
+            if (std::count(std::begin(kValidClasses), std::end(kValidClasses), priorityClass) == 0) return false;
+            m_process.priorityClass = priorityClass;
+            return true;
+        }
+
+    private:
+        FakeSystemControl& m_system;
+        FakeProcess& m_process;
+        std::string m_path;
+    };
 
     class Launcher final : public IProgramLauncher {
     public:

@@ -57,9 +57,10 @@ public:
     DWORD CurrentProcessId() override { return m_real.CurrentProcessId(); }
     bool IsProcessCritical(DWORD id) override { return m_real.IsProcessCritical(id); }
     bool EndProcess(DWORD id, const std::string& path) override { return Ours(path) && ImagePathOf(id) == path; }
-    DWORD GetPriorityClass(DWORD id) override { return m_real.GetPriorityClass(id); }
-    bool SetPriorityClass(DWORD id, DWORD) override {
-        return Ours(ImagePathOf(id)) && m_real.GetPriorityClass(id) != 0;
+    std::unique_ptr<IProcessPriority> OpenProcessPriority(DWORD id) override {
+        auto real = m_real.OpenProcessPriority(id);
+        if (!real) return nullptr;
+        return std::make_unique<AnsweringPriority>(*this, std::move(real));
     }
     std::string FileVersionString(const std::string& key, const std::string& path) override {
         ++versionReads;
@@ -77,6 +78,20 @@ public:
     int versionReads = 0;
 
 private:
+    // Answers a class change as the real call would for the test's own programs, changing nothing.
+    class AnsweringPriority final : public IProcessPriority {
+    public:
+        AnsweringPriority(const AnsweringSystem& system, std::unique_ptr<IProcessPriority> real)
+            : m_system(system), m_real(std::move(real)) {}
+        const std::string& ImagePath() const override { return m_real->ImagePath(); }
+        DWORD PriorityClass() override { return m_real->PriorityClass(); }
+        bool SetPriorityClass(DWORD) override { return m_system.Ours(ImagePath()) && m_real->PriorityClass() != 0; }
+
+    private:
+        const AnsweringSystem& m_system;
+        std::unique_ptr<IProcessPriority> m_real;
+    };
+
     bool Ours(const std::string& path) const { return LowerCase(path).rfind(m_folder, 0) == 0; }
 
     Win32SystemControl m_real;

@@ -219,7 +219,7 @@ TEST(RestoreWithFakeDesktopShell, StartsProgramsOnlyThroughTheShellAndKeepsThemW
             expected.insert(expected.end(), {Stamped("LNG43 gone.exe"), Stamped("LNG18 b.exe"), Stamped("LNG18 a.exe"),
                                              Stamped("LNG17")});
         } else {
-            EXPECT_EQ(RestoreOutcome::ProgramsKept, outcome);
+            EXPECT_EQ(RestoreOutcome::RecordsKept, outcome);
             EXPECT_TRUE(system.launched.empty());
             EXPECT_EQ(programs, folder.Read(kProcessStoppedFile));
             expected.push_back(Stamped("LNG44"));
@@ -248,7 +248,7 @@ TEST_F(RestoreWithFake, AsksForNoLauncherWithoutAProgramToStart) {
 TEST_F(RestoreWithFake, ProgramsKeptForLaterSurviveTheNextBoostAndAreStartedByTheRestoreAfterIt) {
     folder.Write(kProcessStoppedFile, "C:\\kept.exe\r\n");
     system.desktopShellAppearsAfterMs = FakeSystemControl::kNever;
-    ASSERT_EQ(RestoreOutcome::ProgramsKept, RunRestorePhases(system, log, folder.Path()));
+    ASSERT_EQ(RestoreOutcome::RecordsKept, RunRestorePhases(system, log, folder.Path()));
 
     system.processes = {Program(7, "C:\\chat.exe", NORMAL_PRIORITY_CLASS)};
     folder.Write("process.lst", "chat.exe,*,*,*\r\n");
@@ -339,8 +339,8 @@ TEST_F(RestoreWithFake, GivesBackOnlyTheClassesABoostCanHaveRecorded) {
     EXPECT_FALSE(folder.Exists(kRaisedPriorityFile));
 }
 
-// Reading a process's path costs a call per process, and most running processes were never raised:
-// only those named like a recorded program have theirs read, and those whose snapshot name may have
+// Opening a process costs a call per process, and most running processes were never raised: only
+// those named like a recorded program are opened, once each, and those whose snapshot name may have
 // been cut short. Paths and names compare in any case; of two lines for one path the upper wins,
 // whatever the case of each.
 TEST_F(RestoreWithFake, ReadsThePathsOnlyOfProcessesNamedLikeARecordedProgram) {
@@ -360,7 +360,8 @@ TEST_F(RestoreWithFake, ReadsThePathsOnlyOfProcessesNamedLikeARecordedProgram) {
     system.processes.push_back(cut);
     Restore();
 
-    EXPECT_EQ((std::map<DWORD, int>{{51, 1}, {52, 1}, {53, 1}, {54, 1}}), system.imagePathReads);
+    EXPECT_EQ((std::map<DWORD, int>{{51, 1}, {52, 1}, {53, 1}, {54, 1}}), system.priorityOpens);
+    EXPECT_TRUE(system.imagePathReads.empty()) << "each path is read on the handle opened for the class";
     EXPECT_EQ(static_cast<DWORD>(NORMAL_PRIORITY_CLASS), system.processes[50].priorityClass);
     EXPECT_EQ(static_cast<DWORD>(HIGH_PRIORITY_CLASS), system.processes[51].priorityClass);
     EXPECT_EQ(static_cast<DWORD>(IDLE_PRIORITY_CLASS), system.processes[52].priorityClass);
@@ -377,7 +378,7 @@ TEST_F(RestoreWithFake, WithoutASnapshotNoPriorityIsSetAndTheFileIsStillRemoved)
     EXPECT_FALSE(folder.Exists(kRaisedPriorityFile));
 }
 
-TEST_F(RestoreWithFake, RunsThePhasesInOrderAndAFileThatCannotBeOpenedStillGetsItsLines) {
+TEST_F(RestoreWithFake, RunsThePhasesInOrderAndKeepsAFileThatCannotBeOpenedWhole) {
     folder.Write(kServicesStoppedFile, "Svc\r\n");
     folder.Write(kProcessStoppedFile, "C:\\chat.exe\r\n");
     folder.Write(kRaisedPriorityFile, "C:\\chat.exe|*|*|*|32\r\n");
@@ -389,11 +390,167 @@ TEST_F(RestoreWithFake, RunsThePhasesInOrderAndAFileThatCannotBeOpenedStillGetsI
     Restore();
 
     EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG11 Svc service"), Stamped("LNG12"), Gap(),
-                                    Stamped("LNG14"), Stamped("LNG17"), Gap(), Stamped("LNG14"), Stamped("LNG38")}),
+                                    Stamped("LNG14"), Stamped("LNG54 process_stopped.lst"), Gap(), Stamped("LNG14"),
+                                    Stamped("LNG38")}),
               log.lines);
     EXPECT_TRUE(system.launched.empty());
     EXPECT_TRUE(folder.Exists(kProcessStoppedFile)) << "it stays for the next restore";
     EXPECT_FALSE(folder.Exists(kServicesStoppedFile));
+}
+
+// A folder where a state file belongs cannot be read as one: it is named, left where it is, and
+// the restore stays offered, for the user to see and clear.
+TEST_F(RestoreWithFake, AFolderOfAStateFilesNameIsNamedAndLeftWhereItIs) {
+    for (const char* file : {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile}) {
+        ASSERT_TRUE(::CreateDirectoryA(folder.File(file).c_str(), nullptr));
+    }
+    EXPECT_EQ(RestoreOutcome::RecordsKept, RunRestorePhases(system, log, folder.Path()));
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG54 services_stopped.lst"), Gap(),
+                                    Stamped("LNG14"), Stamped("LNG54 process_stopped.lst"), Gap(), Stamped("LNG14"),
+                                    Stamped("LNG54 process_changedtohighpriority.lst")}),
+              log.lines);
+    for (const char* file : {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile}) {
+        const DWORD attributes = ::GetFileAttributesA(folder.File(file).c_str());
+        EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) << file;
+    }
+}
+
+// A boost and the restores after it on one fake machine, the lists naming services Svc*, the
+// program chat.exe to end and game.exe to raise.
+class BoostAndRestoreWithFake : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder.Write("services.lst", "Svc*,*,*\r\n");
+        folder.Write("process.lst", "chat.exe,*,*,*\r\n");
+        folder.Write("process_highPriority.lst", "game.exe,*,*,*\r\n");
+        system.services = {{{"SvcA", "A", ""}}, {{"SvcB", "B", ""}}};
+        system.processes = {Program(7, "C:\\apps\\chat.exe", NORMAL_PRIORITY_CLASS),
+                            Program(8, "C:\\games\\game.exe", IDLE_PRIORITY_CLASS)};
+        system.totalMemory = 20ull * 1024 * 1024;
+    }
+    void Boost() { RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder)); }
+    int StartsOf(const std::string& name) const {
+        return static_cast<int>(std::count(system.startRequests.begin(), system.startRequests.end(), name));
+    }
+    int Count(const LogLine& line) const {
+        return static_cast<int>(std::count(log.lines.begin(), log.lines.end(), line));
+    }
+    bool Logged(const LogLine& line) const { return Count(line) != 0; }
+
+    TestFolder folder;
+    FakeSystemControl system;
+    RecordingLogSink log;
+    BoostLists lists;
+};
+
+// A state file a scanner holds open without sharing while the restore runs: that phase keeps the
+// file and every line in it, says so once and leaves the restore offered; the boost after it adds
+// its records after the kept lines, and the next restore brings back every service it stopped and
+// every program it ended, each once, and every program its class from before the first boost.
+TEST_F(BoostAndRestoreWithFake, AStateFileHeldOpenDuringARestoreLosesNoRecord) {
+    const struct {
+        const char* file;
+        const char* closingLine;  // the kept phase's, which must not be logged
+    } cases[] = {{kServicesStoppedFile, "LNG12"}, {kProcessStoppedFile, "LNG17"}, {kRaisedPriorityFile, "LNG38"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        system = {};
+        log.lines.clear();
+        SetUp();
+        Boost();
+        ASSERT_FALSE(system.services[0].running);
+        ASSERT_EQ(HIGH_PRIORITY_CLASS, system.processes[1].priorityClass);
+        const std::string recorded = folder.Read(c.file);
+        const std::size_t restoreStart = log.lines.size();
+        {
+            const unique_hfile held(::CreateFileA(folder.File(c.file).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(held);
+            EXPECT_NE(RestoreOutcome::Done, RunRestorePhases(system, log, folder.Path()))
+                << "the restore stays offered";
+        }
+        EXPECT_EQ(recorded, folder.Read(c.file));
+        const std::vector<LogLine> restoreLines(log.lines.begin() + restoreStart, log.lines.end());
+        EXPECT_EQ(1, std::count(restoreLines.begin(), restoreLines.end(), Stamped(std::string("LNG54 ") + c.file)));
+        EXPECT_EQ(0, std::count(restoreLines.begin(), restoreLines.end(), Stamped(c.closingLine)));
+
+        Boost();
+        EXPECT_EQ(RestoreOutcome::Done, RunRestorePhases(system, log, folder.Path()));
+        for (const std::string service : {"SvcA", "SvcB"}) {
+            EXPECT_EQ(Count(Stamped("LNG8 " + service + " service")), StartsOf(service)) << service;
+            EXPECT_TRUE(system.FindService(service)->running) << service;
+        }
+        EXPECT_EQ(Count(Stamped("LNG16 chat.exe")),
+                  std::count(system.launched.begin(), system.launched.end(), "C:\\apps\\chat.exe"));
+        EXPECT_EQ(std::vector<std::string>{"C:\\apps\\chat.exe"}, system.launched);
+        EXPECT_EQ(IDLE_PRIORITY_CLASS, system.processes[1].priorityClass);
+        for (const char* file : {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile}) {
+            EXPECT_FALSE(folder.Exists(file)) << file;
+        }
+    }
+}
+
+// A path of any length: a record line longer than a state file's line (2,499 bytes) would come back
+// as pieces, so a program with such a path is neither ended nor raised, and one line says why.
+// Paths whose lines fit go through boost and restore whole.
+TEST_F(BoostAndRestoreWithFake, AProgramWhoseRecordWouldNotReadBackWholeIsLeftAsItIs) {
+    const auto pathOf = [](std::size_t bytes, const char* fileName) {
+        const std::string tail = std::string("\\") + fileName;
+        return "C:\\" + std::string(bytes - 3 - tail.size(), 'd') + tail;
+    };
+    const std::size_t kPriorityTail = std::string("|*|*|*|64").size();
+    const struct {
+        std::string path;
+        bool ended;
+        bool raised;
+    } cases[] = {
+        {pathOf(2499, "chat.exe"), true, false},
+        {pathOf(2500, "chat.exe"), false, false},
+        {pathOf(3000, "chat.exe"), false, false},
+        {pathOf(2499 - kPriorityTail, "game.exe"), false, true},
+        {pathOf(2500 - kPriorityTail, "game.exe"), false, false},
+        {pathOf(5000, "game.exe"), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.path.size()) + " bytes");
+        system = {};
+        system.totalMemory = 20ull * 1024 * 1024;
+        system.processes = {Program(9, c.path, IDLE_PRIORITY_CLASS)};
+        log.lines.clear();
+        Boost();
+        const std::string fileName = FileNameFromPath(c.path);
+        const bool changed = c.ended || c.raised;
+        EXPECT_EQ(!changed, Logged(Stamped("LNG55 " + fileName)));
+        EXPECT_EQ(!c.ended, system.processes[0].running);
+        EXPECT_EQ(c.raised ? HIGH_PRIORITY_CLASS : IDLE_PRIORITY_CLASS, system.processes[0].priorityClass);
+
+        log.lines.clear();
+        EXPECT_EQ(RestoreOutcome::Done, RunRestorePhases(system, log, folder.Path()));
+        EXPECT_EQ(c.ended ? std::vector<std::string>{c.path} : std::vector<std::string>{}, system.launched);
+        EXPECT_FALSE(Logged(Stamped("LNG43 " + fileName)));
+        EXPECT_EQ(IDLE_PRIORITY_CLASS, system.processes[0].priorityClass);
+    }
+}
+
+// Between the snapshot and the change a program may exit and its id go to another: the raise and
+// the priority restore set no class on that other program, and one line names the program matched.
+TEST_F(BoostAndRestoreWithFake, NoPriorityGoesToAProgramThatTookTheIdOfTheOneMatched) {
+    system.processes[1].idTakenBy = "C:\\Windows\\explorer.exe";
+    Boost();
+    EXPECT_EQ(IDLE_PRIORITY_CLASS, system.processes[1].priorityClass);
+    EXPECT_EQ("", folder.Read(kRaisedPriorityFile));
+    EXPECT_TRUE(Logged(Stamped("LNG56 game.exe")));
+    EXPECT_FALSE(Logged(Stamped("LNG37 game.exe")));
+
+    system.processes[1].idTakenBy.clear();
+    system.processes[1].priorityClass = HIGH_PRIORITY_CLASS;
+    folder.Write(kRaisedPriorityFile, PriorityStateLine("C:\\games\\game.exe", IDLE_PRIORITY_CLASS) + "\r\n");
+    system.processes[1].idTakenBy = "C:\\Windows\\explorer.exe";
+    log.lines.clear();
+    RunRestorePhases(system, log, folder.Path());
+    EXPECT_EQ(HIGH_PRIORITY_CLASS, system.processes[1].priorityClass);
+    EXPECT_FALSE(Logged(Stamped("LNG39 game.exe")));
+    EXPECT_FALSE(folder.Exists(kRaisedPriorityFile));
 }
 
 }  // namespace

@@ -89,6 +89,16 @@ DWORD StartProgram(const std::string& path, DWORD priorityClass) {
     return started.dwProcessId;
 }
 
+DWORD PriorityClassOf(DWORD processId) {
+    const unique_handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    return process ? ::GetPriorityClass(process.get()) : 0;
+}
+
+bool SetPriorityClassOf(DWORD processId, DWORD priorityClass) {
+    const unique_handle process(::OpenProcess(PROCESS_SET_INFORMATION, FALSE, processId));
+    return process && ::SetPriorityClass(process.get(), priorityClass);
+}
+
 std::vector<ProcessWithPath> ProcessesWithPaths() {
     Win32SystemControl system;
     std::vector<ProcessWithPath> processes;

@@ -40,6 +40,9 @@ DWORD ServiceState(const std::string& name);
 
 // Starts a program (detached from any console) at a priority class; its id, or 0.
 DWORD StartProgram(const std::string& path, DWORD priorityClass = NORMAL_PRIORITY_CLASS);
+// The process's priority class, or 0 when it cannot be read.
+DWORD PriorityClassOf(DWORD processId);
+bool SetPriorityClassOf(DWORD processId, DWORD priorityClass);
 // The ids of running processes whose executable is path (any case).
 // A running process with its executable's path read.
 struct ProcessWithPath {
@@ -71,8 +74,7 @@ public:
     DWORD CurrentProcessId() override { return m_real.CurrentProcessId(); }
     bool IsProcessCritical(DWORD id) override { return m_real.IsProcessCritical(id); }
     bool EndProcess(DWORD id, const std::string& path) override { return m_real.EndProcess(id, path); }
-    DWORD GetPriorityClass(DWORD id) override { return m_real.GetPriorityClass(id); }
-    bool SetPriorityClass(DWORD id, DWORD priorityClass) override { return m_real.SetPriorityClass(id, priorityClass); }
+    std::unique_ptr<IProcessPriority> OpenProcessPriority(DWORD id) override { return m_real.OpenProcessPriority(id); }
     std::string FileVersionString(const std::string& key, const std::string& path) override {
         return m_real.FileVersionString(key, path);
     }

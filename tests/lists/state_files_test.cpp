@@ -49,19 +49,8 @@ TEST(StateFile, LinesReachTheFileAsWrittenEndedByCrLfWithoutBom) {
               ReadBytes(folder / kRaisedPriorityFile));
 }
 
-TEST(StateFile, CreatingEmptiesAnEarlierFileAndAPhaseWithoutChangesLeavesItEmpty) {
-    ScratchFolder folder;
-    const std::string path = folder / kServicesStoppedFile;
-    ASSERT_TRUE(WriteBytes(path, "Old\r\nLines\r\n"));
-    auto file = CreateStateFile(folder.path(), kServicesStoppedFile);
-    ASSERT_TRUE(file);
-    EXPECT_EQ("", ReadBytes(path));
-    file.reset();
-    EXPECT_EQ("", ReadBytes(path));
-}
-
-// Lines a restore left for later stay in front of the new ones, each still a line of its own, and
-// taking back a new line never reaches into them.
+// A boost never empties a state file: lines a restore left for later stay in front of the new
+// ones, each still a line of its own, and taking back a new line never reaches into them.
 TEST(StateFile, KeepingEarlierLinesWritesAfterThemAsWholeLines) {
     struct KeptCase {
         const char* earlier;  // nullptr: no file yet
@@ -73,6 +62,7 @@ TEST(StateFile, KeepingEarlierLinesWritesAfterThemAsWholeLines) {
         {"C:\\kept.exe\r\n", "C:\\kept.exe\r\nC:\\new.exe\r\n"},
         {"C:\\kept.exe\n", "C:\\kept.exe\nC:\\new.exe\r\n"},
         {"C:\\kept.exe", "C:\\kept.exe\r\nC:\\new.exe\r\n"},  // a last line cut short
+        {"Svc\r\nC:\\g.exe|*|*|*|32\r\n", "Svc\r\nC:\\g.exe|*|*|*|32\r\nC:\\new.exe\r\n"},
     };
     for (const KeptCase& c : cases) {
         SCOPED_TRACE(c.earlier ? c.earlier : "(no file)");
@@ -81,7 +71,7 @@ TEST(StateFile, KeepingEarlierLinesWritesAfterThemAsWholeLines) {
         if (c.earlier) {
             ASSERT_TRUE(WriteBytes(path, c.earlier));
         }
-        auto file = CreateStateFile(folder.path(), kProcessStoppedFile, EarlierLines::Kept);
+        auto file = CreateStateFile(folder.path(), kProcessStoppedFile);
         ASSERT_TRUE(file);
         ASSERT_TRUE(file->WriteLine("C:\\new.exe"));
         EXPECT_EQ(c.after, ReadBytes(path));
@@ -193,24 +183,55 @@ TEST(PendingStateLines, AFileThatCannotBeOpenedForWritingIsNotWorkedThrough) {
     EXPECT_EQ("Svc", lines->Last());
 }
 
-TEST(ReadStateLines, GivesTrimmedNonBlankLinesInFileOrderWithLongLinesCut) {
+// The priority restore works a file as a whole: every line, read as list files are, then the file goes.
+TEST(PendingStateLines, GivesAllLinesTrimmedInFileOrderWithLongLinesCutAndDropsThemAtOnce) {
     ScratchFolder folder;
-    const std::string path = folder / kServicesStoppedFile;
+    const std::string path = folder / kRaisedPriorityFile;
     const std::string longName(3000, 'L');
     ASSERT_TRUE(WriteBytes(
         path, "SvcA\r\n  SvcB \r\n\r\n \t\r\nLf only\nlast without end" + std::string("\r\n") + longName + "\r\n"));
+    auto lines = PendingStateLines::Open(path);
+    ASSERT_TRUE(lines);
     EXPECT_EQ((std::vector<std::string>{"SvcA", "SvcB", "\t", "Lf only", "last without end", std::string(2499, 'L'),
                                         std::string(501, 'L')}),
-              ReadStateLines(path));
-    EXPECT_TRUE(ReadStateLines(folder / "missing.lst").empty());
+              lines->All());
+    lines->DropAll();
+    EXPECT_TRUE(lines->Empty());
+    EXPECT_FALSE(FileExists(path));
 }
 
-TEST(ReadStateLines, ReadsAFileTheBoostStillHasOpen) {
-    ScratchFolder folder;
-    auto file = CreateStateFile(folder.path(), kProcessStoppedFile);
-    ASSERT_TRUE(file);
-    ASSERT_TRUE(file->WriteLine("C:\\Apps\\a.exe"));
-    EXPECT_EQ((std::vector<std::string>{"C:\\Apps\\a.exe"}), ReadStateLines(folder / kProcessStoppedFile));
+// What a boost may record: only a line that the restore reads back as that very line.
+TEST(ReadsBackAsOneLine, HoldsForALineTheReaderGivesBackWhole) {
+    const struct {
+        std::string text;
+        bool whole;
+    } cases[] = {
+        {"C:\\Apps\\a.exe", true},
+        {"Spooler", true},
+        {"C:\\" + std::string(2496, 'x'), true},   // 2,499 bytes: one piece
+        {"C:\\" + std::string(2497, 'x'), false},  // 2,500 bytes: two pieces
+        {"C:\\" + std::string(5000, 'x'), false},
+        {"", false},            // a blank line is dropped
+        {" C:\\a.exe", false},  // trimmed
+        {"C:\\a.exe ", false},
+        {"C:\\a\r\n.exe", false},  // two lines
+        {"C:\\a\n.exe", false},
+        {std::string("C:\\a\0.exe", 9), false},  // cut at the zero byte
+        {"\tC:\\a.exe", true},                   // a tab is not trimmed
+        {"C:\\\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B\\game.exe", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.text.size()) + " bytes: " + c.text.substr(0, 20));
+        EXPECT_EQ(c.whole, ReadsBackAsOneLine(c.text));
+        if (!c.whole) continue;
+        ScratchFolder folder;
+        auto file = CreateStateFile(folder.path(), kProcessStoppedFile);
+        ASSERT_TRUE(file && file->WriteLine(c.text));
+        file.reset();
+        const auto lines = PendingStateLines::Open(folder / kProcessStoppedFile);
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(std::vector<std::string>{c.text}, lines->All());
+    }
 }
 
 TEST(ParsePriorityStateLine, TakesExactlyTwoNonEmptyPiecesPathAndClass) {
