@@ -39,37 +39,58 @@ private:
     Close* m_close;
 };
 
+constexpr DWORD kHttpOk = 200;
+
 // Reads the beginning of the update information, at most kMaxUpdateInfoBytes, into text; false
-// when no answer came (text is then empty). Whatever the server sends beyond that is never read:
-// closing the request drops the connection. Any answer counts, an error page too (it holds no
-// version, so it reads as up to date).
-bool DownloadUpdateInfo(const std::string& settingsPath, std::string& text) {
+// when no whole answer with HTTP status 200 came within the time allowed (text is then empty).
+// Whatever the server sends beyond that is never read: closing the request drops the connection.
+bool DownloadUpdateInfo(const UpdateCheckRequest& checkRequest, std::string& text) {
     text.clear();
     const SystemLibrary wininet("wininet.dll");
     const auto open = wininet.Find<decltype(::InternetOpenA)>("InternetOpenA");
+    const auto setOption = wininet.Find<decltype(::InternetSetOptionA)>("InternetSetOptionA");
     const auto openUrl = wininet.Find<decltype(::InternetOpenUrlA)>("InternetOpenUrlA");
+    const auto queryInfo = wininet.Find<decltype(::HttpQueryInfoA)>("HttpQueryInfoA");
     const auto read = wininet.Find<decltype(::InternetReadFile)>("InternetReadFile");
     const auto close = wininet.Find<InternetHandle::Close>("InternetCloseHandle");
-    if (!open || !openUrl || !read || !close) return false;
+    if (!open || !setOption || !openUrl || !queryInfo || !read || !close) return false;
 
     const InternetHandle session(open(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0), close);
     if (!session) return false;
+    DWORD timeout = checkRequest.answerTimeoutMs;
+    for (const DWORD option :
+         {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+        setOption(session.get(), option, &timeout, sizeof(timeout));  // failed: the system's own limits stay
+    }
+    const ULONGLONG deadline = ::GetTickCount64() + checkRequest.answerTimeoutMs;
     // Always from the server, and nothing kept in the cache: a cached copy would hide a newly
     // published version.
     constexpr DWORD kFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
                              INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_COOKIES;
     const InternetHandle request(
-        openUrl(session.get(), CurrentUpdateInfoUrl(settingsPath).c_str(), nullptr, 0, kFlags, 0), close);
+        openUrl(session.get(), CurrentUpdateInfoUrl(checkRequest.settingsPath).c_str(), nullptr, 0, kFlags, 0), close);
     if (!request) return false;
-    text.resize(kMaxUpdateInfoBytes);
-    size_t length = 0;
-    while (length < text.size()) {
-        DWORD got = 0;
-        if (!read(request.get(), text.data() + length, static_cast<DWORD>(text.size() - length), &got) || got == 0)
-            break;
-        length += got;
+    // Redirects have been followed already; what is left is the final page's status. An address
+    // that is not http or https has none, and fails too.
+    DWORD status = 0;
+    DWORD statusSize = sizeof(status);
+    if (!queryInfo(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &statusSize, nullptr) ||
+        status != kHttpOk) {
+        return false;
     }
-    text.resize(length);
+    std::string answer(kMaxUpdateInfoBytes, '\0');
+    size_t length = 0;
+    while (length < answer.size()) {
+        DWORD got = 0;
+        // A read that fails (the server went quiet or hung up early) leaves a cut-off answer.
+        if (!read(request.get(), answer.data() + length, static_cast<DWORD>(answer.size() - length), &got))
+            return false;
+        if (got == 0) break;  // the whole answer
+        length += got;
+        if (::GetTickCount64() > deadline) return false;
+    }
+    answer.resize(length);
+    text = std::move(answer);
     return true;
 }
 
@@ -91,13 +112,13 @@ UpdateCheckHooks DefaultUpdateCheckHooks() {
 
 UpdateCheckResult CheckForUpdate(const UpdateCheckRequest& request) {
     std::string answer;
-    const bool downloaded = DownloadUpdateInfo(request.settingsPath, answer);
+    const bool downloaded = DownloadUpdateInfo(request, answer);
     const std::string ownPath = GetModuleFilePath();
     const std::string ownVersion = GetProductVersion(ownPath);
-    if (!downloaded) return UpdateCheckResult::CheckFailed;
     // Only the version number is taken from the answer: the offer never shows the server's words.
-    const std::string published = PublishedVersion(answer);
-    if (published.empty() || !IsNewerVersion(published, ownVersion)) return UpdateCheckResult::UpToDate;
+    const std::string published = downloaded ? PublishedVersion(answer) : std::string();
+    if (published.empty()) return UpdateCheckResult::CheckFailed;
+    if (!IsNewerVersion(published, ownVersion)) return UpdateCheckResult::UpToDate;
 
     const std::string productName = GetProductName(ownPath);
     const std::string offer = FormatText(request.texts.Lookup(kOfferTextKey), {productName, published, ownVersion});
