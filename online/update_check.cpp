@@ -48,28 +48,55 @@ bool DownloadUpdateInfo(const UpdateCheckRequest& checkRequest, std::string& tex
     text.clear();
     const SystemLibrary wininet("wininet.dll");
     const auto open = wininet.Find<decltype(::InternetOpenA)>("InternetOpenA");
+    const auto crackUrl = wininet.Find<decltype(::InternetCrackUrlA)>("InternetCrackUrlA");
+    const auto connect = wininet.Find<decltype(::InternetConnectA)>("InternetConnectA");
+    const auto openRequest = wininet.Find<decltype(::HttpOpenRequestA)>("HttpOpenRequestA");
     const auto setOption = wininet.Find<decltype(::InternetSetOptionA)>("InternetSetOptionA");
-    const auto openUrl = wininet.Find<decltype(::InternetOpenUrlA)>("InternetOpenUrlA");
+    const auto sendRequest = wininet.Find<decltype(::HttpSendRequestA)>("HttpSendRequestA");
     const auto queryInfo = wininet.Find<decltype(::HttpQueryInfoA)>("HttpQueryInfoA");
     const auto read = wininet.Find<decltype(::InternetReadFile)>("InternetReadFile");
     const auto close = wininet.Find<InternetHandle::Close>("InternetCloseHandle");
-    if (!open || !setOption || !openUrl || !queryInfo || !read || !close) return false;
+    if (!open || !crackUrl || !connect || !openRequest || !setOption || !sendRequest || !queryInfo || !read || !close)
+        return false;
+
+    // Only http and https: other schemes have no status to judge the answer by.
+    const std::string url = CurrentUpdateInfoUrl(checkRequest.settingsPath);
+    std::string host(INTERNET_MAX_HOST_NAME_LENGTH, '\0');
+    std::string path(url.size() + 1, '\0');
+    std::string extra(url.size() + 1, '\0');
+    URL_COMPONENTSA parts = {};
+    parts.dwStructSize = sizeof(parts);
+    parts.lpszHostName = host.data();
+    parts.dwHostNameLength = static_cast<DWORD>(host.size());
+    parts.lpszUrlPath = path.data();
+    parts.dwUrlPathLength = static_cast<DWORD>(path.size());
+    parts.lpszExtraInfo = extra.data();
+    parts.dwExtraInfoLength = static_cast<DWORD>(extra.size());
+    if (!crackUrl(url.c_str(), 0, 0, &parts)) return false;
+    if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) return false;
+    const std::string object = std::string(path.c_str()) + extra.c_str();
 
     const InternetHandle session(open(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0), close);
     if (!session) return false;
     DWORD timeout = checkRequest.answerTimeoutMs;
-    for (const DWORD option :
-         {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
-        setOption(session.get(), option, &timeout, sizeof(timeout));  // failed: the system's own limits stay
-    }
-    const ULONGLONG deadline = ::GetTickCount64() + checkRequest.answerTimeoutMs;
+    setOption(session.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &timeout, sizeof(timeout));
+    const InternetHandle connection(
+        connect(session.get(), host.c_str(), parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0), close);
+    if (!connection) return false;
     // Always from the server, and nothing kept in the cache: a cached copy would hide a newly
     // published version.
-    constexpr DWORD kFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
-                             INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_COOKIES;
+    const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
+                        INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_COOKIES |
+                        (parts.nScheme == INTERNET_SCHEME_HTTPS ? INTERNET_FLAG_SECURE : 0);
     const InternetHandle request(
-        openUrl(session.get(), CurrentUpdateInfoUrl(checkRequest.settingsPath).c_str(), nullptr, 0, kFlags, 0), close);
+        openRequest(connection.get(), "GET", object.c_str(), nullptr, nullptr, nullptr, flags, 0), close);
     if (!request) return false;
+    // Set on the request itself, before it is sent: each wait for the server ends after this long.
+    for (const DWORD option : {INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+        setOption(request.get(), option, &timeout, sizeof(timeout));  // failed: the system's own limits stay
+    }
+    const ULONGLONG deadline = ::GetTickCount64() + checkRequest.answerTimeoutMs;
+    if (!sendRequest(request.get(), nullptr, 0, nullptr, 0)) return false;
     // Redirects have been followed already; what is left is the final page's status. An address
     // that is not http or https has none, and fails too.
     DWORD status = 0;

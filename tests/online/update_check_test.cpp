@@ -212,8 +212,7 @@ TEST_F(UpdateCheckTest, AnAnswerThatIsNoAnswerFailsTheCheck) {
 
 TEST_F(UpdateCheckTest, ASlowAnswerCountsOnlyWhileItKeepsComing) {
     m_request.answerTimeoutMs = 2000;
-    // Well past the limit. Wine's WinINet does not apply the limit to a single wait, so here the
-    // check fails on the whole answer's limit once the stalled piece has come.
+    // Well past the limit: the check gives up while the server still waits to send.
     constexpr DWORD kStallMs = 5000;
     const struct {
         const char* name;
@@ -242,7 +241,11 @@ TEST_F(UpdateCheckTest, ASlowAnswerCountsOnlyWhileItKeepsComing) {
             return c.expected == UpdateCheckResult::UpdateOffered ? AnswerMessageBox(IDCANCEL, kBoxTimeoutMs)
                                                                   : SeenMessageBox{};
         });
+        const int answeredBefore = m_server.AnsweredCount();
         EXPECT_EQ(c.expected, CheckForUpdate(m_request));
+        if (c.pauseMs == kStallMs) {
+            EXPECT_EQ(answeredBefore, m_server.AnsweredCount()) << "the check ended before the server sent the rest";
+        }
         if (c.expected == UpdateCheckResult::UpdateOffered) {
             EXPECT_EQ("Offer|" + kOwnProduct + "|1.10|1.09", answer.get().text);
         }
