@@ -14,6 +14,9 @@ constexpr const char* kFreeMemoryKey = "FreeMemoryPercent";
 constexpr const char* kDefaultFreeMemory = "0.1";
 constexpr double kLeastFraction = 0.1;
 constexpr double kMostFraction = 0.9;
+// The key says percent, and users write "50" for half: above this a value is taken as a percent.
+constexpr double kLargestFraction = 1.0;
+constexpr double kPercent = 100.0;
 
 constexpr std::int64_t kKibibyte = 1024;
 constexpr double kPerKibibyte = 1.0 / 1024;
@@ -49,7 +52,8 @@ private:
 double ReadFreeMemoryFraction(const std::string& settingsPath) {
     // Read as atof reads it: text that is no number gives 0.
     const std::string text = ReadSettingText(kSettingsSection, kFreeMemoryKey, kDefaultFreeMemory, settingsPath);
-    const double value = std::strtod(text.c_str(), nullptr);
+    double value = std::strtod(text.c_str(), nullptr);
+    if (value > kLargestFraction) value /= kPercent;        // "50" is half, not the cap
     if (!(value >= kLeastFraction)) return kLeastFraction;  // also "nan", which compares false
     return value > kMostFraction ? kMostFraction : value;
 }

@@ -8,8 +8,8 @@
 #include "engine/log_sink.h"
 #include "engine/system_control.h"
 
-// The share of physical memory to take: FreeMemoryPercent of the settings file, a fraction held to
-// 0.1 .. 0.9, read afresh at every call.
+// The share of physical memory to take: FreeMemoryPercent of the settings file, a fraction (up to
+// 1) or a percent (above 1), held to 0.1 .. 0.9, read afresh at every call.
 double ReadFreeMemoryFraction(const std::string& settingsPath);
 
 // Takes fraction (0.1 .. 0.9) of the machine's physical memory and gives it back.

@@ -4,6 +4,8 @@ namespace {
 
 constexpr std::string_view kTrimmedCharacters = " \r\n";
 constexpr std::string_view kCommentMarker = "##";
+// Notepad's "UTF-8 with BOM" puts these three bytes before the first line.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -17,7 +19,8 @@ std::string_view TrimLine(std::string_view line) {
 std::vector<LinePiece> SplitIntoLinePieces(std::string_view content) {
     std::vector<LinePiece> pieces;
     std::string piece;
-    for (std::size_t position = 0; position < content.size();) {
+    const std::size_t start = content.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
+    for (std::size_t position = start; position < content.size();) {
         const std::size_t offset = position;
         piece.clear();
         // A piece ends after its line feed, or after 2,499 bytes when the line is longer. A CR

@@ -39,37 +39,85 @@ private:
     Close* m_close;
 };
 
+constexpr DWORD kHttpOk = 200;
+
 // Reads the beginning of the update information, at most kMaxUpdateInfoBytes, into text; false
-// when no answer came (text is then empty). Whatever the server sends beyond that is never read:
-// closing the request drops the connection. Any answer counts, an error page too (it holds no
-// version, so it reads as up to date).
-bool DownloadUpdateInfo(const std::string& settingsPath, std::string& text) {
+// when no whole answer with HTTP status 200 came within the time allowed (text is then empty).
+// Whatever the server sends beyond that is never read: closing the request drops the connection.
+bool DownloadUpdateInfo(const UpdateCheckRequest& checkRequest, std::string& text) {
     text.clear();
     const SystemLibrary wininet("wininet.dll");
     const auto open = wininet.Find<decltype(::InternetOpenA)>("InternetOpenA");
-    const auto openUrl = wininet.Find<decltype(::InternetOpenUrlA)>("InternetOpenUrlA");
+    const auto crackUrl = wininet.Find<decltype(::InternetCrackUrlA)>("InternetCrackUrlA");
+    const auto connect = wininet.Find<decltype(::InternetConnectA)>("InternetConnectA");
+    const auto openRequest = wininet.Find<decltype(::HttpOpenRequestA)>("HttpOpenRequestA");
+    const auto setOption = wininet.Find<decltype(::InternetSetOptionA)>("InternetSetOptionA");
+    const auto sendRequest = wininet.Find<decltype(::HttpSendRequestA)>("HttpSendRequestA");
+    const auto queryInfo = wininet.Find<decltype(::HttpQueryInfoA)>("HttpQueryInfoA");
     const auto read = wininet.Find<decltype(::InternetReadFile)>("InternetReadFile");
     const auto close = wininet.Find<InternetHandle::Close>("InternetCloseHandle");
-    if (!open || !openUrl || !read || !close) return false;
+    if (!open || !crackUrl || !connect || !openRequest || !setOption || !sendRequest || !queryInfo || !read || !close)
+        return false;
+
+    // Only http and https: other schemes have no status to judge the answer by.
+    const std::string url = CurrentUpdateInfoUrl(checkRequest.settingsPath);
+    std::string host(INTERNET_MAX_HOST_NAME_LENGTH, '\0');
+    std::string path(url.size() + 1, '\0');
+    std::string extra(url.size() + 1, '\0');
+    URL_COMPONENTSA parts = {};
+    parts.dwStructSize = sizeof(parts);
+    parts.lpszHostName = host.data();
+    parts.dwHostNameLength = static_cast<DWORD>(host.size());
+    parts.lpszUrlPath = path.data();
+    parts.dwUrlPathLength = static_cast<DWORD>(path.size());
+    parts.lpszExtraInfo = extra.data();
+    parts.dwExtraInfoLength = static_cast<DWORD>(extra.size());
+    if (!crackUrl(url.c_str(), 0, 0, &parts)) return false;
+    if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) return false;
+    const std::string object = std::string(path.c_str()) + extra.c_str();
 
     const InternetHandle session(open(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0), close);
     if (!session) return false;
+    DWORD timeout = checkRequest.answerTimeoutMs;
+    setOption(session.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &timeout, sizeof(timeout));
+    const InternetHandle connection(
+        connect(session.get(), host.c_str(), parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0), close);
+    if (!connection) return false;
     // Always from the server, and nothing kept in the cache: a cached copy would hide a newly
     // published version.
-    constexpr DWORD kFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
-                             INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_COOKIES;
+    const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
+                        INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_COOKIES |
+                        (parts.nScheme == INTERNET_SCHEME_HTTPS ? INTERNET_FLAG_SECURE : 0);
     const InternetHandle request(
-        openUrl(session.get(), CurrentUpdateInfoUrl(settingsPath).c_str(), nullptr, 0, kFlags, 0), close);
+        openRequest(connection.get(), "GET", object.c_str(), nullptr, nullptr, nullptr, flags, 0), close);
     if (!request) return false;
-    text.resize(kMaxUpdateInfoBytes);
-    size_t length = 0;
-    while (length < text.size()) {
-        DWORD got = 0;
-        if (!read(request.get(), text.data() + length, static_cast<DWORD>(text.size() - length), &got) || got == 0)
-            break;
-        length += got;
+    // Set on the request itself, before it is sent: each wait for the server ends after this long.
+    for (const DWORD option : {INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+        setOption(request.get(), option, &timeout, sizeof(timeout));  // failed: the system's own limits stay
     }
-    text.resize(length);
+    const ULONGLONG deadline = ::GetTickCount64() + checkRequest.answerTimeoutMs;
+    if (!sendRequest(request.get(), nullptr, 0, nullptr, 0)) return false;
+    // Redirects have been followed already; what is left is the final page's status. An address
+    // that is not http or https has none, and fails too.
+    DWORD status = 0;
+    DWORD statusSize = sizeof(status);
+    if (!queryInfo(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &statusSize, nullptr) ||
+        status != kHttpOk) {
+        return false;
+    }
+    std::string answer(kMaxUpdateInfoBytes, '\0');
+    size_t length = 0;
+    while (length < answer.size()) {
+        DWORD got = 0;
+        // A read that fails (the server went quiet or hung up early) leaves a cut-off answer.
+        if (!read(request.get(), answer.data() + length, static_cast<DWORD>(answer.size() - length), &got))
+            return false;
+        if (got == 0) break;  // the whole answer
+        length += got;
+        if (::GetTickCount64() > deadline) return false;
+    }
+    answer.resize(length);
+    text = std::move(answer);
     return true;
 }
 
@@ -91,13 +139,13 @@ UpdateCheckHooks DefaultUpdateCheckHooks() {
 
 UpdateCheckResult CheckForUpdate(const UpdateCheckRequest& request) {
     std::string answer;
-    const bool downloaded = DownloadUpdateInfo(request.settingsPath, answer);
+    const bool downloaded = DownloadUpdateInfo(request, answer);
     const std::string ownPath = GetModuleFilePath();
     const std::string ownVersion = GetProductVersion(ownPath);
-    if (!downloaded) return UpdateCheckResult::CheckFailed;
     // Only the version number is taken from the answer: the offer never shows the server's words.
-    const std::string published = PublishedVersion(answer);
-    if (published.empty() || !IsNewerVersion(published, ownVersion)) return UpdateCheckResult::UpToDate;
+    const std::string published = downloaded ? PublishedVersion(answer) : std::string();
+    if (published.empty()) return UpdateCheckResult::CheckFailed;
+    if (!IsNewerVersion(published, ownVersion)) return UpdateCheckResult::UpToDate;
 
     const std::string productName = GetProductName(ownPath);
     const std::string offer = FormatText(request.texts.Lookup(kOfferTextKey), {productName, published, ownVersion});

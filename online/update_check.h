@@ -10,14 +10,19 @@
 #include "app/language_table.h"
 
 enum class UpdateCheckResult {
-    CheckFailed = -1,   // the download failed
-    UpToDate = 0,       // downloaded, and the published version is not higher
+    CheckFailed = -1,   // no answer, an HTTP status other than 200, or a text without a version first
+    UpToDate = 0,       // the published version was read and is not higher
     UpdateOffered = 1,  // the published version is higher and the offer was shown (whatever the answer)
 };
 
 // The version stands at the start of the answer; a few KiB leave room for blank lines before it
 // while an endless or huge answer costs no more than that.
 inline constexpr size_t kMaxUpdateInfoBytes = 4096;
+
+// How long the check waits for the connection, for each piece of the answer, and for the whole
+// answer: a server that stops sending (or sends a byte now and then) fails the check instead of
+// holding it, and the interactive check's user, for ever.
+inline constexpr DWORD kUpdateAnswerTimeoutMs = 20 * 1000;
 
 inline constexpr int kSilentUpdateAttempts = 10;
 inline constexpr DWORD kSilentUpdatePauseMs = 2 * 60 * 1000;
@@ -37,11 +42,13 @@ struct UpdateCheckRequest {
     CLanguageTable texts;      // the message boxes' texts
     std::string settingsPath;  // Settings.ini, which may name another address for the version
     UpdateCheckHooks hooks = DefaultUpdateCheckHooks();
+    DWORD answerTimeoutMs = kUpdateAnswerTimeoutMs;
 };
 
 // One complete check on the calling thread, which must have initialised COM. It reads at most
 // kMaxUpdateInfoBytes of the answer, straight into memory, and takes only the version number from
-// it (PublishedVersion).
+// it (PublishedVersion). An error page, a captive portal's login page or an empty answer says
+// nothing about the published version, so it fails the check like no answer at all.
 UpdateCheckResult CheckForUpdate(const UpdateCheckRequest& request);
 
 // Thread entries; the parameter is a const UpdateCheckRequest* that stays unchanged until the

@@ -82,6 +82,16 @@ TEST_F(LanguageFiles, MissingFilesFallThroughToWhatRemains) {
     }
 }
 
+// A translation saved by Notepad as "UTF-8 with BOM", its section on the first line: the mark is
+// no part of the section's name, so the texts are found (the profile functions read it so under
+// Wine; the shipped files start with a comment line, where a mark would do no harm anywhere).
+TEST_F(LanguageFiles, AByteOrderMarkBeforeTheSectionHidesNoText) {
+    ASSERT_TRUE(WriteBytes(primary, std::string("\xEF\xBB\xBF[String]\r\nLNG1=") + kPrimaryText + "\r\n"));
+    CLanguageTable table;
+    table.SetFiles(primary, fallback);
+    EXPECT_EQ(kPrimaryText, table.Lookup("LNG1"));
+}
+
 TEST_F(LanguageFiles, AnEditedFileTakesEffectAtTheNextLookup) {
     CLanguageTable table;
     table.SetFiles(primary, fallback);

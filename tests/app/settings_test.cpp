@@ -62,6 +62,14 @@ TEST_F(SettingsFile, ReadSettingTextExpandsMacrosWithTheRealFolders) {
     EXPECT_EQ(GetTempFolder(), ReadSettingText(kSettingsSection, "X", "%temp_path%", folder / "none.ini"));
 }
 
+// Saved by Notepad as "UTF-8 with BOM" with the section on the first line: the mark is no part of
+// the section's name. (The profile functions read it so under Wine; the shipped Settings.ini starts
+// with a comment line, so a mark would fall into that comment wherever it is not understood.)
+TEST_F(SettingsFile, AByteOrderMarkBeforeTheFirstSectionIsNoPartOfIt) {
+    ASSERT_TRUE(WriteBytes(ini, "\xEF\xBB\xBF[Settings]\r\nFreeMemoryPercent=50\r\n"));
+    EXPECT_EQ("50", ReadSettingText(kSettingsSection, "FreeMemoryPercent", "0.1", ini));
+}
+
 TEST_F(SettingsFile, FirstRunIsWrittenAsTheTextZero) {
     const std::string tmpIni = folder / "Tmp.ini";
     EXPECT_EQ(1, ReadSettingInt(kSettingsSection, "FirstRun", 1, tmpIni));

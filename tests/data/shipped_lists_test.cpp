@@ -66,8 +66,8 @@ TEST(ShippedLists, EveryLineMeantAsAnEntryLoadsWithExactlyItsFields) {
         for (const ListEntry& entry : list) {
             EXPECT_EQ(shipped.minimumFields, entry.size()) << entry.front();
         }
-        // An editor that adds a byte-order mark makes the first line no comment; with no comma in
-        // it, that line still cannot become an entry.
+        // Shipped as plain UTF-8, without a byte-order mark; and the first line, a comment, holds no
+        // comma, so it could become no entry even where the mark is not understood.
         EXPECT_FALSE(StartsWithByteOrderMark(bytes));
         EXPECT_EQ(std::string::npos, lines.front().find(','));
     }

@@ -310,7 +310,11 @@ if [ -n "$planted" ]; then
     # Wine's own DLLs take two of these from the program's folder whatever the program does: its
     # user32 imports version.dll (Windows' does not), and its uxtheme loads msimg32 late without the
     # program's restriction of such loads to the system folder (which Windows applies). For those,
-    # what counts is that no call of the program reaches them.
+    # what counts is that no call of the program reaches them. The same late loads of Wine's DLLs
+    # (comctl32's of uxtheme.dll, when the dialog's first control is created) search the program's
+    # folder first whenever no copy is loaded yet: with no theme active, user32 has given its
+    # System32 uxtheme back by then, and the planted one is taken. This prefix keeps Wine's
+    # default theme, so uxtheme stays loaded from System32 and is checked below like the rest.
     taken_by_wine="version.dll msimg32.dll"
     for dll in "$planted"/*.dll; do
         name=$(basename "$dll")

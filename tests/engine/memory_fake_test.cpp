@@ -67,8 +67,16 @@ INSTANTIATE_TEST_SUITE_P(
                       MemoryCase{"0.5", 64 * kMiB, "LNG27 32.00MB 64.00MB", 32},
                       MemoryCase{"0.05", 100 * kMiB, "LNG27 10.00MB 100.00MB", 10},  // raised to 0.1
                       MemoryCase{"0.95", 100 * kMiB, "LNG27 90.00MB 100.00MB", 90},  // lowered to 0.9
-                      MemoryCase{"50", 100 * kMiB, "LNG27 90.00MB 100.00MB", 90},    // a percentage: 0.9
-                      MemoryCase{"abc", 100 * kMiB, "LNG27 10.00MB 100.00MB", 10},   // no number: 0.1
+                      MemoryCase{"50", 100 * kMiB, "LNG27 50.00MB 100.00MB", 50},    // a percent: half
+                      MemoryCase{"25.5", 200 * kMiB, "LNG27 51.00MB 200.00MB", 51},  // a percent with decimals
+                      MemoryCase{"5", 100 * kMiB, "LNG27 10.00MB 100.00MB", 10},     // 5 %: raised to 0.1
+                      MemoryCase{"95", 100 * kMiB, "LNG27 90.00MB 100.00MB", 90},    // 95 %: lowered to 0.9
+                      MemoryCase{"100", 100 * kMiB, "LNG27 90.00MB 100.00MB", 90},
+                      MemoryCase{"1000", 100 * kMiB, "LNG27 90.00MB 100.00MB", 90},  // 10 times all: 0.9
+                      MemoryCase{"1", 100 * kMiB, "LNG27 90.00MB 100.00MB", 90},     // 1 is all, not 1 %
+                      MemoryCase{"1.5", 100 * kMiB, "LNG27 10.00MB 100.00MB", 10},   // 1.5 %: raised to 0.1
+                      MemoryCase{"-50", 100 * kMiB, "LNG27 10.00MB 100.00MB", 10},
+                      MemoryCase{"abc", 100 * kMiB, "LNG27 10.00MB 100.00MB", 10},  // no number: 0.1
                       MemoryCase{"", 100 * kMiB, "LNG27 10.00MB 100.00MB", 10},
                       MemoryCase{" 0.25xyz", 100 * kMiB, "LNG27 25.00MB 100.00MB", 25},
                       MemoryCase{nullptr, 10 * kMiB - 1, "LNG27 1024.00KB 10.00MB", 0},  // below one block

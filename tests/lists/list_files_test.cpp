@@ -19,13 +19,14 @@ TEST(LoadListFile, AppendsTheEntriesOfARealFile) {
                                      std::string(3000, 'x') + "\n"));
     EntryList list = kBefore;
     LoadListFile(path, kProgramEntryFields, list);
-    // With a minimum of 1 every line with a field shows; the first keeps the byte-order mark.
+    // With a minimum of 1 every line with a field shows; the comment after the byte-order mark is
+    // still a comment.
     EntryList all = kBefore;
     LoadListFile(path, 1, all);
-    ASSERT_EQ(6u, all.size());
-    EXPECT_EQ((ListEntry{bom + "## defaults"}), all[1]);
-    EXPECT_EQ((ListEntry{std::string(2499, 'x')}), all[4]);
-    EXPECT_EQ((ListEntry{std::string(501, 'x')}), all[5]);
+    ASSERT_EQ(5u, all.size());
+    EXPECT_EQ((ListEntry{"game.exe", "*", "*"}), all[1]);
+    EXPECT_EQ((ListEntry{std::string(2499, 'x')}), all[3]);
+    EXPECT_EQ((ListEntry{std::string(501, 'x')}), all[4]);
     // With the program-entry minimum only the four-field line is added, after what was there.
     EXPECT_EQ((EntryList{kBefore[0], {"\tgame.exe", "C:\\A,B\\game.exe", "*", "*"}}), list);
 }

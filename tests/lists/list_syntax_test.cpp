@@ -75,8 +75,12 @@ TEST(AddListText, SplitsLinesAsTheLoaderReadsThem) {
         {"a lone CR ends no line", "a,b,c\rd,e,f\n", {{"a", "b", "c\rd", "e", "f"}}},
         {"blank lines and comments only", "\n  \r\n## a,b,c\r\n   ##d,e,f\n", {}},
         {"the same line twice", "a,b,c\na,b,c\n", {{"a", "b", "c"}, {"a", "b", "c"}}},
-        {"byte-order mark joins the first field", bom + "svc,b,c\n", {{bom + "svc", "b", "c"}}},
-        {"byte-order mark hides a comment", bom + "##a,b,c\nsvc,d,e\n", {{bom + "##a", "b", "c"}, {"svc", "d", "e"}}},
+        // Notepad's "UTF-8 with BOM": the mark is no part of the first line.
+        {"byte-order mark before an entry", bom + "svc,b,c\n", {{"svc", "b", "c"}}},
+        {"byte-order mark before a comment", bom + "##a,b,c\nsvc,d,e\n", {{"svc", "d", "e"}}},
+        {"byte-order mark and CR LF", bom + "svc,b,c\r\n", {{"svc", "b", "c"}}},
+        {"byte-order mark alone", bom, {}},
+        {"only a leading mark is dropped", "a,b\n" + bom + "c,d\n", {{"a", "b"}, {bom + "c", "d"}}},
         {"3,000 characters: two lines", std::string(3000, 'x') + "\n", {{x2499}, {x501}}},
         {"3,000 characters and CR LF", std::string(3000, 'x') + "\r\nnext\r\n", {{x2499}, {x501}, {"next"}}},
         {"2,499 characters: one line", x2499 + "\r\nnext\n", {{x2499}, {"next"}}},
@@ -109,6 +113,10 @@ TEST(SplitIntoLinePieces, TellsWhereEachPieceBeginsInTheContent) {
         {"CR LF right after a full piece",
          std::string(2499, 'y') + "\r\nz\r\n",
          {{std::string(2499, 'y'), 0}, {"z", 2501}}},
+        // The first line begins after the mark, and its piece is still cut after 2,499 bytes of text.
+        {"after a byte-order mark",
+         "\xEF\xBB\xBF" + std::string(2500, 'w') + "\r\nv\r\n",
+         {{std::string(2499, 'w'), 3}, {"w", 2502}, {"v", 2505}}},
     };
     for (const auto& c : cases) {
         std::vector<std::pair<std::string, std::size_t>> pieces;

@@ -154,7 +154,7 @@ TEST(PendingStateLines, ReadsAReadOnlyFileAndStopsALineAtAZeroByte) {
 // A phase that changed nothing leaves an empty file behind; the restore has nothing to undo there and
 // must not leave it lying about, or the program would count as still boosted.
 TEST(PendingStateLines, AFileWithoutALineIsRemovedAtOnce) {
-    const std::string contents[] = {"", "\r\n \r\n", std::string("\0\0\0", 3)};
+    const std::string contents[] = {"", "\r\n \r\n", std::string("\0\0\0", 3), "\xEF\xBB\xBF\r\n"};
     for (const std::string& content : contents) {
         SCOPED_TRACE(testing::PrintToString(content));
         ScratchFolder folder;
@@ -165,6 +165,22 @@ TEST(PendingStateLines, AFileWithoutALineIsRemovedAtOnce) {
         EXPECT_TRUE(lines->Empty());
         EXPECT_FALSE(FileExists(path));
     }
+}
+
+// A state file opened and saved again in Notepad as "UTF-8 with BOM": the mark is no part of the
+// first record, so the service is still found by its name.
+TEST(PendingStateLines, AByteOrderMarkIsNoPartOfTheFirstLine) {
+    ScratchFolder folder;
+    const std::string path = folder / kServicesStoppedFile;
+    ASSERT_TRUE(WriteBytes(path, "\xEF\xBB\xBFSvcA\r\nSvcB\r\n"));
+    EXPECT_EQ((std::vector<std::string>{"SvcA", "SvcB"}), ReadStateLines(path));
+    auto lines = PendingStateLines::Open(path);
+    ASSERT_TRUE(lines);
+    lines->DropLast();
+    EXPECT_EQ("\xEF\xBB\xBFSvcA\r\n", ReadBytes(path));
+    EXPECT_EQ("SvcA", lines->Last());
+    lines->DropLast();
+    EXPECT_FALSE(FileExists(path));
 }
 
 TEST(PendingStateLines, AFileThatCannotBeOpenedForWritingIsNotWorkedThrough) {

@@ -65,21 +65,37 @@ std::string LocalHttpServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(m_port) + path;
 }
 
-void LocalHttpServer::Serve(const std::string& path, const std::string& body) {
+void LocalHttpServer::Serve(const std::string& path, const std::string& body, const std::string& status,
+                            const std::string& contentType) {
+    ServedAnswer answer;
+    answer.status = status;
+    answer.contentType = contentType;
+    answer.body = body;
     std::lock_guard lock(m_mutex);
-    m_bodies[path] = body;
+    m_answers[path] = answer;
 }
 
 void LocalHttpServer::ServeHuge(const std::string& path, const std::string& prefix, size_t totalBytes) {
+    ServedAnswer answer;
+    answer.body = prefix;
+    answer.hugeSize = totalBytes;
     std::lock_guard lock(m_mutex);
-    m_bodies[path] = prefix;
-    m_hugeSizes[path] = totalBytes;
+    m_answers[path] = answer;
+}
+
+void LocalHttpServer::ServeSlowly(const std::string& path, const std::vector<std::string>& pieces, DWORD pauseMs,
+                                  bool headFirst) {
+    ServedAnswer answer;
+    answer.pieces = pieces;
+    answer.pauseMs = pauseMs;
+    answer.headFirst = headFirst;
+    std::lock_guard lock(m_mutex);
+    m_answers[path] = answer;
 }
 
 void LocalHttpServer::Forget(const std::string& path) {
     std::lock_guard lock(m_mutex);
-    m_bodies.erase(path);
-    m_hugeSizes.erase(path);
+    m_answers.erase(path);
 }
 
 void LocalHttpServer::AcceptLoop() {
@@ -104,32 +120,33 @@ void LocalHttpServer::Answer(SOCKET connection) {
     const std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
     ++m_requests;
 
-    std::string status = "200 OK";
-    std::string contentType = "text/plain";
-    std::string body;
-    size_t bodySize = 0;
+    ServedAnswer answer;
     {
         std::lock_guard lock(m_mutex);
-        const auto found = m_bodies.find(path);
-        const auto huge = m_hugeSizes.find(path);
-        if (found != m_bodies.end()) {
-            body = found->second;
-            bodySize = huge != m_hugeSizes.end() ? huge->second : body.size();
+        const auto found = m_answers.find(path);
+        if (found != m_answers.end()) {
+            answer = found->second;
         } else {
-            status = "404 File not found";
-            contentType = "text/html";
-            body =
+            answer.status = "404 File not found";
+            answer.contentType = "text/html";
+            answer.body =
                 "<html><head><title>Error response</title></head><body><h1>Error response</h1>"
                 "<p>Error code: 404</p></body></html>\n";
-            bodySize = body.size();
         }
     }
-    const std::string head = "HTTP/1.0 " + status + "\r\nContent-Type: " + contentType +
+    size_t bodySize = answer.hugeSize ? answer.hugeSize : answer.body.size();
+    for (const std::string& piece : answer.pieces) bodySize += piece.size();
+    const std::string head = "HTTP/1.0 " + answer.status + "\r\nContent-Type: " + answer.contentType +
                              "\r\nContent-Length: " + std::to_string(bodySize) + "\r\nConnection: close\r\n\r\n";
     // A client that stops reading without hanging up would hold the server for ever otherwise.
     const DWORD sendTimeoutMs = 5000;
     ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&sendTimeoutMs),
                  sizeof sendTimeoutMs);
+    if (!answer.pieces.empty()) {
+        SendSlowly(connection, head, answer);
+        return;
+    }
+    const std::string& body = answer.body;
     size_t bodySent = 0;
     if (SendAll(connection, head.data(), head.size()) == head.size()) {
         bodySent = SendAll(connection, body.data(), body.size());
@@ -141,6 +158,22 @@ void LocalHttpServer::Answer(SOCKET connection) {
             bodySent += sent;
             if (sent < chunk) break;  // the client hung up or stopped reading
         }
+    }
+    m_lastBodyBytesSent = bodySent;
+    ++m_answered;
+}
+
+void LocalHttpServer::SendSlowly(SOCKET connection, const std::string& head, const ServedAnswer& answer) {
+    bool headSent = false;
+    size_t bodySent = 0;
+    if (answer.headFirst) headSent = SendAll(connection, head.data(), head.size()) == head.size();
+    for (const std::string& piece : answer.pieces) {
+        ::Sleep(answer.pauseMs);
+        if (!headSent && !answer.headFirst) headSent = SendAll(connection, head.data(), head.size()) == head.size();
+        if (!headSent) break;
+        const size_t sent = SendAll(connection, piece.data(), piece.size());
+        bodySent += sent;
+        if (sent < piece.size()) break;  // the client hung up
     }
     m_lastBodyBytesSent = bodySent;
     ++m_answered;

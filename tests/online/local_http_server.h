@@ -1,7 +1,8 @@
 #pragma once
 // A tiny HTTP/1.0 server on 127.0.0.1 for the update-check tests: it answers every request with
-// the body set for its path, or with a 404 page, and counts the requests it answered. A path may
-// also answer with a huge body made as it is sent, to see how much of it a client takes.
+// the status and body set for its path, or with a 404 page, and counts the requests it answered.
+// A path may also answer with a huge body made as it is sent, to see how much of it a client
+// takes, or slowly, in pieces with pauses between them.
 #include <winsock2.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class LocalHttpServer {
 public:
@@ -19,7 +21,12 @@ public:
 
     bool Listening() const { return m_listener != INVALID_SOCKET; }
     std::string Url(const std::string& path) const;
-    void Serve(const std::string& path, const std::string& body);
+    void Serve(const std::string& path, const std::string& body, const std::string& status = "200 OK",
+               const std::string& contentType = "text/plain");
+    // The body's pieces are sent one by one, each after a pause of pauseMs; with headFirst false
+    // the head waits for the first pause too.
+    void ServeSlowly(const std::string& path, const std::vector<std::string>& pieces, DWORD pauseMs,
+                     bool headFirst = true);
     // The body is the prefix followed by 'x' up to totalBytes, sent as a fast network delivers it
     // (kHugeChunkBytes every kHugeChunkPauseMs) rather than as fast as a local copy; sending stops
     // when the client hangs up or takes nothing for five seconds.
@@ -40,8 +47,18 @@ private:
     SOCKET m_listener = INVALID_SOCKET;
     unsigned short m_port = 0;
     std::mutex m_mutex;
-    std::map<std::string, std::string> m_bodies;
-    std::map<std::string, size_t> m_hugeSizes;  // path -> total body size; the prefix is in m_bodies
+    struct ServedAnswer {
+        std::string status = "200 OK";
+        std::string contentType = "text/plain";
+        std::string body;                 // the prefix of a huge body
+        size_t hugeSize = 0;              // a huge body's total size, 0 for the others
+        std::vector<std::string> pieces;  // a slow body, sent piece by piece
+        DWORD pauseMs = 0;                // before each piece of a slow body
+        bool headFirst = true;
+    };
+    void SendSlowly(SOCKET connection, const std::string& head, const ServedAnswer& answer);
+
+    std::map<std::string, ServedAnswer> m_answers;
     std::atomic<int> m_requests{0};
     std::atomic<int> m_answered{0};
     std::atomic<size_t> m_lastBodyBytesSent{0};

@@ -25,6 +25,7 @@
 namespace {
 
 constexpr DWORD kBoxTimeoutMs = 20000;
+constexpr DWORD kNoBoxWaitMs = 2000;  // how long a check that shows nothing is watched for a box
 constexpr DWORD kThreadTimeoutMs = 60000;
 const std::string kInfoPath = "/version.txt";
 const std::string kOwnProduct = "Tarvelo Test";
@@ -96,11 +97,16 @@ TEST_F(UpdateCheckTest, ReadsThePublishedVersionAndShowsOnlyIt) {
         {"the server's words after the version", true,
          "2.0 is out!\r\nYour PC is at risk: download the fix from http://elsewhere.example/fix.exe\r\n",
          UpdateCheckResult::UpdateOffered, "2.0"},
-        {"starts with a letter", true, "v2.00", UpdateCheckResult::UpToDate},
-        {"a number outside the version notation", true, "+2", UpdateCheckResult::UpToDate},
-        {"infinity", true, "inf", UpdateCheckResult::UpToDate},
-        {"empty text", true, "", UpdateCheckResult::UpToDate},
-        {"404 page", false, "", UpdateCheckResult::UpToDate},
+        {"saved as UTF-8 with BOM", true,
+         "\xEF\xBB\xBF"
+         "1.10\r\n",
+         UpdateCheckResult::UpdateOffered, "1.10"},
+        // No version first: the answer tells nothing about the published version.
+        {"starts with a letter", true, "v2.00", UpdateCheckResult::CheckFailed},
+        {"a number outside the version notation", true, "+2", UpdateCheckResult::CheckFailed},
+        {"infinity", true, "inf", UpdateCheckResult::CheckFailed},
+        {"empty text", true, "", UpdateCheckResult::CheckFailed},
+        {"404 page", false, "", UpdateCheckResult::CheckFailed},
     };
     for (const ServedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,7 +139,7 @@ TEST_F(UpdateCheckTest, ReadsNoFurtherThanTheFirstFewKilobytes) {
         {"the version ends at the last byte read", true, std::string(kMaxUpdateInfoBytes - 3, ' ') + "2.0",
          UpdateCheckResult::UpdateOffered, "2.0"},
         {"the version starts after the last byte read", true, std::string(kMaxUpdateInfoBytes, ' ') + "2.0",
-         UpdateCheckResult::UpToDate},
+         UpdateCheckResult::CheckFailed},
     };
     for (const ServedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,6 +180,78 @@ TEST_F(UpdateCheckTest, AHugeAnswerIsNeitherKeptNorDownloaded) {
     EXPECT_LT(m_server.LastBodyBytesSent(), kHugeBytes / 2);
 }
 
+// Error pages, a captive portal's login page, an empty or a stalled answer say nothing about the
+// published version: each fails the check, even where the text would start with a version.
+TEST_F(UpdateCheckTest, AnAnswerThatIsNoAnswerFailsTheCheck) {
+    const struct {
+        const char* name;
+        std::string status;
+        std::string contentType;
+        std::string body;
+    } cases[] = {
+        {"404 with a version as its text", "404 Not Found", "text/plain", "2.0\r\n"},
+        {"500", "500 Internal Server Error", "text/html", "<html><body>Internal error</body></html>"},
+        {"503 with a version as its text", "503 Service Unavailable", "text/plain", "2.0"},
+        {"a login page", "200 OK", "text/html",
+         "<!DOCTYPE html>\r\n<html><head><title>Sign in to the hotel Wi-Fi</title></head>"
+         "<body><form>Room 2.0</form></body></html>\r\n"},
+        {"a page of blank lines", "200 OK", "text/plain", "\r\n\r\n  \r\n"},
+        {"an empty answer", "200 OK", "text/plain", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.Serve(kInfoPath, c.body, c.status, c.contentType);
+        const int requestsBefore = m_server.RequestCount();
+        // An offer taken from such an answer would wait for a click; it is cancelled and counted.
+        auto offer = std::async(std::launch::async, [] { return AnswerMessageBox(IDCANCEL, kNoBoxWaitMs); });
+        EXPECT_EQ(UpdateCheckResult::CheckFailed, CheckForUpdate(m_request));
+        EXPECT_FALSE(offer.get().shown) << "no offer";
+        EXPECT_EQ(requestsBefore + 1, m_server.RequestCount()) << "the server was asked";
+    }
+}
+
+TEST_F(UpdateCheckTest, ASlowAnswerCountsOnlyWhileItKeepsComing) {
+    m_request.answerTimeoutMs = 2000;
+    // Well past the limit: the check gives up while the server still waits to send.
+    constexpr DWORD kStallMs = 5000;
+    const struct {
+        const char* name;
+        std::vector<std::string> pieces;
+        DWORD pauseMs;
+        bool headFirst;
+        UpdateCheckResult expected;
+    } cases[] = {
+        {"the text in pieces, each within the limit",
+         {"1.", "10", "\r\n"},
+         200,
+         true,
+         UpdateCheckResult::UpdateOffered},
+        {"the text stops coming", {"1.09"}, kStallMs, true, UpdateCheckResult::CheckFailed},
+        {"the head stops coming", {"1.09"}, kStallMs, false, UpdateCheckResult::CheckFailed},
+        {"a byte at a time, past the whole answer's limit",
+         {"1", ".", "0", "9", "\r", "\n"},
+         700,
+         true,
+         UpdateCheckResult::CheckFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.ServeSlowly(kInfoPath, c.pieces, c.pauseMs, c.headFirst);
+        auto answer = std::async(std::launch::async, [&] {
+            return c.expected == UpdateCheckResult::UpdateOffered ? AnswerMessageBox(IDCANCEL, kBoxTimeoutMs)
+                                                                  : SeenMessageBox{};
+        });
+        const int answeredBefore = m_server.AnsweredCount();
+        EXPECT_EQ(c.expected, CheckForUpdate(m_request));
+        if (c.pauseMs == kStallMs) {
+            EXPECT_EQ(answeredBefore, m_server.AnsweredCount()) << "the check ended before the server sent the rest";
+        }
+        if (c.expected == UpdateCheckResult::UpdateOffered) {
+            EXPECT_EQ("Offer|" + kOwnProduct + "|1.10|1.09", answer.get().text);
+        }
+    }
+}
+
 TEST_F(UpdateCheckTest, NoServerListeningFails) {
     PointAtClosedPort();
     EXPECT_EQ(UpdateCheckResult::CheckFailed, CheckForUpdate(m_request));
@@ -197,13 +275,17 @@ TEST_F(UpdateCheckTest, InteractiveCheckReportsFailureAndUpToDate) {
         const char* name;
         bool reachable;
         const char* expectedText;
+        const char* status = "200 OK";
+        const char* body = "1.09";
     } cases[] = {
         {"no server", false, "The check failed."},
         {"up to date", true, "Up to date."},
+        {"a 404 page", true, "The check failed.", "404 Not Found", "<html><body>Not found</body></html>"},
+        {"a login page", true, "The check failed.", "200 OK", "<html><body>Sign in</body></html>"},
     };
-    m_server.Serve(kInfoPath, "1.09");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        m_server.Serve(kInfoPath, c.body, c.status);
         if (c.reachable)
             PointInformationAt(m_server.Url(kInfoPath));
         else
@@ -230,6 +312,18 @@ TEST_F(UpdateCheckTest, SilentCheckTriesTenTimesWithAPauseAfterEachFailure) {
     PointAtClosedPort();
     EXPECT_TRUE(RunToEnd(SilentUpdateThreadProc)) << "no message box holds it";
     EXPECT_EQ(kSilentUpdateAttempts, m_pauses);
+}
+
+// An error page or a login page in place of the version is tried again like no answer at all.
+TEST_F(UpdateCheckTest, SilentCheckTriesAgainAfterAnAnswerThatIsNoAnswer) {
+    m_server.Serve(kInfoPath, "<html><body>Internal error</body></html>", "500 Internal Server Error", "text/html");
+    // The server is mended during the second pause.
+    m_request.hooks.pauseBetweenAttempts = [this] {
+        if (++m_pauses == 2) m_server.Serve(kInfoPath, "1.09");
+    };
+    EXPECT_TRUE(RunToEnd(SilentUpdateThreadProc)) << "no message box holds it";
+    EXPECT_EQ(2, m_pauses);
+    EXPECT_EQ(3, m_server.RequestCount());
 }
 
 TEST_F(UpdateCheckTest, SilentCheckStopsAtTheFirstCheckThatDoesNotFail) {

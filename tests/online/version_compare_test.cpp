@@ -64,6 +64,12 @@ TEST(VersionCompare, TakesOnlyAVersionInTheProgramsNotationFromTheAnswer) {
         {"inf", ""},
         {"0x20", "0"},
         {"<html>404</html>", ""},
+        {"\xEF\xBB\xBF"
+         "1.10\r\n",
+         "1.10"},  // saved as "UTF-8 with BOM"
+        {" \xEF\xBB\xBF"
+         "1.10",
+         ""},  // a mark is one only at the very start
     };
     for (const auto& c : cases) EXPECT_EQ(c.version, PublishedVersion(c.text)) << '"' << c.text << '"';
 }
