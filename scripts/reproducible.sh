@@ -107,19 +107,19 @@ differences=0 count=0
 for file in $(compared_files "$first"); do
     count=$((count + 1))
     if [ ! -f "$second/$file" ]; then
-        printf '%-44s only in the first build\n' "$file"
+        printf '%-50s only in the first build\n' "$file"
         differences=$((differences + 1))
     elif cmp -s "$first/$file" "$second/$file"; then
-        printf '%-44s identical  %s\n' "$file" "$(sha256sum <"$first/$file" | cut -c1-16)"
+        printf '%-50s identical  %s\n' "$file" "$(sha256sum <"$first/$file" | cut -c1-16)"
     else
-        printf '%-44s DIFFERS in %s bytes\n' "$file" "$(cmp -l "$first/$file" "$second/$file" 2>/dev/null | wc -l)"
+        printf '%-50s DIFFERS in %s bytes\n' "$file" "$(cmp -l "$first/$file" "$second/$file" 2>/dev/null | wc -l)"
         differences=$((differences + 1))
     fi
 done
 for file in $(compared_files "$second"); do
-    [ -f "$first/$file" ] || { printf '%-44s only in the second build\n' "$file"; differences=$((differences + 1)); }
+    [ -f "$first/$file" ] || { printf '%-50s only in the second build\n' "$file"; differences=$((differences + 1)); }
 done
-echo "tools: $(x86_64-w64-mingw32-g++-posix -dumpfullversion), $(x86_64-w64-mingw32-strip --version | head -n 1)," \
+echo "tools: $(x86_64-w64-mingw32-g++-posix --version | head -n 1), $(x86_64-w64-mingw32-strip --version | head -n 1)," \
     "$(makensis -VERSION), $(zip -v | sed -n 2p | cut -d' ' -f1-4)"
 if [ "$differences" -eq 0 ]; then
     echo "$count files, all byte-identical"
