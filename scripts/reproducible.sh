@@ -13,7 +13,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/release-folder.sh"
 
-jobs=$(nproc) against="" commit=HEAD
+jobs=$(nproc) against="" commit=HEAD configure_date=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --jobs) jobs=$2; shift 2 ;;
@@ -34,9 +34,14 @@ if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1 && command -v setpriv >/dev
     other_user=nobody
 fi
 
-# copy_working_tree DEST: the tracked and untracked (not ignored) files of the tree as they are now.
+# copy_working_tree DEST: the tracked and untracked (not ignored) files of the tree as they are now;
+# of a tree without git (a source archive), everything but its build folders.
 copy_working_tree() {
     mkdir -p "$1"
+    if ! git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        (cd "$root" && tar --exclude='./build*' -cf - .) | tar -xf - -C "$1"
+        return
+    fi
     (cd "$root" && git ls-files -z --cached --others --exclude-standard |
         xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
         tar --null -T - -cf -) | tar -xf - -C "$1"
@@ -50,7 +55,9 @@ clone_commit() {
 }
 
 # build_release LABEL SOURCE BUILD USER UMASK TZ [cmake options...]: configures and builds SOURCE in
-# BUILD and makes its release folder; the build's output goes to $work/LABEL.log.
+# BUILD and makes its release folder; the build's output goes to $work/LABEL.log. A date in
+# configure_date is given to the configuring alone, as a packager would: the build steps must
+# take it from there.
 build_release() {
     label=$1 source=$2 build=$3 user=$4 mask=$5 zone=$6
     shift 6
@@ -66,10 +73,10 @@ build_release() {
         cd "$source"
         env HOME="$work/home" USER="${user:-$(id -un)}" LOGNAME="${user:-$(id -un)}" TZ="$zone" \
             LANG=C.UTF-8 $as_user sh -c '
-                source=$1 build=$2 jobs=$3
-                shift 3
-                cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release "$@" &&
-                cmake --build "$build" -j"$jobs" --target package_release' sh "$source" "$build" "$jobs" "$@"
+                source=$1 build=$2 jobs=$3 date=$4
+                shift 4
+                env ${date:+SOURCE_DATE_EPOCH=$date} cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release "$@" &&
+                cmake --build "$build" -j"$jobs" --target package_release' sh "$source" "$build" "$jobs" "$configure_date" "$@"
     ) >"$work/$label.log" 2>&1 || { tail -n 30 "$work/$label.log" >&2; echo "reproducible.sh: the $label build failed" >&2; exit 1; }
 }
 
@@ -88,7 +95,8 @@ if [ -n "$against" ]; then
     second="$work/the second source folder/tarvelo/build-2"
     # Without a .git the copy takes the first build's date, as a packager's build of a source
     # archive takes SOURCE_DATE_EPOCH.
-    SOURCE_DATE_EPOCH=$(release_date "$first") build_release second "$work/the second source folder/tarvelo" "$second" \
+    configure_date=$(release_date "$first")
+    build_release second "$work/the second source folder/tarvelo" "$second" \
         "$other_user" 077 Pacific/Chatham -DCMAKE_BUILD_TYPE="$(cache_value CMAKE_BUILD_TYPE)" \
         -DTARVELO_SITE_HOST="$(cache_value TARVELO_SITE_HOST)" -DTARVELO_DOWNLOAD_URL="$(cache_value TARVELO_DOWNLOAD_URL)"
 else
