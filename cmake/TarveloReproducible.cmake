@@ -35,11 +35,12 @@ endif()
 set(TARVELO_SOURCE_DATE_EPOCH_FILE ${CMAKE_BINARY_DIR}/generated/source_date_epoch.txt)
 file(CONFIGURE OUTPUT ${TARVELO_SOURCE_DATE_EPOCH_FILE} CONTENT "${TARVELO_SOURCE_DATE_EPOCH}\n")
 
-# No build folder in any output: compiled file names, __FILE__ and debug information name the
-# sources relative to the source tree and the build tree. The more specific build-tree mapping
-# comes last, as the compiler tries the last one first.
+# No build folder in any output: compiled file names, __FILE__ and debug information (with the
+# folder each compiler ran in) name the sources relative to the source tree or the build tree,
+# both written ".". No trailing slash, so the build tree's own top folder maps too. The more
+# specific build-tree mapping comes last, as the compiler tries the last one first.
 add_compile_options(
-    $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=>
-    $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}/=>)
+    $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.>
+    $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}=.>)
 # The linker would stamp the time of the link; the strip step sets the commit's instead.
 add_link_options(-Wl,--no-insert-timestamp)
