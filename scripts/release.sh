@@ -3,7 +3,7 @@
 # SHA256SUMS of them all, and the package managers' manifests that point at them (winget/, scoop/;
 # scripts/manifests.py). Nothing in it depends on the folder, time or user of the build.
 # Usage: scripts/release.sh [--output FOLDER] [--site-host HOST] [--download-url URL] [build folder]
-#   --output        the release folder (default: <build>/release), emptied first
+#   --output        the release folder (default: <build>/release)
 #   --site-host     the maker's web host (default: the build's TARVELO_SITE_HOST)
 #   --download-url  the web folder the release files are published in (default: the build's
 #                   TARVELO_DOWNLOAD_URL)
@@ -31,7 +31,9 @@ version=$(release_version "$build")
 [ -n "$output" ] || output="$build/release"
 mkdir -p "$output"
 output=$(cd "$output" && pwd)
-find "$output" -mindepth 1 -delete
+# What an earlier run left (an older version's files too), and nothing else of the folder.
+rm -rf "$output/winget" "$output/scoop"
+rm -f "$output/SHA256SUMS" "$output"/Tarvelo-*-win64.zip "$output"/Tarvelo-*-setup.exe "$output"/*.debug
 
 "$root/scripts/package.sh" --output "$output/Tarvelo-$version-win64.zip" "$build" >/dev/null
 "$root/scripts/installer.sh" --site-host "$site_host" --output "$output/Tarvelo-$version-setup.exe" "$build" >/dev/null
