@@ -1,25 +1,36 @@
 #!/bin/sh
-# Builds Tarvelo-<version>-win64.zip in the build folder: one folder "Tarvelo" holding tarvelo.exe
-# with its data beside it (list files, Settings.ini, language\, sounds\), README.md and LICENSE,
-# and nothing else. This is the portable form; scripts/installer.sh makes the installer.
-# Usage: scripts/package.sh [build folder]   (tarvelo.exe must already be built there; the
-# CMake target package_zip builds it first)
+# Builds Tarvelo-<version>-win64.zip in the build folder: one folder "Tarvelo" holding the programs
+# with their data beside them (list files, Settings.ini, language\, sounds\), README.md and
+# LICENSE, and nothing else. This is the portable form; scripts/installer.sh makes the installer.
+# The zip depends on the files' contents and the commit alone: entries in byte order, each dated
+# with the commit's time (in UTC), fixed permissions, no extra fields of the packing machine.
+# Usage: scripts/package.sh [--output FILE] [build folder]   (the programs must already be built
+# there; the CMake target package_zip builds them first)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
 . "$root/scripts/release-folder.sh"
 
+output=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --output) output=$2; shift 2 ;;
+    -*) echo "package.sh: unknown option $1" >&2; exit 2 ;;
+    *) break ;;
+    esac
+done
+build=$(cd "${1:-$root/build}" && pwd)
 version=$(release_version "$build")
 [ -n "$version" ] || { echo "package.sh: no generated/product_version.txt in $build; configure it with CMake first" >&2; exit 1; }
-exe="$build/tarvelo.exe"
-[ -f "$exe" ] || { echo "package.sh: $exe is missing; build the tarvelo target first" >&2; exit 1; }
-zip_file="$build/Tarvelo-$version-win64.zip"
+[ -n "$output" ] || output="$build/Tarvelo-$version-win64.zip"
+case "$output" in /*) ;; *) output="$(pwd)/$output" ;; esac
 
 staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
 mkdir "$staging/Tarvelo"
-stage_release_folder "$root" "$exe" "$staging/Tarvelo"
+stage_release_folder "$root" "$build" "$staging/Tarvelo" || exit 1
 
-rm -f "$zip_file"
-(cd "$staging" && zip -q -r -X "$zip_file" Tarvelo)
-echo "$zip_file"
+rm -f "$output"
+# -X: no extra fields (owner ids, Unix times); -D would drop folder entries, which the list keeps.
+(cd "$staging" && { echo Tarvelo; sorted_entries Tarvelo | sed 's|^|Tarvelo/|'; } |
+    TZ=UTC0 zip -q -X -@ "$output")
+echo "$output"

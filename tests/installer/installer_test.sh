@@ -102,8 +102,8 @@ trap cleanup EXIT
 # --- two versions to install ---------------------------------------------------------------------
 
 mkdir "$run/first" "$run/next"
-stage_release_folder "$src" "$B/tarvelo.exe" "$run/first"
-stage_release_folder "$src" "$B/tarvelo.exe" "$run/next"
+stage_release_folder "$src" "$B" "$run/first"
+stage_release_folder "$src" "$B" "$run/next"
 # What the installed folder should hold: the first version, then with the user's edits.
 cp -r "$run/first" "$run/expected"
 # The next version: a different exe (bytes after the image change nothing when it runs) and new
