@@ -5,6 +5,10 @@
 // also drives the automatic boost: the game watch's reports come here, and the policy's answer
 // starts runs like any other source.
 //
+// A caller without a window of its own (the command line) asks with RunSource::CommandLine and
+// reads the refusal, takes Status for a snapshot, and follows a run's lines and end as an
+// IRunObserver.
+//
 // Everything here happens on the window's thread. The runs themselves work on worker threads,
 // which the host starts; the host reports each run's end with RunEnded only once the worker has
 // let go of everything, so a request that arrives after that is never turned away because the

@@ -13,11 +13,7 @@ UINT TaskbarCreatedMessage() {
 }  // namespace
 
 CMainDlg::CMainDlg(ISystemControl& system)
-    : CDialogImpl(IDD_MAINDLG),
-      m_system(system),
-      m_runs(*this),
-      m_runWorkers(system, *this),
-      m_gameWatch(system, *this) {}
+    : CDialogImpl(IDD_MAINDLG), m_runs(*this), m_runWorkers(system, *this), m_gameWatch(system, *this) {}
 
 CMainDlg::~CMainDlg() = default;
 

@@ -126,7 +126,6 @@ private:
     void RecordLayout();
     void OnDpiChanged(UINT dpi, const RECT& suggested);
 
-    ISystemControl& m_system;
     CRunCoordinator m_runs;
     CRunWorkers m_runWorkers;
     RunView m_runView;  // what the window shows now

@@ -16,12 +16,13 @@
 
 class CRunWorkers {
 public:
-    // folder: where the lists and state files lie; settingsPath: Settings.ini for the memory share.
+    // system: what the runs act through; log: where their lines go, from the worker threads.
     CRunWorkers(ISystemControl& system, ILogSink& log);
     CRunWorkers(const CRunWorkers&) = delete;
     CRunWorkers& operator=(const CRunWorkers&) = delete;
 
-    // Before the first run: where the runs work and where their ends are posted.
+    // Before the first run: folder holds the lists and state files, settingsPath is Settings.ini
+    // (the memory share), and window gets endedMessage at the end of each run.
     void Prepare(std::string folder, std::string settingsPath, HWND window, UINT endedMessage);
     bool StartBoost(BoostCause cause);
     bool StartRestore();
