@@ -28,6 +28,7 @@
 #include "ui/res/resource.h"
 #include "ui/toolkit/dialog_impl.h"
 #include "ui/toolkit/message_loop.h"
+#include "ui/window_colours.h"
 #include "ui/worker_slot.h"
 
 // The tray icon's callback message and id.
@@ -41,6 +42,9 @@ inline constexpr UINT WM_STARTUPRESTOREDONE = WM_APP + 2;
 inline constexpr UINT WM_GAMEPROCESSENDED = WM_APP + 3;
 // Posted when a boost or restore thread has ended and freed its slot (wParam: RunKind).
 inline constexpr UINT WM_RUNFINISHED = WM_APP + 4;
+// Sets what IsHighContrastOn answers (wParam: HighContrastOverride) without redrawing: as with a
+// theme switched by the user, the window changes its look on the WM_SETTINGCHANGE that follows.
+inline constexpr UINT WM_OVERRIDEHIGHCONTRAST = WM_APP + 30;
 // Retries adding the tray icon while the notification area is not there.
 inline constexpr UINT_PTR TIMER_TRAY_RETRY = 999;
 inline constexpr UINT kTrayRetryPeriodMs = 2000;
@@ -115,10 +119,11 @@ private:
     void SetTrayPicture(TrayPicture picture);
     void ApplyTrayPicture(TrayPicture picture);
     void OnTaskbarCreated();
-    void OnTrayNotify(LPARAM mouseMessage);
-    void ShowTrayMenu();
+    void OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    void ShowTrayMenu(POINT at);
     void OnTrayCommand(UINT command);
     // main_dlg_paint.cpp
+    void ApplyColours();
     void OnEraseBackground(HDC dc);
     void OnDrawItem(const DRAWITEMSTRUCT& item);
     // main_dlg_layout.cpp
@@ -145,8 +150,10 @@ private:
     CWorkerSlot m_boostSlot;
     CWorkerSlot m_restoreSlot;
     CBoldTextStatic m_caption;
+    WindowColours m_colours = DarkWindowColours();  // what the window draws with now
     NOTIFYICONDATAA m_nid = {};
     bool m_trayIconAdded = false;
+    bool m_trayVersion4 = false;        // the shell reports keyboard use and the icon's place
     bool m_firstRunBalloonDue = false;  // shown once the start-up restore has ended
     HWND m_logList = nullptr;
     BoostLists m_boostLists;                     // filled and read by the boost run only
@@ -168,8 +175,9 @@ private:
 };
 
 // The look of the main window's four buttons on a band of colour `band`: a flat face, a one-pixel
-// rounded border and a regular-weight caption, green while enabled, light grey when disabled.
-void ConfigureMainDialogButton(CIconButton& button, COLORREF band);
+// rounded border and a caption in the colours' button ink (green in the dark look), their
+// disabled ink (light grey) when disabled.
+void ConfigureMainDialogButton(CIconButton& button, COLORREF band, const WindowColours& colours = DarkWindowColours());
 
 // Thread entries of the boost and restore slots; the parameter is the dialog.
 DWORD WINAPI BoostThreadProc(LPVOID dialog);

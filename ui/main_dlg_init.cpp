@@ -9,13 +9,11 @@
 #include "online/update_check.h"
 #include "ui/dpi.h"
 #include "ui/main_dlg.h"
-#include "ui/palette.h"
 #include "ui/toolkit/app_module.h"
 #include "ui/tray_record.h"
 #include "ui/window_placement.h"
 
 namespace {
-constexpr BYTE kWindowAlpha = 240;
 constexpr UINT kBalloonTimeoutMs = 10000;
 constexpr const char* kFirstRunKey = "FirstRun";
 constexpr const char* kGreetingKeys[] = {"LNG3", "LNG24"};
@@ -26,29 +24,8 @@ void AddExtendedStyle(HWND window, LONG_PTR style) {
 }
 }  // namespace
 
-// The look of the main window's four buttons: a flat face in the colour of the band they sit on,
-// a one-pixel rounded border and a regular-weight caption, green while enabled, grey when not.
-void ConfigureMainDialogButton(CIconButton& button, COLORREF band) {
-    button.m_icon = nullptr;
-    button.m_iconWidth = button.m_iconHeight = 32;
-    button.Repaint();
-    button.m_style = CIconButton::kNormalBackground | CIconButton::kDisabledBackground | CIconButton::kRounded |
-                     CIconButton::kInnerFrame;
-    auto setRow = [&](CIconButton::ColourState row, COLORREF border) {
-        button.m_colours[row][CIconButton::kGradientTop] = band;
-        button.m_colours[row][CIconButton::kGradientBottom] = band;
-        button.m_colours[row][CIconButton::kBorder] = border;
-        button.m_colours[row][CIconButton::kDarkEdge] = border;
-        button.m_colours[row][CIconButton::kCornerFill] = band;
-        button.m_colours[row][CIconButton::kInnerFrameColour] = band;
-    };
-    setRow(CIconButton::kNormalColours, palette::kGreen);
-    setRow(CIconButton::kDisabledColours, palette::kLightGrey);
-    button.m_captionColour = palette::kGreen;
-    button.Repaint();
-    button.MakeCaptionFontsRegular();
-    button.m_iconMargin = 3;
-    button.m_iconGap = 3;
+void ConfigureMainDialogButton(CIconButton& button, COLORREF band, const WindowColours& colours) {
+    button.SetLook({band, colours.buttonInk, colours.buttonDisabledInk});
 }
 
 BOOL CMainDlg::OnInitDialog() {
@@ -71,7 +48,6 @@ BOOL CMainDlg::OnInitDialog() {
 
     m_caption.Attach(::GetDlgItem(m_hWnd, IDC_CAPTION));
     ::SetWindowTextA(m_caption.m_hWnd, title.c_str());
-    m_caption.m_textColour = palette::kLightGrey;
 
     AttachButtons();
 
@@ -80,7 +56,6 @@ BOOL CMainDlg::OnInitDialog() {
     FitLogColumn();
 
     for (const char* key : kGreetingKeys) AddLogLine(g_languageTable.Lookup(key), true);
-    ::SendMessageA(m_logList, LVM_SETBKCOLOR, 0, palette::kLogBackground);
 
     m_startingIcon = ::LoadIconA(g_appModule.GetModuleInstance(), MAKEINTRESOURCEA(IDI_TRAY_STARTING));
     m_boostedIcon = ::LoadIconA(g_appModule.GetModuleInstance(), MAKEINTRESOURCEA(IDI_TRAY_BOOSTED));
@@ -101,7 +76,7 @@ BOOL CMainDlg::OnInitDialog() {
     }
 
     AddExtendedStyle(m_hWnd, WS_EX_LAYERED);
-    ::SetLayeredWindowAttributes(m_hWnd, 0, kWindowAlpha, LWA_ALPHA);
+    ApplyColours();  // the translucency too
 
     HearOfRunEnds();        // before the first run starts
     StartStartupRestore();  // puts the normal picture in the tray when it ends
@@ -110,21 +85,23 @@ BOOL CMainDlg::OnInitDialog() {
     return TRUE;
 }
 
+// The title bar's buttons draw a glyph; their window texts ("Minimize", "Close" in the user's
+// language) are what a screen reader says. Their colours come with the window's (ApplyColours).
 void CMainDlg::AttachButtons() {
     struct Attachment {
         CIconButton& button;
         int id;
-        COLORREF band;
+        const char* glyph;
     };
     const Attachment attachments[] = {
-        {m_boostButton, IDC_BOOST, palette::kFooterBand},
-        {m_restoreButton, IDC_RESTORE, palette::kFooterBand},
-        {m_minimizeButton, IDC_MINIMIZE, palette::kTitleBand},
-        {m_closeButton, IDC_CLOSE, palette::kTitleBand},
+        {m_boostButton, IDC_BOOST, nullptr},
+        {m_restoreButton, IDC_RESTORE, nullptr},
+        {m_minimizeButton, IDC_MINIMIZE, "_"},
+        {m_closeButton, IDC_CLOSE, "X"},
     };
     for (const Attachment& attachment : attachments) {
         attachment.button.Attach(::GetDlgItem(m_hWnd, attachment.id));
-        ConfigureMainDialogButton(attachment.button, attachment.band);
+        if (attachment.glyph) attachment.button.SetCaption(attachment.glyph);
     }
 }
 
