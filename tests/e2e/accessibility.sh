@@ -137,6 +137,10 @@ check "the log holds more rows than it shows ($count, $page a page)" test "$coun
 key Home
 check_within "Home shows the first row" 5 top_is 0
 check "Home puts the focus on the first row" test "$(view_of focused)" = 0
+win
+log_left=$(field "$(get log_rect)" 1); log_top=$(field "$(get log_rect)" 2)
+shot
+check "the focused row is framed in its text's colour" pixel_is $((log_left + 100)) "$log_top" "150 255 150"
 key Down
 check_within "Down moves the focused row" 5 eval 'view && [ "$(view_of focused)" = 1 ]'
 # Page Down first moves the focus to the page's last row, then scrolls; Page Up the other way.
@@ -154,6 +158,7 @@ check_within "Home goes back to the top" 5 top_is 0
 
 key Escape
 check_within "Esc hides the window" 10 is_hidden
+is_hidden || tray_click 1  # so that what follows starts from a hidden window in any case
 
 # --- the tray icon from the keyboard ------------------------------------------------------------
 
