@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <memory>
+
 namespace {
 // Broadcast by the shell when the taskbar has been (re)created, e.g. after Explorer restarted.
 UINT TaskbarCreatedMessage() {
@@ -10,7 +12,8 @@ UINT TaskbarCreatedMessage() {
 }
 }  // namespace
 
-CMainDlg::CMainDlg(ISystemControl& system) : CDialogImpl(IDD_MAINDLG), m_system(system), m_gameWatch(system, *this) {}
+CMainDlg::CMainDlg(ISystemControl& system)
+    : CDialogImpl(IDD_MAINDLG), m_runs(*this), m_runWorkers(system, *this), m_gameWatch(system, *this) {}
 
 CMainDlg::~CMainDlg() = default;
 
@@ -34,10 +37,13 @@ bool CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lP
     case WM_TIMER: OnTimer(wParam); return true;
     case WM_LBUTTONDOWN: OnLButtonDown(lParam); return true;
     case WM_TRAYNOTIFY: OnTrayNotify(wParam, lParam); return true;
-    case WM_SETTRAYPICTURE: ApplyTrayPicture(static_cast<TrayPicture>(wParam)); return true;
-    case WM_STARTUPRESTOREDONE: OnStartupRestoreDone(); return true;
     case WM_GAMEPROCESSENDED: m_gameWatch.OnProcessEnded(static_cast<DWORD>(wParam)); return true;
-    case WM_RUNFINISHED: OnRunFinished(static_cast<RunKind>(wParam)); return true;
+    case WM_RUNFINISHED: OnRunFinished(static_cast<RunKind>(wParam), static_cast<RunEnd>(lParam)); return true;
+    case WM_RUNLOGLINE: {
+        const std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(lParam));
+        InsertLogLine(*line);
+        return true;
+    }
     case WM_COMMAND:
         if (HIWORD(wParam) != BN_CLICKED) return false;
         switch (LOWORD(wParam)) {

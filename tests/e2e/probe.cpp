@@ -331,7 +331,7 @@ int PrintAccessibleNames() {
     const struct {
         const char* key;
         int id;
-    } controls[] = {{"window", 0},        {"boost", IDC_BOOST}, {"restore", IDC_RESTORE},
+    } controls[] = {{"window", 0},         {"boost", IDC_BOOST},       {"restore", IDC_RESTORE},
                     {"log", IDC_LOG_LIST}, {"minimize", IDC_MINIMIZE}, {"close", IDC_CLOSE}};
     for (const auto& control : controls) {
         const HWND window = control.id ? ::GetDlgItem(dialog, control.id) : dialog;
@@ -392,9 +392,10 @@ int PrintSystemColours() {
     const struct {
         const char* name;
         int index;
-    } colours[] = {{"window", COLOR_WINDOW},       {"windowtext", COLOR_WINDOWTEXT}, {"btnface", COLOR_BTNFACE},
-                   {"btntext", COLOR_BTNTEXT},     {"highlight", COLOR_HIGHLIGHT},
-                   {"highlighttext", COLOR_HIGHLIGHTTEXT}, {"graytext", COLOR_GRAYTEXT}};
+    } colours[] = {{"window", COLOR_WINDOW},       {"windowtext", COLOR_WINDOWTEXT},
+                   {"btnface", COLOR_BTNFACE},     {"btntext", COLOR_BTNTEXT},
+                   {"highlight", COLOR_HIGHLIGHT}, {"highlighttext", COLOR_HIGHLIGHTTEXT},
+                   {"graytext", COLOR_GRAYTEXT}};
     for (const auto& colour : colours) {
         const COLORREF value = ::GetSysColor(colour.index);
         std::printf("%s=%d %d %d\n", colour.name, GetRValue(value), GetGValue(value), GetBValue(value));
