@@ -12,6 +12,7 @@
 #include "ui/main_dlg.h"
 #include "ui/palette.h"
 #include "ui/res/resource.h"
+#include "ui/window_colours.h"
 #include "ui/toolkit/dialog_impl.h"
 #include "tests/ui/control_fixture.h"
 
@@ -176,6 +177,37 @@ TEST_F(ControlsTest, EnabledButtonsAreGreenOnTheBandAndDisabledOnesGrey) {
         EXPECT_GT(picture.Count(palette::kLightGrey, 2), 0) << "grey caption";
         EXPECT_EQ(0, picture.Count(palette::kGreen, 0)) << "nothing green";
     }
+}
+
+// Forced on, the state is the override's whatever the system says; back on the system's answer,
+// Wine (which has no high-contrast theme) says off. The buttons then draw in the system's colours.
+TEST_F(ControlsTest, HighContrastForcedOnDrawsTheButtonsInTheSystemsColours) {
+    OverrideHighContrast(HighContrastOverride::On);
+    EXPECT_TRUE(IsHighContrastOn());
+    OverrideHighContrast(HighContrastOverride::Off);
+    EXPECT_FALSE(IsHighContrastOn());
+    OverrideHighContrast(HighContrastOverride::System);
+    EXPECT_FALSE(IsHighContrastOn()) << "Wine switches no high-contrast theme on";
+
+    const WindowColours system = WindowColoursFor(true);
+    EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), system.footerBand);
+    EXPECT_EQ(::GetSysColor(COLOR_WINDOW), system.logBackground);
+    EXPECT_EQ(::GetSysColor(COLOR_HIGHLIGHT), system.logSelectedBackground);
+    EXPECT_TRUE(WindowColoursFor(false) == DarkWindowColours());
+
+    ConfigureMainDialogButton(m_button, system.footerBand, system);
+    {
+        const Picture picture(m_window);
+        EXPECT_EQ(system.footerBand, picture.At(0, 0)) << "the corners merge with the band";
+        EXPECT_EQ(::GetSysColor(COLOR_BTNTEXT), picture.At(picture.Width() / 2, 0)) << "border in button text";
+        EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), picture.At(2, picture.Height() / 2)) << "face in button face";
+        EXPECT_GT(picture.Count(::GetSysColor(COLOR_BTNTEXT), 2), 0) << "caption in button text";
+        EXPECT_EQ(0, picture.Count(palette::kGreen, 0)) << "nothing green";
+    }
+    ::EnableWindow(m_window, FALSE);
+    const Picture picture(m_window);
+    EXPECT_EQ(::GetSysColor(COLOR_GRAYTEXT), picture.At(picture.Width() / 2, 0)) << "disabled: gray text";
+    EXPECT_GT(picture.Count(::GetSysColor(COLOR_GRAYTEXT), 2), 0);
 }
 
 TEST_F(ControlsTest, CaptionStaticKeepsItsWindowTextButDrawsTheNewOne) {

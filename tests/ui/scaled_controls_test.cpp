@@ -105,3 +105,18 @@ TEST_F(ScaledControls, ButtonBordersCornersAndThePressedShiftAreScaled) {
     EXPECT_EQ(caption.right + line, pressed.right);
     EXPECT_EQ(caption.bottom + line, pressed.bottom);
 }
+
+// The focus mark is a second outline one line inside the border, a line away from it.
+TEST_F(ScaledControls, TheFocusMarkIsScaled) {
+    SCOPED_TRACE(m_scale->dpi);
+    const int line = m_scale->line;
+    ::SetFocus(m_window);
+    const Picture picture(m_window);
+    const int x = picture.Width() / 2;
+    for (int i = 0; i < line; ++i) {
+        EXPECT_EQ(palette::kGreen, picture.At(x, i)) << "border row " << i;
+        EXPECT_EQ(palette::kFooterBand, picture.At(x, line + i)) << "gap row " << i;
+        EXPECT_EQ(palette::kGreen, picture.At(x, 2 * line + i)) << "mark row " << i;
+    }
+    EXPECT_EQ(palette::kFooterBand, picture.At(x, 3 * line)) << "the face inside the mark";
+}
