@@ -36,7 +36,7 @@ bool CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lP
     case WM_DESTROY: OnDestroy(); return true;
     case WM_TIMER: OnTimer(wParam); return true;
     case WM_LBUTTONDOWN: OnLButtonDown(lParam); return true;
-    case WM_TRAYNOTIFY: OnTrayNotify(lParam); return true;
+    case WM_TRAYNOTIFY: OnTrayNotify(wParam, lParam); return true;
     case WM_GAMEPROCESSENDED: m_gameWatch.OnProcessEnded(static_cast<DWORD>(wParam)); return true;
     case WM_RUNFINISHED: OnRunFinished(static_cast<RunKind>(wParam), static_cast<RunEnd>(lParam)); return true;
     case WM_RUNLOGLINE: {
@@ -50,7 +50,10 @@ bool CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lP
         case IDC_BOOST: OnBoost(); return true;
         case IDC_RESTORE: OnRestore(); return true;
         case IDC_CLOSE:
-        case IDC_MINIMIZE: OnHide(); return true;
+        case IDC_MINIMIZE:
+        case IDCANCEL:  // Esc, from the dialog manager
+            OnHide();
+            return true;
         default: return false;
         }
     case WM_MEASUREITEM:
@@ -68,6 +71,14 @@ bool CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lP
         result = 0;
         return true;
     }
+    case WM_OVERRIDEHIGHCONTRAST: OverrideHighContrast(static_cast<HighContrastOverride>(wParam)); return true;
+    case WM_SYSCOLORCHANGE:
+        ::SendMessageA(m_logList, message, wParam, lParam);  // the list's own parts follow the system
+        [[fallthrough]];
+    case WM_SETTINGCHANGE:
+        // A high-contrast theme switched on or off, or its colours changed: the window follows at once.
+        if (WindowColoursFor(IsHighContrastOn()) != m_colours) ApplyColours();
+        return false;
     case WM_DRAWITEM: OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return true;
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);

@@ -30,6 +30,7 @@
 #include "ui/run_workers.h"
 #include "ui/toolkit/dialog_impl.h"
 #include "ui/toolkit/message_loop.h"
+#include "ui/window_colours.h"
 #include "ui/worker_slot.h"
 
 // The tray icon's callback message and id.
@@ -41,6 +42,9 @@ inline constexpr UINT WM_GAMEPROCESSENDED = WM_APP + 3;
 inline constexpr UINT WM_RUNFINISHED = WM_APP + 4;
 // Posted by a worker for each log line (lParam: a std::string* with the line, which the window frees).
 inline constexpr UINT WM_RUNLOGLINE = WM_APP + 5;
+// Sets what IsHighContrastOn answers (wParam: HighContrastOverride) without redrawing: as with a
+// theme switched by the user, the window changes its look on the WM_SETTINGCHANGE that follows.
+inline constexpr UINT WM_OVERRIDEHIGHCONTRAST = WM_APP + 30;
 // Retries adding the tray icon while the notification area is not there.
 inline constexpr UINT_PTR TIMER_TRAY_RETRY = 999;
 inline constexpr UINT kTrayRetryPeriodMs = 2000;
@@ -112,10 +116,11 @@ private:
     // tray_icon.cpp
     void AddTrayIconOrRetry();
     void OnTaskbarCreated();
-    void OnTrayNotify(LPARAM mouseMessage);
-    void ShowTrayMenu();
+    void OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    void ShowTrayMenu(POINT at);
     void OnTrayCommand(UINT command);
     // main_dlg_paint.cpp
+    void ApplyColours();
     void OnEraseBackground(HDC dc);
     void OnDrawItem(const DRAWITEMSTRUCT& item);
     // main_dlg_layout.cpp
@@ -140,6 +145,7 @@ private:
     CIconButton m_minimizeButton;
     CIconButton m_closeButton;
     CBoldTextStatic m_caption;
+    WindowColours m_colours = DarkWindowColours();  // what the window draws with now
     CNotifyIcon m_trayIcon;
     bool m_firstRunBalloonDue = false;  // shown once the start-up restore has ended and the icon is there
     HWND m_logList = nullptr;
@@ -159,5 +165,6 @@ private:
 };
 
 // The look of the main window's four buttons on a band of colour `band`: a flat face, a one-pixel
-// rounded border and a regular-weight caption, green while enabled, light grey when disabled.
-void ConfigureMainDialogButton(CIconButton& button, COLORREF band);
+// rounded border and a caption in the colours' button ink (green in the dark look), their
+// disabled ink (light grey) when disabled.
+void ConfigureMainDialogButton(CIconButton& button, COLORREF band, const WindowColours& colours = DarkWindowColours());

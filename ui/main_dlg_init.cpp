@@ -9,12 +9,10 @@
 #include "online/update_check.h"
 #include "ui/dpi.h"
 #include "ui/main_dlg.h"
-#include "ui/palette.h"
 #include "ui/toolkit/app_module.h"
 #include "ui/window_placement.h"
 
 namespace {
-constexpr BYTE kWindowAlpha = 240;
 constexpr UINT kBalloonTimeoutMs = 10000;
 constexpr const char* kFirstRunKey = "FirstRun";
 constexpr const char* kGreetingKeys[] = {"LNG3", "LNG24"};
@@ -25,29 +23,8 @@ void AddExtendedStyle(HWND window, LONG_PTR style) {
 }
 }  // namespace
 
-// The look of the main window's four buttons: a flat face in the colour of the band they sit on,
-// a one-pixel rounded border and a regular-weight caption, green while enabled, grey when not.
-void ConfigureMainDialogButton(CIconButton& button, COLORREF band) {
-    button.m_icon = nullptr;
-    button.m_iconWidth = button.m_iconHeight = 32;
-    button.Repaint();
-    button.m_style = CIconButton::kNormalBackground | CIconButton::kDisabledBackground | CIconButton::kRounded |
-                     CIconButton::kInnerFrame;
-    auto setRow = [&](CIconButton::ColourState row, COLORREF border) {
-        button.m_colours[row][CIconButton::kGradientTop] = band;
-        button.m_colours[row][CIconButton::kGradientBottom] = band;
-        button.m_colours[row][CIconButton::kBorder] = border;
-        button.m_colours[row][CIconButton::kDarkEdge] = border;
-        button.m_colours[row][CIconButton::kCornerFill] = band;
-        button.m_colours[row][CIconButton::kInnerFrameColour] = band;
-    };
-    setRow(CIconButton::kNormalColours, palette::kGreen);
-    setRow(CIconButton::kDisabledColours, palette::kLightGrey);
-    button.m_captionColour = palette::kGreen;
-    button.Repaint();
-    button.MakeCaptionFontsRegular();
-    button.m_iconMargin = 3;
-    button.m_iconGap = 3;
+void ConfigureMainDialogButton(CIconButton& button, COLORREF band, const WindowColours& colours) {
+    button.SetLook({band, colours.buttonInk, colours.buttonDisabledInk});
 }
 
 BOOL CMainDlg::OnInitDialog() {
@@ -70,7 +47,6 @@ BOOL CMainDlg::OnInitDialog() {
 
     m_caption.Attach(::GetDlgItem(m_hWnd, IDC_CAPTION));
     ::SetWindowTextA(m_caption.m_hWnd, title.c_str());
-    m_caption.m_textColour = palette::kLightGrey;
 
     AttachButtons();
 
@@ -79,7 +55,6 @@ BOOL CMainDlg::OnInitDialog() {
     FitLogColumn();
 
     for (const char* key : kGreetingKeys) AddLogLine(g_languageTable.Lookup(key), true);
-    ::SendMessageA(m_logList, LVM_SETBKCOLOR, 0, palette::kLogBackground);
 
     const HINSTANCE module = g_appModule.GetModuleInstance();
     CNotifyIcon::Pictures pictures;  // shared resource icons: released with the module
@@ -100,7 +75,7 @@ BOOL CMainDlg::OnInitDialog() {
     m_firstRunBalloonDue = ReadSettingInt(kSettingsSection, kFirstRunKey, 1, g_tmpIniPath) != 0;
 
     AddExtendedStyle(m_hWnd, WS_EX_LAYERED);
-    ::SetLayeredWindowAttributes(m_hWnd, 0, kWindowAlpha, LWA_ALPHA);
+    ApplyColours();  // the translucency too
 
     // The state files of a boost never restored are worked through before anything else, on the
     // restore worker, so that the window answers while the restore waits for services still
@@ -120,21 +95,23 @@ void CMainDlg::OnStartupFinished() {
     m_silentCheckSlot.Start(SilentUpdateThreadProc, &m_updateCheck);
 }
 
+// The title bar's buttons draw a glyph; their window texts ("Minimize", "Close" in the user's
+// language) are what a screen reader says. Their colours come with the window's (ApplyColours).
 void CMainDlg::AttachButtons() {
     struct Attachment {
         CIconButton& button;
         int id;
-        COLORREF band;
+        const char* glyph;
     };
     const Attachment attachments[] = {
-        {m_boostButton, IDC_BOOST, palette::kFooterBand},
-        {m_restoreButton, IDC_RESTORE, palette::kFooterBand},
-        {m_minimizeButton, IDC_MINIMIZE, palette::kTitleBand},
-        {m_closeButton, IDC_CLOSE, palette::kTitleBand},
+        {m_boostButton, IDC_BOOST, nullptr},
+        {m_restoreButton, IDC_RESTORE, nullptr},
+        {m_minimizeButton, IDC_MINIMIZE, "_"},
+        {m_closeButton, IDC_CLOSE, "X"},
     };
     for (const Attachment& attachment : attachments) {
         attachment.button.Attach(::GetDlgItem(m_hWnd, attachment.id));
-        ConfigureMainDialogButton(attachment.button, attachment.band);
+        if (attachment.glyph) attachment.button.SetCaption(attachment.glyph);
     }
 }
 

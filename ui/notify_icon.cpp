@@ -20,9 +20,17 @@ void CNotifyIcon::Prepare(HWND window, UINT id, UINT callbackMessage, const Pict
     CopyToField(m_record.szTip, tip);
 }
 
+// Version 4 lets the icon answer the keyboard: the shell reports Enter or Space on the focused
+// icon, and Shift+F10 or the menu key, with the icon's place. A shell without it sends the mouse
+// messages alone.
 bool CNotifyIcon::Add() {
     m_record.uFlags = kIconFlags;
     m_added = ::Shell_NotifyIconA(NIM_ADD, &m_record) != FALSE;
+    if (m_added) {
+        NOTIFYICONDATAA version = m_record;  // uVersion shares its place with the balloon's time-out
+        version.uVersion = NOTIFYICON_VERSION_4;
+        m_version4 = ::Shell_NotifyIconA(NIM_SETVERSION, &version) != FALSE;
+    }
     return m_added;
 }
 

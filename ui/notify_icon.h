@@ -21,6 +21,9 @@ public:
     // NIM_ADD with the current picture; false while the shell takes no icon (try again later).
     bool Add();
     bool IsAdded() const { return m_added; }
+    // Whether the shell took NOTIFYICON_VERSION_4 for the icon: it then reports keyboard use
+    // (ui/tray_notify.h).
+    bool IsVersion4() const { return m_version4; }
     void Remove();
     // Shows picture from now on, also when the icon is added again later.
     void ShowPicture(TrayPicture picture);
@@ -34,4 +37,5 @@ private:
     NOTIFYICONDATAA m_record = {};
     Pictures m_pictures;
     bool m_added = false;
+    bool m_version4 = false;
 };

@@ -14,6 +14,7 @@ inline constexpr COLORREF kLogTextSelected = RGB(150, 255, 150);
 inline constexpr COLORREF kLogBackground = kMiddleBand;
 inline constexpr COLORREF kGreen = RGB(0, 255, 0);          // enabled button borders and captions
 inline constexpr COLORREF kLightGrey = RGB(192, 192, 192);  // disabled buttons, the caption line
+inline constexpr BYTE kWindowAlpha = 240;                   // slightly translucent; opaque in high contrast
 
 // Pixels of the client area at 96 DPI, scaled to the window's DPI; they do not follow the dialog font.
 inline constexpr int kTitleBandHeight = 30;

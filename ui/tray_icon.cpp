@@ -14,6 +14,7 @@
 #include "ui/main_dlg.h"
 #include "ui/sound.h"
 #include "ui/tray_menu_items.h"
+#include "ui/tray_notify.h"
 #include "ui/window_placement.h"
 
 namespace {
@@ -33,23 +34,30 @@ void CMainDlg::OnTaskbarCreated() {
     if (!m_trayIcon.OnTaskbarCreated()) ::SetTimer(m_hWnd, TIMER_TRAY_RETRY, kTrayRetryPeriodMs, nullptr);
 }
 
-void CMainDlg::OnTrayNotify(LPARAM mouseMessage) {
-    switch (static_cast<UINT>(mouseMessage)) {
-    case WM_LBUTTONDOWN:
+void CMainDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
+    const TrayNotification notification = ReadTrayNotification(wParam, lParam, m_trayIcon.IsVersion4());
+    switch (notification.request) {
+    case TrayRequest::ToggleWindow:
+    case TrayRequest::ShowWindow:
         ::SetForegroundWindow(m_hWnd);
-        if (::IsWindowVisible(m_hWnd)) {
+        if (notification.request == TrayRequest::ToggleWindow && ::IsWindowVisible(m_hWnd)) {
             ::ShowWindow(m_hWnd, SW_HIDE);
-        } else {
+        } else if (!::IsWindowVisible(m_hWnd)) {
             DockToWorkArea();  // a window dragged elsewhere goes back into the corner
             ::ShowWindow(m_hWnd, SW_SHOW);
         }
         break;
-    case WM_RBUTTONDOWN: ShowTrayMenu(); break;
-    default: break;
+    case TrayRequest::OpenMenu: {
+        POINT at = notification.anchor;
+        if (!notification.hasAnchor) ::GetCursorPos(&at);
+        ShowTrayMenu(at);
+        break;
+    }
+    case TrayRequest::None: break;
     }
 }
 
-void CMainDlg::ShowTrayMenu() {
+void CMainDlg::ShowTrayMenu(POINT at) {
     unique_hmenu menu(::CreatePopupMenu());
     if (!menu) return;
     TrayMenuState state;
@@ -65,12 +73,9 @@ void CMainDlg::ShowTrayMenu() {
         ::AppendMenuA(menu.get(), item.flags, item.commandId, g_languageTable.Lookup(item.languageKey).c_str());
     }
 
-    POINT cursor = {};
-    ::GetCursorPos(&cursor);
     ::SetForegroundWindow(m_hWnd);  // so that the menu closes when the user clicks elsewhere
-    const auto command =
-        static_cast<UINT>(::TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD,
-                                           ClampMenuX(cursor.x, cursor.y), cursor.y, 0, m_hWnd, nullptr));
+    const auto command = static_cast<UINT>(::TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD,
+                                                            ClampMenuX(at.x, at.y), at.y, 0, m_hWnd, nullptr));
     OnTrayCommand(command);
 }
 

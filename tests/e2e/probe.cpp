@@ -5,6 +5,7 @@
 // lines on stdout. Exit code 0 when the command could be carried out.
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <taskschd.h>
@@ -300,6 +301,109 @@ int SendButtonCommand(const std::string& name, bool onlyWhenEnabled) {
     return ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button)) ? 0 : 1;
 }
 
+// "tray-key keyselect|menu X Y": what a shell at NOTIFYICON_VERSION_4 sends the window for Enter or
+// Space on the focused icon, or for Shift+F10 or the menu key with the icon at X,Y (Wine's tray
+// has no keyboard focus of its own to send them).
+int TrayKey(const std::string& event, int x, int y) {
+    const HWND dialog = FindMainDialog();
+    if (!dialog) return 1;
+    constexpr UINT kTrayNotify = 9567;
+    const UINT code = event == "keyselect" ? NIN_KEYSELECT : event == "menu" ? WM_CONTEXTMENU : 0;
+    if (!code) return 2;
+    return ::PostMessageA(dialog, kTrayNotify, MAKEWPARAM(x, y), MAKELPARAM(code, IDR_MAINFRAME)) ? 0 : 1;
+}
+
+// A UTF-16 text as the UTF-8 the test scripts compare with the language files.
+std::string Utf8FromWide(const wchar_t* text) {
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) return "";
+    std::string result(static_cast<size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), size, nullptr, nullptr);
+    result.resize(static_cast<size_t>(size - 1));
+    return result;
+}
+
+// "names": what Microsoft Active Accessibility tells a screen reader, from this other process:
+// the name of the window and of each control, one "control=name" line each.
+int PrintAccessibleNames() {
+    const HWND dialog = FindMainDialog();
+    if (!dialog) return 1;
+    const ComApartmentGuard apartment;
+    const struct {
+        const char* key;
+        int id;
+    } controls[] = {{"window", 0},         {"boost", IDC_BOOST},       {"restore", IDC_RESTORE},
+                    {"log", IDC_LOG_LIST}, {"minimize", IDC_MINIMIZE}, {"close", IDC_CLOSE}};
+    for (const auto& control : controls) {
+        const HWND window = control.id ? ::GetDlgItem(dialog, control.id) : dialog;
+        com_ptr<IAccessible> accessible;
+        if (FAILED(::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                accessible.put_void()))) {
+            std::printf("%s_error=1\n", control.key);
+            continue;
+        }
+        VARIANT self;
+        ::VariantInit(&self);
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr;
+        const HRESULT got = accessible->get_accName(self, &name);
+        const unique_bstr owned(name);
+        std::printf("%s=%s\n", control.key, SUCCEEDED(got) && name ? Utf8FromWide(name).c_str() : "");
+    }
+    return 0;
+}
+
+// "log-view": the log list's first visible row, rows per page, row count and focused row.
+int PrintLogView() {
+    const HWND dialog = FindMainDialog();
+    if (!dialog) return 1;
+    const HWND list = ::GetDlgItem(dialog, IDC_LOG_LIST);
+    std::printf("top=%ld\nper_page=%ld\ncount=%ld\nfocused=%ld\n",
+                static_cast<long>(::SendMessageA(list, LVM_GETTOPINDEX, 0, 0)),
+                static_cast<long>(::SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0)),
+                static_cast<long>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)),
+                static_cast<long>(::SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)));
+    return 0;
+}
+
+// "high-contrast on|off|system": what the window takes for the high-contrast state from now on;
+// "announce settingchange|syscolorchange": the message the system sends when a theme changes.
+int ForceHighContrast(const std::string& value) {
+    const HWND dialog = FindMainDialog();
+    constexpr UINT kOverrideHighContrast = WM_APP + 30;
+    const WPARAM override = value == "on" ? 1 : value == "off" ? 2 : 0;
+    return dialog && ::PostMessageA(dialog, kOverrideHighContrast, override, 0) ? 0 : 1;
+}
+
+int AnnounceThemeChange(const std::string& message) {
+    const HWND dialog = FindMainDialog();
+    if (!dialog) return 1;
+    DWORD_PTR result = 0;
+    if (message == "settingchange") {
+        return ::SendMessageTimeoutA(dialog, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0, SMTO_ABORTIFHUNG, 5000, &result)
+                   ? 0
+                   : 1;
+    }
+    return ::SendMessageTimeoutA(dialog, WM_SYSCOLORCHANGE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) ? 0 : 1;
+}
+
+// "syscolours": the system colours a high-contrast window draws with, as "name=R G B".
+int PrintSystemColours() {
+    const struct {
+        const char* name;
+        int index;
+    } colours[] = {{"window", COLOR_WINDOW},       {"windowtext", COLOR_WINDOWTEXT},
+                   {"btnface", COLOR_BTNFACE},     {"btntext", COLOR_BTNTEXT},
+                   {"highlight", COLOR_HIGHLIGHT}, {"highlighttext", COLOR_HIGHLIGHTTEXT},
+                   {"graytext", COLOR_GRAYTEXT}};
+    for (const auto& colour : colours) {
+        const COLORREF value = ::GetSysColor(colour.index);
+        std::printf("%s=%d %d %d\n", colour.name, GetRValue(value), GetGValue(value), GetBValue(value));
+    }
+    return 0;
+}
+
 // "mutex": whether the single-instance mutex exists in the global namespace, where a copy in
 // another user's session would find it.
 int ReportGlobalMutex() {
@@ -448,11 +552,19 @@ int main(int argc, char** argv) {
     if (command == "task" && argc > 2) result = PrintTask(argv[2]);
     if (command == "user-task") result = PrintUserTask();
     if (command == "shortcut" && argc > 2) result = PrintShortcut(argv[2]);
+    if (command == "tray-key" && argc > 4) result = TrayKey(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (command == "names") result = PrintAccessibleNames();
+    if (command == "log-view") result = PrintLogView();
+    if (command == "high-contrast" && argc > 2) result = ForceHighContrast(argv[2]);
+    if (command == "announce" && argc > 2) result = AnnounceThemeChange(argv[2]);
+    if (command == "syscolours") result = PrintSystemColours();
     if (result == 2) {
         std::fprintf(stderr,
                      "usage: probe window|log|menu|balloons|remove-icon|taskbar-created|show|rows DPI|dpi-changed DPI|"
                      "press|command boost|restore|mutex|service create|stop|state|delete NAME [PATH]|processes NAME|"
-                     "kill NAME|message-box [BUTTON_ID]|run COMMAND_LINE|task NAME|user-task|shortcut PATH\n");
+                     "kill NAME|message-box [BUTTON_ID]|run COMMAND_LINE|task NAME|user-task|shortcut PATH|"
+                     "tray-key keyselect|menu X Y|names|log-view|high-contrast on|off|system|"
+                     "announce settingchange|syscolorchange|syscolours\n");
     }
     std::fflush(stdout);
     return result;

@@ -7,7 +7,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "ui/bold_text_static.h"
@@ -22,15 +21,14 @@ namespace {
 struct Scale {
     UINT dpi;
     LONG dialogFontHeight;  // 9 points at this DPI, as the dialog manager makes the template's font
-    LONG secondTextHeight;  // 13 pixels at 96 DPI
     int line;               // border width: 1 pixel at 96 DPI
     int cornerCut;          // pixels of the top row left of the rounded border (4-pixel corners at 96 DPI)
 };
 constexpr Scale kScales[] = {
-    {96, -12, 13, 1, 1},
-    {120, -15, 16, 1, 1},
-    {144, -18, 20, 2, 2},
-    {192, -24, 26, 2, 2},
+    {96, -12, 1, 1},
+    {120, -15, 1, 1},
+    {144, -18, 2, 2},
+    {192, -24, 2, 2},
 };
 
 LONG FontHeight(HGDIOBJ font) {
@@ -72,8 +70,6 @@ TEST_F(ScaledControls, FontsAreMadeForTheWindowsDpi) {
     EXPECT_EQ(m_scale->dialogFontHeight, FontHeight(dialogFont));
     EXPECT_EQ(m_scale->dpi, m_button.Dpi());
     EXPECT_EQ(m_scale->dialogFontHeight, FontHeight(m_button.m_captionFont.get()));
-    EXPECT_EQ(m_scale->dialogFontHeight, FontHeight(m_button.m_captionHoverFont.get()));
-    EXPECT_EQ(m_scale->secondTextHeight, FontHeight(m_button.m_secondTextFont.get()));
 
     CBoldTextStatic caption;
     ASSERT_TRUE(caption.Attach(::GetDlgItem(m_host.m_hWnd, IDC_CAPTION)));
@@ -110,36 +106,17 @@ TEST_F(ScaledControls, ButtonBordersCornersAndThePressedShiftAreScaled) {
     EXPECT_EQ(caption.bottom + line, pressed.bottom);
 }
 
-// A button as attaching leaves it shows the question-mark icon, 32 pixels at 96 DPI, 20 pixels from
-// its left edge: both scale, and the image is the one made nearest that size.
-TEST_F(ScaledControls, AButtonsIconIsDrawnAtTheScaledSizeAndMargin) {
+// The focus mark is a second outline one line inside the border, a line away from it.
+TEST_F(ScaledControls, TheFocusMarkIsScaled) {
     SCOPED_TRACE(m_scale->dpi);
-    const HWND plain = ::GetDlgItem(m_host.m_hWnd, IDC_RESTORE);
-    CIconButton button;
-    ASSERT_TRUE(button.Attach(plain));
-    ::EnableWindow(plain, TRUE);
-    ::SetWindowPos(plain, nullptr, 0, 0, ScaleToDpi(200, m_scale->dpi), ScaleToDpi(40, m_scale->dpi),
-                   SWP_NOMOVE | SWP_NOZORDER);
-    const Picture picture(plain);
-    const int margin = ScaleToDpi(20, m_scale->dpi);
-    const int size = ScaleToDpi(32, m_scale->dpi);
-    // The face is a vertical gradient: on each row, the pixel just inside the left border is the
-    // face's colour there, and the icon is what differs from it.
     const int line = m_scale->line;
-    const int searchRight = margin + size + ScaleToDpi(5, m_scale->dpi);
-    RECT icon = {searchRight, picture.Height(), 0, 0};
-    for (int y = line; y < picture.Height() - line; ++y) {
-        const COLORREF face = picture.At(line, y);
-        for (int x = line; x < searchRight; ++x) {
-            if (picture.At(x, y) == face) continue;
-            icon.left = std::min<LONG>(icon.left, x);
-            icon.right = std::max<LONG>(icon.right, x + 1);
-            icon.top = std::min<LONG>(icon.top, y);
-            icon.bottom = std::max<LONG>(icon.bottom, y + 1);
-        }
+    ::SetFocus(m_window);
+    const Picture picture(m_window);
+    const int x = picture.Width() / 2;
+    for (int i = 0; i < line; ++i) {
+        EXPECT_EQ(palette::kGreen, picture.At(x, i)) << "border row " << i;
+        EXPECT_EQ(palette::kFooterBand, picture.At(x, line + i)) << "gap row " << i;
+        EXPECT_EQ(palette::kGreen, picture.At(x, 2 * line + i)) << "mark row " << i;
     }
-    EXPECT_GE(icon.left, margin);
-    EXPECT_LE(icon.right, margin + size);
-    EXPECT_GE(icon.right - icon.left, size * 3 / 4) << "the icon fills most of its " << size << "-pixel square";
-    EXPECT_GE(icon.bottom - icon.top, size * 3 / 4);
+    EXPECT_EQ(palette::kFooterBand, picture.At(x, 3 * line)) << "the face inside the mark";
 }
