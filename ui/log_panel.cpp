@@ -12,12 +12,15 @@ constexpr int kInitialColumnWidth = 100;
 char kColumnTitle[] = "Column";  // never shown: the list has no header
 }  // namespace
 
+// Every row also goes to the history file and to the command-line clients following a run.
 // Every step is a message sent to the list, so a worker's call is carried out on the main thread
 // while the worker waits; pointers into this frame stay valid for that long.
 void CMainDlg::AddLogLine(const std::string& text, bool stamped) {
     SYSTEMTIME now = {};
-    if (stamped) ::GetLocalTime(&now);
+    ::GetLocalTime(&now);
     std::string line = FormatLogLine(now, text, stamped);
+    m_history.Append(now, text);
+    if (m_commandLine) m_commandLine->Feed(line);
 
     // The row owns a heap copy of its line, which the row drawing draws: the list takes it over as
     // the item's data once the item exists, and OnLogItemDeleted takes it back to free it.

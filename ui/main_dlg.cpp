@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "app/paths.h"
+
 namespace {
 // Broadcast by the shell when the taskbar has been (re)created, e.g. after Explorer restarted.
 UINT TaskbarCreatedMessage() {
@@ -10,7 +12,8 @@ UINT TaskbarCreatedMessage() {
 }
 }  // namespace
 
-CMainDlg::CMainDlg(ISystemControl& system) : CDialogImpl(IDD_MAINDLG), m_system(system), m_gameWatch(system, *this) {}
+CMainDlg::CMainDlg(ISystemControl& system)
+    : CDialogImpl(IDD_MAINDLG), m_system(system), m_gameWatch(system, *this), m_history(GetModuleFolder()) {}
 
 CMainDlg::~CMainDlg() = default;
 
@@ -38,6 +41,9 @@ bool CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lP
     case WM_STARTUPRESTOREDONE: OnStartupRestoreDone(); return true;
     case WM_GAMEPROCESSENDED: m_gameWatch.OnProcessEnded(static_cast<DWORD>(wParam)); return true;
     case WM_RUNFINISHED: OnRunFinished(static_cast<RunKind>(wParam)); return true;
+    case WM_COMMANDLINEREQUEST:
+        OnCommandLineRequest(std::unique_ptr<CommandLineRequest>(reinterpret_cast<CommandLineRequest*>(wParam)));
+        return true;
     case WM_COMMAND:
         if (HIWORD(wParam) != BN_CLICKED) return false;
         switch (LOWORD(wParam)) {

@@ -6,15 +6,19 @@
 //
 // Its behaviour is split by concern: main_dlg.cpp (object, message map), main_dlg_init.cpp
 // (initialisation, teardown), main_dlg_layout.cpp (display scale, docking), main_dlg_commands.cpp
-// (boost, restore, hide), main_dlg_autoboost.cpp (the automatic boost), log_panel.cpp,
+// (boost, restore, hide), main_dlg_autoboost.cpp (the automatic boost), main_dlg_command_line.cpp
+// (tarvelo-cli's requests, the preview and the history file), log_panel.cpp,
 // tray_icon.cpp (tray icon and menu) and main_dlg_paint.cpp.
 #include <windows.h>
 #include <shellapi.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "autoboost/auto_boost_policy.h"
+#include "app/history_file.h"
 #include "autoboost/game_watch.h"
 #include "engine/boost_run.h"
 #include "engine/log_sink.h"
@@ -22,6 +26,7 @@
 #include "lists/list_files.h"
 #include "online/update_check.h"
 #include "ui/bold_text_static.h"
+#include "ui/command_line_requests.h"
 #include "ui/dpi.h"
 #include "ui/icon_button.h"
 #include "ui/palette.h"
@@ -80,6 +85,7 @@ public:
     bool RunRestore();  // false when records are kept for a later restore
     void RestoreWorker();
     void StartupRestoreWorker();  // RestoreWorker, then the first start's balloon is due
+    void RunPreview();            // the plan of a boost into the log panel
 
 protected:
     bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -107,6 +113,12 @@ private:
     void SwitchAutoBoost(bool on);
     void ActOnAutoBoost();
     void OnRunFinished(RunKind kind);
+    // main_dlg_command_line.cpp
+    void StartCommandLine();
+    void StartPreview();
+    void OpenHistoryFile();
+    void OnCommandLineRequest(std::unique_ptr<CommandLineRequest> request);
+    void FinishCommandLineRuns(RunKind kind);
     // log_panel.cpp
     void InsertLogColumn();
     void OnLogItemDeleted(LPARAM lParam);
@@ -153,6 +165,10 @@ private:
     BoostCause m_boostCause = BoostCause::User;  // set before the boost thread starts, read by it
     CAutoBoostPolicy m_autoBoost;
     CGameWatch m_gameWatch;
+    HistoryFile m_history;                                // every log row, also after the program exits
+    std::unique_ptr<CCommandLineRequests> m_commandLine;  // from OnInitDialog on
+    CWorkerSlot m_previewSlot;
+    std::atomic<bool> m_lastRestoreDone{true};  // false when the last restore kept records
 
     // The display scale (main_dlg_layout.cpp). Sizes are designed at 96 DPI and drawn at m_dpi.
     struct ControlPlacement {
@@ -175,3 +191,4 @@ void ConfigureMainDialogButton(CIconButton& button, COLORREF band);
 DWORD WINAPI BoostThreadProc(LPVOID dialog);
 DWORD WINAPI RestoreThreadProc(LPVOID dialog);
 DWORD WINAPI StartupRestoreThreadProc(LPVOID dialog);
+DWORD WINAPI PreviewThreadProc(LPVOID dialog);

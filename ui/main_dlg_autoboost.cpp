@@ -46,6 +46,7 @@ void CMainDlg::OnLastGameEnded(const std::string& fileName) {
 }
 
 void CMainDlg::OnRunFinished(RunKind kind) {
+    FinishCommandLineRuns(kind);
     m_autoBoost.OnRunFinished(kind);
     ActOnAutoBoost();
 }

@@ -114,6 +114,7 @@ bool CMainDlg::RunRestore() {
 void CMainDlg::RestoreWorker() {
     SetCommandButtons(false, false);
     const bool done = RunRestore();
+    m_lastRestoreDone = done;
     SetCommandButtons(true, !done);
     SetTrayPicture(TrayPicture::Normal);
     FitLogColumn();

@@ -103,6 +103,7 @@ BOOL CMainDlg::OnInitDialog() {
     AddExtendedStyle(m_hWnd, WS_EX_LAYERED);
     ::SetLayeredWindowAttributes(m_hWnd, 0, kWindowAlpha, LWA_ALPHA);
 
+    StartCommandLine();
     HearOfRunEnds();        // before the first run starts
     StartStartupRestore();  // puts the normal picture in the tray when it ends
 
@@ -168,6 +169,7 @@ void CMainDlg::OnDestroy() {
     }
     ::KillTimer(m_hWnd, TIMER_TRAY_RETRY);
     m_gameWatch.Stop();
+    if (m_commandLine) m_commandLine->Stop();  // its clients are told nothing more
     ::Shell_NotifyIconA(NIM_DELETE, &m_nid);
     m_trayIconAdded = false;
 }

@@ -105,6 +105,8 @@ void CMainDlg::OnTrayCommand(UINT command) {
     case ID_TRAY_BOOST: OnBoost(); break;
     case ID_TRAY_RESTORE: OnRestore(); break;
     case ID_TRAY_AUTOBOOST: SwitchAutoBoost(!m_autoBoost.IsEnabled()); break;
+    case ID_TRAY_PREVIEW: StartPreview(); break;
+    case ID_TRAY_OPENLOG: OpenHistoryFile(); break;
     case ID_TRAY_STARTUP:
         if (IsLogonTaskRegistered(kLogonTaskName)) {
             RemoveLogonTask(kLogonTaskName);  // the next menu shows whether it went
