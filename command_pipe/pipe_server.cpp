@@ -138,13 +138,20 @@ bool CommandPipeServer::Write(HANDLE pipe, const PipeReply& reply) {
 }
 
 // Disconnecting throws away what the client has not read yet: the server waits until the client
-// closes its end (its read fails), for as long as it would wait for a reply to be taken.
+// closes its end (a read fails), reading and dropping whatever it still sends, for no longer in all
+// than it would wait for a reply to be taken.
 void CommandPipeServer::WaitForClientToClose(HANDLE pipe) {
-    char byte = 0;
-    DWORD read = 0;
-    DWORD error = 0;
-    WaitOverlapped(pipe, m_stopEvent.get(), kReplyTimeoutMs, read, error,
-                   [&](OVERLAPPED* overlapped) { return ::ReadFile(pipe, &byte, 1, nullptr, overlapped) != FALSE; });
+    const ULONGLONG deadline = ::GetTickCount64() + kReplyTimeoutMs;
+    char scrap[256];
+    for (ULONGLONG now = ::GetTickCount64(); now < deadline; now = ::GetTickCount64()) {
+        DWORD read = 0;
+        DWORD error = 0;
+        const bool more = WaitOverlapped(
+            pipe, m_stopEvent.get(), static_cast<DWORD>(deadline - now), read, error, [&](OVERLAPPED* overlapped) {
+                return ::ReadFile(pipe, scrap, sizeof(scrap), nullptr, overlapped) != FALSE;
+            });
+        if (!more && error != ERROR_MORE_DATA) return;  // closed, broken, or the wait ran out
+    }
 }
 
 void CommandPipeServer::Serve(HANDLE pipe) {
@@ -157,9 +164,10 @@ void CommandPipeServer::Serve(HANDLE pipe) {
             return ::ReadFile(pipe, request, sizeof(request), nullptr, overlapped) != FALSE;
         });
     if (!whole && error != ERROR_MORE_DATA) return;  // silent, gone or cancelled: nothing to answer
-    const auto verb = whole ? ParsePipeRequest(std::string_view(request, read)) : std::nullopt;
+    const bool tooLong = !whole || read > pipe_protocol::kMaxRequestSize;
+    const auto verb = tooLong ? std::nullopt : ParsePipeRequest(std::string_view(request, read));
     if (!verb) {
-        if (Write(pipe, EndReply(PipeResult::BadRequest, whole ? "unknown request" : "request too long"))) {
+        if (Write(pipe, EndReply(PipeResult::BadRequest, tooLong ? "request too long" : "unknown request"))) {
             WaitForClientToClose(pipe);
         }
         return;
