@@ -7,6 +7,7 @@ void CAutoBoostPolicy::SetEnabled(bool enabled) {
     m_boostedAutomatically = false;
     if (m_runBusy) m_runAutomatic = false;
     m_gamesRunning = false;
+    m_inGrace = false;
 }
 
 void CAutoBoostPolicy::OnStartupRestoreFinished() {
@@ -19,11 +20,17 @@ void CAutoBoostPolicy::OnGameStarted(const std::string& fileName) {
     m_gamesRunning = true;
     m_startedGame = fileName;
     m_userRestoreHolds = false;
+    m_inGrace = false;  // the game that ended handed over to this one
 }
 
 void CAutoBoostPolicy::OnLastGameEnded(const std::string& fileName) {
     m_gamesRunning = false;
     m_endedGame = fileName;
+    m_inGrace = true;
+}
+
+void CAutoBoostPolicy::OnGraceElapsed() {
+    m_inGrace = false;
 }
 
 void CAutoBoostPolicy::OnRunStarted(RunKind kind, bool automatic) {
@@ -43,6 +50,6 @@ void CAutoBoostPolicy::OnRunFinished(RunKind kind) {
 AutoAction CAutoBoostPolicy::NextAction() const {
     if (!m_enabled || !m_ready || m_runBusy) return AutoAction::None;
     if (!m_boosted && m_gamesRunning && !m_userRestoreHolds) return AutoAction::Boost;
-    if (m_boosted && m_boostedAutomatically && !m_gamesRunning) return AutoAction::Restore;
+    if (m_boosted && m_boostedAutomatically && !m_gamesRunning && !m_inGrace) return AutoAction::Restore;
     return AutoAction::None;
 }

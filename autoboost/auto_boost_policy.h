@@ -5,12 +5,20 @@
 //
 // The rules, chosen so that the program never surprises its user:
 // - it boosts when a game runs and the machine is not boosted, and restores when every game has
-//   ended after a boost it made itself;
+//   ended after a boost it made itself, once a grace period has passed with no game starting: a
+//   launcher that hands over to the game it starts, or a game that restarts itself, is one game;
 // - a boost the user made is never restored by it;
 // - a restore the user made while a game runs holds until another game process starts;
 // - nothing starts while a boost or restore runs, before the start-up restore has finished, or
 //   while the switch is off. Turning the switch off hands an automatic boost to the user.
+#include <windows.h>
+
 #include <string>
+
+// How long the automatic restore waits after the last game process has ended. Launchers commonly
+// quit a few seconds before the game's own window opens; a game that starts within this time
+// keeps the boost.
+inline constexpr DWORD kGameHandOffGraceMs = 15000;
 
 enum class AutoAction { None, Boost, Restore };
 enum class RunKind { Boost, Restore };
@@ -24,7 +32,11 @@ public:
 
     // fileName: the game's executable, for the log line that names it.
     void OnGameStarted(const std::string& fileName);
+    // Starts the grace period; the window calls OnGraceElapsed when it has passed.
     void OnLastGameEnded(const std::string& fileName);
+    void OnGraceElapsed();
+    // The last game has ended and the grace period has not yet passed.
+    bool InGracePeriod() const { return m_inGrace; }
 
     // automatic: started because NextAction said so, rather than by the user. A finish of another
     // kind than the run started last is late news and changes nothing.
@@ -47,6 +59,7 @@ private:
     bool m_boosted = false;
     bool m_boostedAutomatically = false;
     bool m_userRestoreHolds = false;
+    bool m_inGrace = false;
     std::string m_startedGame;
     std::string m_endedGame;
 };

@@ -53,7 +53,6 @@ bool CCommandLineRequests::Start() {
 void CCommandLineRequests::Stop() {
     if (m_server) m_server->Stop();
     m_server.reset();
-    const std::lock_guard<std::mutex> lock(m_mutex);
     for (Follower& follower : m_followers) follower.stream->Close();
     m_followers.clear();
 }
@@ -77,19 +76,33 @@ void CCommandLineRequests::Answer(PipeVerb verb, std::shared_ptr<RunStream> stre
 }
 
 void CCommandLineRequests::Follow(RunKind kind, std::shared_ptr<RunStream> stream) {
-    const std::lock_guard<std::mutex> lock(m_mutex);
     m_followers.push_back({kind, std::move(stream)});
 }
 
-void CCommandLineRequests::Feed(const std::string& row) {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    for (Follower& follower : m_followers) follower.stream->AddLine(row);
+void CCommandLineRequests::OnRunStarted(RunKind, RunSource) {}
+
+void CCommandLineRequests::OnRunLogLine(const std::string& line) {
+    for (Follower& follower : m_followers) follower.stream->AddLine(line);
 }
 
-void CCommandLineRequests::FinishRuns(RunKind kind, PipeResult result) {
-    const std::lock_guard<std::mutex> lock(m_mutex);
+void CCommandLineRequests::OnRunEnded(RunKind kind, RunEnd end) {
+    const PipeResult result = end == RunEnd::RecordsKept ? PipeResult::RecordsKept : PipeResult::Done;
     for (Follower& follower : m_followers) {
         if (follower.kind == kind) follower.stream->Finish(result);
     }
     std::erase_if(m_followers, [kind](const Follower& follower) { return follower.kind == kind; });
+}
+
+const char* RefusalText(RunRefusal refusal) {
+    switch (refusal) {
+    case RunRefusal::None: break;
+    case RunRefusal::StartupRestoreRunning: return "the start-up restore is running";
+    case RunRefusal::BoostRunning: return "a boost is running";
+    case RunRefusal::RestoreRunning: return "a restore is running";
+    case RunRefusal::AlreadyBoosted: return "already boosted: restore first";
+    case RunRefusal::NothingToRestore: return "nothing to restore";
+    case RunRefusal::NoWorker: return "no thread could be started for it";
+    case RunRefusal::NotThisSource: return "not asked for this way";
+    }
+    return "";
 }

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <memory>
+
 #include "app/paths.h"
 
 namespace {
@@ -13,7 +15,11 @@ UINT TaskbarCreatedMessage() {
 }  // namespace
 
 CMainDlg::CMainDlg(ISystemControl& system)
-    : CDialogImpl(IDD_MAINDLG), m_system(system), m_gameWatch(system, *this), m_history(GetModuleFolder()) {}
+    : CDialogImpl(IDD_MAINDLG),
+      m_runs(*this),
+      m_runWorkers(system, *this),
+      m_gameWatch(system, *this),
+      m_history(GetModuleFolder()) {}
 
 CMainDlg::~CMainDlg() = default;
 
@@ -37,13 +43,16 @@ bool CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lP
     case WM_TIMER: OnTimer(wParam); return true;
     case WM_LBUTTONDOWN: OnLButtonDown(lParam); return true;
     case WM_TRAYNOTIFY: OnTrayNotify(lParam); return true;
-    case WM_SETTRAYPICTURE: ApplyTrayPicture(static_cast<TrayPicture>(wParam)); return true;
-    case WM_STARTUPRESTOREDONE: OnStartupRestoreDone(); return true;
     case WM_GAMEPROCESSENDED: m_gameWatch.OnProcessEnded(static_cast<DWORD>(wParam)); return true;
-    case WM_RUNFINISHED: OnRunFinished(static_cast<RunKind>(wParam)); return true;
+    case WM_RUNFINISHED: OnRunFinished(static_cast<RunKind>(wParam), static_cast<RunEnd>(lParam)); return true;
     case WM_COMMANDLINEREQUEST:
         OnCommandLineRequest(std::unique_ptr<CommandLineRequest>(reinterpret_cast<CommandLineRequest*>(wParam)));
         return true;
+    case WM_RUNLOGLINE: {
+        const std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(lParam));
+        InsertLogLine(*line);
+        return true;
+    }
     case WM_COMMAND:
         if (HIWORD(wParam) != BN_CLICKED) return false;
         switch (LOWORD(wParam)) {

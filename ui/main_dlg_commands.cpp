@@ -1,11 +1,11 @@
-// The main dialog's commands: boost, restore, hide, and dragging the window by its surface.
+// The main dialog's commands: boost, restore, hide, and dragging the window by its surface; and
+// the run coordinator's host: the workers, the offers and the tray picture, the grace timer.
 #include <windows.h>
 
 #include "app/language_table.h"
 #include "app/paths.h"
 #include "app/settings.h"
-#include "engine/boost_run.h"
-#include "engine/restore_run.h"
+#include "runs/state_record_count.h"
 #include "ui/main_dlg.h"
 #include "ui/sound.h"
 
@@ -15,61 +15,16 @@ constexpr const char* kItemChangedSound = "\\sounds\\itemchanged.wav";
 void PlayItemChangedSound() {
     PlayProgramSound(kItemChangedSound, SND_ASYNC);
 }
-
 }  // namespace
 
-DWORD WINAPI BoostThreadProc(LPVOID dialog) {
-    static_cast<CMainDlg*>(dialog)->RunBoost();
-    return 0;
+// A command the coordinator turns away (a run works, or there is nothing to do) has no effect,
+// not even a sound.
+void CMainDlg::OnBoost(RunSource source) {
+    if (m_runs.RequestBoost(source).started) PlayItemChangedSound();
 }
 
-DWORD WINAPI RestoreThreadProc(LPVOID dialog) {
-    static_cast<CMainDlg*>(dialog)->RestoreWorker();
-    return 0;
-}
-
-DWORD WINAPI StartupRestoreThreadProc(LPVOID dialog) {
-    static_cast<CMainDlg*>(dialog)->StartupRestoreWorker();
-    return 0;
-}
-
-// Boost and restore both work on the state files: while either runs (the start-up restore
-// included), a command for either is refused, without even a sound. False when refused or when no
-// thread could be made.
-bool CMainDlg::StartRun(CWorkerSlot& slot, LPTHREAD_START_ROUTINE entry, bool withSound) {
-    if (m_boostSlot.IsRunning() || m_restoreSlot.IsRunning()) return false;
-    if (withSound) PlayItemChangedSound();
-    return slot.Start(entry, this) != FALSE;
-}
-
-void CMainDlg::OnBoost() {
-    if (StartBoost(BoostCause::User, true)) m_autoBoost.OnRunStarted(RunKind::Boost, false);
-}
-
-void CMainDlg::OnRestore() {
-    if (StartRestore(true)) m_autoBoost.OnRunStarted(RunKind::Restore, false);
-}
-
-bool CMainDlg::StartBoost(BoostCause cause, bool withSound) {
-    if (m_boostSlot.IsRunning()) return false;  // that boost still reads the cause
-    m_boostCause = cause;
-    return StartRun(m_boostSlot, BoostThreadProc, withSound);
-}
-
-bool CMainDlg::StartRestore(bool withSound) {
-    return StartRun(m_restoreSlot, RestoreThreadProc, withSound);
-}
-
-// The state files of a boost never restored are worked through before anything else. It runs on
-// the restore worker, so that the window answers while the restore waits for services still
-// stopping. Boost and Restore, disabled before the tray icon appears, stay so until it ends.
-void CMainDlg::StartStartupRestore() {
-    if (!m_restoreSlot.Start(StartupRestoreThreadProc, this)) StartupRestoreWorker();  // here, rather than never
-}
-
-void CMainDlg::StartupRestoreWorker() {
-    RestoreWorker();
-    ::SendMessageA(m_hWnd, WM_STARTUPRESTOREDONE, 0, 0);
+void CMainDlg::OnRestore(RunSource source) {
+    if (m_runs.RequestRestore(source).started) PlayItemChangedSound();
 }
 
 void CMainDlg::OnHide() {
@@ -85,37 +40,40 @@ void CMainDlg::OnLButtonDown(LPARAM lParam) {
     ::PostMessageA(m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
 }
 
-// EnableWindow from a worker is carried out by the system for the window's own thread.
-void CMainDlg::SetCommandButtons(bool boostEnabled, bool restoreEnabled) {
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_BOOST), boostEnabled);
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_RESTORE), restoreEnabled);
-}
-
-// On the boost thread. Both buttons stay disabled while it runs, so no restore can overlap it;
-// afterwards only the restore is offered.
-void CMainDlg::RunBoost() {
-    SetCommandButtons(false, false);
-    RunBoostPhases(m_system, *this, m_boostLists, GetModuleFolder(), g_settingsIniPath, m_boostCause);
-    SetCommandButtons(false, true);
-    SetTrayPicture(TrayPicture::Boosted);
-    FitLogColumn();
-}
-
 std::string CMainDlg::LookupText(const std::string& key) const {
     return g_languageTable.Lookup(key);
 }
 
-bool CMainDlg::RunRestore() {
-    return RunRestorePhases(m_system, *this, GetModuleFolder()) == RestoreOutcome::Done;
+bool CMainDlg::StartBoostWorker(BoostCause cause) {
+    return m_runWorkers.StartBoost(cause);
 }
 
-// On the restore thread, also at start-up; afterwards the boost is offered, and the restore too
-// while programs wait for the desktop's shell.
-void CMainDlg::RestoreWorker() {
-    SetCommandButtons(false, false);
-    const bool done = RunRestore();
-    m_lastRestoreDone = done;
-    SetCommandButtons(true, !done);
-    SetTrayPicture(TrayPicture::Normal);
+bool CMainDlg::StartRestoreWorker() {
+    return m_runWorkers.StartRestore();
+}
+
+StateRecordCounts CMainDlg::CountStateRecords() {
+    return ::CountStateRecords(GetModuleFolder());
+}
+
+// The end of a run arrives after all its lines, once its thread has freed its slot.
+void CMainDlg::OnRunFinished(RunKind kind, RunEnd end) {
     FitLogColumn();
+    m_runs.RunEnded(kind, end);
+    if (!m_startupFinished) OnStartupFinished();
+}
+
+void CMainDlg::ShowRunView(const RunView& view) {
+    m_runView = view;
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_BOOST), view.boostOffered);
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_RESTORE), view.restoreOffered);
+    m_trayIcon.ShowPicture(view.trayPicture);
+}
+
+void CMainDlg::StartGraceTimer(DWORD delayMs) {
+    ::SetTimer(m_hWnd, TIMER_GAME_GRACE, delayMs, nullptr);
+}
+
+void CMainDlg::StopGraceTimer() {
+    ::KillTimer(m_hWnd, TIMER_GAME_GRACE);
 }

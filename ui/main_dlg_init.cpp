@@ -11,7 +11,6 @@
 #include "ui/main_dlg.h"
 #include "ui/palette.h"
 #include "ui/toolkit/app_module.h"
-#include "ui/tray_record.h"
 #include "ui/window_placement.h"
 
 namespace {
@@ -82,33 +81,44 @@ BOOL CMainDlg::OnInitDialog() {
     for (const char* key : kGreetingKeys) AddLogLine(g_languageTable.Lookup(key), true);
     ::SendMessageA(m_logList, LVM_SETBKCOLOR, 0, palette::kLogBackground);
 
-    m_startingIcon = ::LoadIconA(g_appModule.GetModuleInstance(), MAKEINTRESOURCEA(IDI_TRAY_STARTING));
-    m_boostedIcon = ::LoadIconA(g_appModule.GetModuleInstance(), MAKEINTRESOURCEA(IDI_TRAY_BOOSTED));
-    m_normalIcon = ::LoadIconA(g_appModule.GetModuleInstance(), MAKEINTRESOURCEA(IDI_TRAY_NORMAL));
+    const HINSTANCE module = g_appModule.GetModuleInstance();
+    CNotifyIcon::Pictures pictures;  // shared resource icons: released with the module
+    pictures.starting = ::LoadIconA(module, MAKEINTRESOURCEA(IDI_TRAY_STARTING));
+    pictures.normal = ::LoadIconA(module, MAKEINTRESOURCEA(IDI_TRAY_NORMAL));
+    pictures.boosted = ::LoadIconA(module, MAKEINTRESOURCEA(IDI_TRAY_BOOSTED));
+    m_trayIcon.Prepare(m_hWnd, kTrayIconId, WM_TRAYNOTIFY, pictures, title);
 
     // Nothing is offered, in the window or the tray menu, until the start-up restore has ended.
-    SetCommandButtons(false, false);
-    SetupTrayRecord(title);
-    if (!AddTrayIcon()) ::SetTimer(m_hWnd, TIMER_TRAY_RETRY, kTrayRetryPeriodMs, nullptr);
+    ShowRunView(m_runs.View());
+    AddTrayIconOrRetry();
 
     ::SetForegroundWindow(m_hWnd);
     AddExtendedStyle(m_hWnd, WS_EX_TOOLWINDOW);  // never a taskbar button
     DockToWorkArea();
 
-    if (ReadSettingInt(kSettingsSection, kFirstRunKey, 1, g_tmpIniPath) != 0) {
-        m_firstRunBalloonDue = m_trayIconAdded;
-        WriteSettingInt(kSettingsSection, kFirstRunKey, 0, g_tmpIniPath);
-    }
+    // Remembered as shown only once it has been: an exit before that shows it at the next start.
+    m_firstRunBalloonDue = ReadSettingInt(kSettingsSection, kFirstRunKey, 1, g_tmpIniPath) != 0;
 
     AddExtendedStyle(m_hWnd, WS_EX_LAYERED);
     ::SetLayeredWindowAttributes(m_hWnd, 0, kWindowAlpha, LWA_ALPHA);
 
-    StartCommandLine();
-    HearOfRunEnds();        // before the first run starts
-    StartStartupRestore();  // puts the normal picture in the tray when it ends
-
-    m_silentCheckSlot.Start(SilentUpdateThreadProc, &m_updateCheck);
+    // The state files of a boost never restored are worked through before anything else, on the
+    // restore worker, so that the window answers while the restore waits for services still
+    // stopping. Its end (OnRunFinished) lets the rest begin.
+    m_runWorkers.Prepare(GetModuleFolder(), g_settingsIniPath, m_hWnd, WM_RUNFINISHED);
+    StartCommandLine();  // a request before the start-up restore has ended is refused with its reason
+    if (!m_runs.BeginStartup().started) OnStartupFinished();
     return TRUE;
+}
+
+// Once the start-up restore has ended, with the normal picture in the tray: the first start's
+// balloon, the automatic boost (so a game found running boosts no earlier), and the silent update
+// check (so that no offer appears in the middle of the restore).
+void CMainDlg::OnStartupFinished() {
+    m_startupFinished = true;
+    ShowFirstRunBalloonWhenReady();
+    BeginAutoBoost();
+    m_silentCheckSlot.Start(SilentUpdateThreadProc, &m_updateCheck);
 }
 
 void CMainDlg::AttachButtons() {
@@ -129,37 +139,16 @@ void CMainDlg::AttachButtons() {
     }
 }
 
-void CMainDlg::SetupTrayRecord(const std::string& title) {
-    m_nid = {};
-    // The record up to and including the item GUID; the balloon icon of later shells is not used.
-    m_nid.cbSize = NOTIFYICONDATAA_V3_SIZE;
-    m_nid.hWnd = m_hWnd;
-    m_nid.uID = kTrayIconId;
-    m_nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    m_nid.uCallbackMessage = WM_TRAYNOTIFY;
-    m_nid.hIcon = m_startingIcon;
-    CopyToField(m_nid.szTip, title);
-}
-
-// The first start's balloon comes once the program is ready, with the normal picture in the tray:
-// a change of the picture while it shows would take it away again (as Wine's tray does).
-// Only then may the automatic boost act, so a game found running boosts no earlier.
-void CMainDlg::OnStartupRestoreDone() {
-    if (m_firstRunBalloonDue) {
-        m_firstRunBalloonDue = false;
-        ShowFirstRunBalloon();
+// Shown once the start-up has finished and the tray icon is there (it may come later, by the retry
+// timer): a change of the picture while it shows would take it away again (as Wine's tray does).
+void CMainDlg::ShowFirstRunBalloonWhenReady() {
+    if (!m_firstRunBalloonDue || !m_startupFinished) return;
+    if (!m_trayIcon.ShowBalloon(GetProductName(GetModuleFilePath()), g_languageTable.Lookup(kFirstRunBalloonKey),
+                                kBalloonTimeoutMs)) {
+        return;
     }
-    BeginAutoBoost();
-}
-
-// Shown once, on the first start whose tray icon could be added at once.
-void CMainDlg::ShowFirstRunBalloon() {
-    m_nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO;
-    m_nid.dwInfoFlags = NIIF_INFO;
-    m_nid.uTimeout = kBalloonTimeoutMs;
-    CopyToField(m_nid.szInfoTitle, GetProductName(GetModuleFilePath()));
-    CopyToField(m_nid.szInfo, g_languageTable.Lookup(kFirstRunBalloonKey));
-    ::Shell_NotifyIconA(NIM_MODIFY, &m_nid);
+    m_firstRunBalloonDue = false;
+    WriteSettingInt(kSettingsSection, kFirstRunKey, 0, g_tmpIniPath);
 }
 
 void CMainDlg::OnDestroy() {
@@ -168,12 +157,23 @@ void CMainDlg::OnDestroy() {
         loop->RemoveIdleHandler(this);
     }
     ::KillTimer(m_hWnd, TIMER_TRAY_RETRY);
+    ::KillTimer(m_hWnd, TIMER_GAME_GRACE);
     m_gameWatch.Stop();
-    if (m_commandLine) m_commandLine->Stop();  // its clients are told nothing more
-    ::Shell_NotifyIconA(NIM_DELETE, &m_nid);
-    m_trayIconAdded = false;
+    if (m_commandLine) {
+        m_runs.RemoveObserver(*m_commandLine);
+        m_commandLine->Stop();  // its clients are told nothing more
+    }
+    m_trayIcon.Remove();
 }
 
 void CMainDlg::OnTimer(UINT_PTR timerId) {
-    if (timerId == TIMER_TRAY_RETRY && AddTrayIcon()) ::KillTimer(m_hWnd, TIMER_TRAY_RETRY);
+    switch (timerId) {
+    case TIMER_TRAY_RETRY:
+        if (!m_trayIcon.Add()) break;
+        ::KillTimer(m_hWnd, TIMER_TRAY_RETRY);
+        ShowFirstRunBalloonWhenReady();
+        break;
+    case TIMER_GAME_GRACE: m_runs.GraceElapsed(); break;
+    default: break;
+    }
 }

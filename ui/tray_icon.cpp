@@ -23,34 +23,14 @@ constexpr const char* kUnprotectedFolderKey = "LNG40";  // gets the program's fo
 constexpr int kExitCode = 2;                            // the only way the program ends
 }  // namespace
 
-bool CMainDlg::AddTrayIcon() {
-    m_trayIconAdded = ::Shell_NotifyIconA(NIM_ADD, &m_nid) != FALSE;
-    return m_trayIconAdded;
-}
-
-// Workers never write the tray record themselves: the main thread also reads it (when the taskbar
-// is re-created or the retry timer fires), so the change is carried out there.
-void CMainDlg::SetTrayPicture(TrayPicture picture) {
-    ::SendMessageA(m_hWnd, WM_SETTRAYPICTURE, static_cast<WPARAM>(picture), 0);
-}
-
-void CMainDlg::ApplyTrayPicture(TrayPicture picture) {
-    switch (picture) {
-    case TrayPicture::Starting: m_nid.hIcon = m_startingIcon; break;
-    case TrayPicture::Normal: m_nid.hIcon = m_normalIcon; break;
-    case TrayPicture::Boosted: m_nid.hIcon = m_boostedIcon; break;
-    }
-    m_nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    ::Shell_NotifyIconA(NIM_MODIFY, &m_nid);  // fails unnoticed while the icon is not there yet
+void CMainDlg::AddTrayIconOrRetry() {
+    if (!m_trayIcon.Add()) ::SetTimer(m_hWnd, TIMER_TRAY_RETRY, kTrayRetryPeriodMs, nullptr);
 }
 
 // A new taskbar has no icons: add ours again with its current picture and tip, or keep retrying
-// until the shell takes it. An icon the shell still shows (the message is also broadcast when
-// nothing was lost) only takes the current state.
+// until the shell takes it.
 void CMainDlg::OnTaskbarCreated() {
-    m_nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    if (::Shell_NotifyIconA(NIM_MODIFY, &m_nid)) return;
-    if (!AddTrayIcon()) ::SetTimer(m_hWnd, TIMER_TRAY_RETRY, kTrayRetryPeriodMs, nullptr);
+    if (!m_trayIcon.OnTaskbarCreated()) ::SetTimer(m_hWnd, TIMER_TRAY_RETRY, kTrayRetryPeriodMs, nullptr);
 }
 
 void CMainDlg::OnTrayNotify(LPARAM mouseMessage) {
@@ -73,9 +53,9 @@ void CMainDlg::ShowTrayMenu() {
     unique_hmenu menu(::CreatePopupMenu());
     if (!menu) return;
     TrayMenuState state;
-    state.boostEnabled = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_BOOST)) != FALSE;
-    state.restoreEnabled = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_RESTORE)) != FALSE;
-    state.autoBoost = m_autoBoost.IsEnabled();
+    state.boostEnabled = m_runView.boostOffered;
+    state.restoreEnabled = m_runView.restoreOffered;
+    state.autoBoost = m_runView.autoBoostChecked;
     state.logonTask = IsLogonTaskRegistered(kLogonTaskName);
     for (const TrayMenuItem& item : TrayMenuItems(state)) {
         if (!item.languageKey) {
@@ -102,9 +82,9 @@ void CMainDlg::OnTrayCommand(UINT command) {
         DestroyWindow();
         ::PostQuitMessage(kExitCode);
         break;
-    case ID_TRAY_BOOST: OnBoost(); break;
-    case ID_TRAY_RESTORE: OnRestore(); break;
-    case ID_TRAY_AUTOBOOST: SwitchAutoBoost(!m_autoBoost.IsEnabled()); break;
+    case ID_TRAY_BOOST: OnBoost(RunSource::TrayMenu); break;
+    case ID_TRAY_RESTORE: OnRestore(RunSource::TrayMenu); break;
+    case ID_TRAY_AUTOBOOST: SwitchAutoBoost(!m_runs.AutoBoost()); break;
     case ID_TRAY_PREVIEW: StartPreview(); break;
     case ID_TRAY_OPENLOG: OpenHistoryFile(); break;
     case ID_TRAY_STARTUP:

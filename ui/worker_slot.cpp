@@ -15,9 +15,11 @@ BOOL CWorkerSlot::Start(LPTHREAD_START_ROUTINE entry, void* argument) {
 
 DWORD WINAPI CWorkerSlot::ThreadProc(LPVOID parameter) {
     auto* slot = static_cast<CWorkerSlot*>(parameter);
-    slot->m_entry(slot->m_argument);
+    const DWORD result = slot->m_entry(slot->m_argument);
     // The thread closes its own handle; the slot needs it only to read null again.
     ::CloseHandle(slot->m_thread.exchange(nullptr));
-    if (slot->m_freedWindow) ::PostMessageA(slot->m_freedWindow, slot->m_freedMessage, slot->m_freedWParam, 0);
+    if (slot->m_freedWindow) {
+        ::PostMessageA(slot->m_freedWindow, slot->m_freedMessage, slot->m_freedWParam, static_cast<LPARAM>(result));
+    }
     return 0;
 }

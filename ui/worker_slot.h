@@ -18,8 +18,9 @@ public:
     BOOL Start(LPTHREAD_START_ROUTINE entry, void* argument);
     bool IsRunning() const { return m_thread.load() != nullptr; }
 
-    // Posts message with wParam to window each time a thread of this slot has ended and freed the
-    // slot, so that its owner can start the next run from there. Set before the first Start.
+    // Posts message with wParam, and the entry's result as lParam, to window each time a thread of
+    // this slot has ended and freed the slot, so that its owner learns how the run went and can
+    // start the next one from there. Set before the first Start.
     void NotifyWhenFree(HWND window, UINT message, WPARAM wParam) {
         m_freedWindow = window;
         m_freedMessage = message;

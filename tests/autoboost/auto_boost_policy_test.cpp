@@ -15,6 +15,7 @@ enum class Report {
     StartupDone,      // the start-up restore has finished
     GameStarts,       // a new game process (named in Step::game)
     LastGameEnds,     // the last game process ended (named in Step::game)
+    GraceElapses,     // the grace period after the last game's end has passed
     UserBoosts,       // a boost started from the button or the menu
     UserRestores,     // a restore started from the button or the menu
     AutoBoosts,       // the window started the boost the policy asked for
@@ -49,6 +50,7 @@ void Apply(CAutoBoostPolicy& policy, const Step& step) {
     case Report::StartupDone: policy.OnStartupRestoreFinished(); break;
     case Report::GameStarts: policy.OnGameStarted(step.game); break;
     case Report::LastGameEnds: policy.OnLastGameEnded(step.game); break;
+    case Report::GraceElapses: policy.OnGraceElapsed(); break;
     case Report::UserBoosts: policy.OnRunStarted(RunKind::Boost, false); break;
     case Report::UserRestores: policy.OnRunStarted(RunKind::Restore, false); break;
     case Report::AutoBoosts: policy.OnRunStarted(RunKind::Boost, true); break;
@@ -60,13 +62,14 @@ void Apply(CAutoBoostPolicy& policy, const Step& step) {
 
 using R_ = Report;
 const Scene kScenes[] = {
-    {"a game's start boosts and its end restores",
+    {"a game's start boosts and its end restores once the grace period has passed",
      {{R_::On, N},
       {R_::StartupDone, N},
       {R_::GameStarts, B, "a.exe"},
       {R_::AutoBoosts, N},
       {R_::BoostFinishes, N},
-      {R_::LastGameEnds, R, "a.exe"},
+      {R_::LastGameEnds, N, "a.exe"},
+      {R_::GraceElapses, R},
       {R_::AutoRestores, N},
       {R_::RestoreFinishes, N}}},
     {"switched off, nothing happens",
@@ -110,17 +113,57 @@ const Scene kScenes[] = {
       {R_::GameStarts, B, "a.exe"},
       {R_::AutoBoosts, N},
       {R_::BoostFinishes, N},
-      {R_::LastGameEnds, R, "a.exe"},
+      {R_::LastGameEnds, N, "a.exe"},
+      {R_::GraceElapses, R},
       {R_::AutoRestores, N},
       {R_::RestoreFinishes, N},
       {R_::GameStarts, B, "b.exe"}}},
-    {"a game that ends while its boost runs is restored after the boost",
+    {"a game that ends while its boost runs is restored after the boost, the grace having passed",
      {{R_::On, N},
       {R_::StartupDone, N},
       {R_::GameStarts, B, "a.exe"},
       {R_::AutoBoosts, N},
       {R_::LastGameEnds, N, "a.exe"},
+      {R_::GraceElapses, N},
       {R_::BoostFinishes, R}}},
+    {"a game that ends while its boost runs is restored once the grace passes after the boost",
+     {{R_::On, N},
+      {R_::StartupDone, N},
+      {R_::GameStarts, B, "a.exe"},
+      {R_::AutoBoosts, N},
+      {R_::LastGameEnds, N, "a.exe"},
+      {R_::BoostFinishes, N},
+      {R_::GraceElapses, R}}},
+    {"a launcher that hands over to its game within the grace period is one game",
+     {{R_::On, N},
+      {R_::StartupDone, N},
+      {R_::GameStarts, B, "launcher.exe"},
+      {R_::AutoBoosts, N},
+      {R_::BoostFinishes, N},
+      {R_::LastGameEnds, N, "launcher.exe"},
+      {R_::GameStarts, N, "game.exe"},
+      {R_::GraceElapses, N},
+      {R_::LastGameEnds, N, "game.exe"},
+      {R_::GraceElapses, R}}},
+    {"a game that restarts itself while its boost runs is one game",
+     {{R_::On, N},
+      {R_::StartupDone, N},
+      {R_::GameStarts, B, "a.exe"},
+      {R_::AutoBoosts, N},
+      {R_::LastGameEnds, N, "a.exe"},
+      {R_::GameStarts, N, "a.exe"},
+      {R_::BoostFinishes, N},
+      {R_::GraceElapses, N}}},
+    {"switching off drops the grace period: the boost is the user's",
+     {{R_::On, N},
+      {R_::StartupDone, N},
+      {R_::GameStarts, B, "a.exe"},
+      {R_::AutoBoosts, N},
+      {R_::BoostFinishes, N},
+      {R_::LastGameEnds, N, "a.exe"},
+      {R_::Off, N},
+      {R_::On, N},
+      {R_::GraceElapses, N}}},
     {"a game that starts while a restore by hand runs boosts after it",
      {{R_::On, N},
       {R_::StartupDone, N},
@@ -195,6 +238,7 @@ TEST(AutoBoostPolicy, NamesTheGameThatStartedLastAndTheOneThatEndedLast) {
     policy.OnRunStarted(RunKind::Boost, true);
     policy.OnRunFinished(RunKind::Boost);
     policy.OnLastGameEnded("racer.exe");
+    policy.OnGraceElapsed();
     EXPECT_EQ(AutoAction::Restore, policy.NextAction());
     EXPECT_EQ("racer.exe", policy.EndedGame());
 }

@@ -3,7 +3,9 @@
 # game (a program with a window) in a Steam library folder, a fixture service and a program for the
 # boost to stop and end. Switched off, a game changes nothing; switched on from the tray menu, a
 # game that starts boosts (the game raised by the game lists alone); a restore by hand holds until
-# another game process starts; the end of the last game process restores; a boost by hand is never
+# another game process starts; the end of the last game process restores once the grace period has
+# passed; a launcher that quits after the boost, with its game's window opening four seconds later,
+# gets one boost and no restore until the game has ended; a boost by hand is never
 # restored by the program; after a restart with a game running, the start-up restore comes first
 # and the boost for the game after it; switched off again, the program leaves the boost alone.
 set -u
@@ -22,14 +24,18 @@ SERVICE=TarveloAutoBoostService
 ENDED=autoboost_ended.exe
 GAME=racer.exe
 SECOND_GAME=racer_server.exe  # a second process of the same game
+LAUNCHER=racer_launcher.exe     # starts the game in the store folder, then quits
 GAME_FOLDER="$run/Steam/steamapps/common/Fixture Racer"
 # Long enough for a watched start or end to have acted: the watch reports both in under a second.
 QUIET=3
+# The wait after the last game has ended before the automatic restore (15 s), with room to act.
+GRACE=15
 
 cleanup() {
     probe kill tarvelo.exe >/dev/null
     probe kill $GAME >/dev/null
     probe kill $SECOND_GAME >/dev/null
+    probe kill $LAUNCHER >/dev/null
     probe kill $ENDED >/dev/null
     probe service delete $SERVICE >/dev/null
     if [ $failures -eq 0 ]; then rm -rf "$run"; else echo "kept for inspection: $run"; fi
@@ -62,6 +68,7 @@ cp -r "$B/language" "$B/sounds" "$run/"
 mkdir -p "$GAME_FOLDER" "$run/fixtures"
 cp "$B/tests/fixtures/tarvelo_game_program.exe" "$GAME_FOLDER/$GAME"
 cp "$B/tests/fixtures/tarvelo_game_program.exe" "$GAME_FOLDER/$SECOND_GAME"
+cp "$B/tests/fixtures/tarvelo_game_program.exe" "$GAME_FOLDER/$LAUNCHER"
 cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$run/fixtures/$ENDED"
 printf '%s,*,*\r\n' "$SERVICE" >"$run/services.lst"
 printf '%s,*,*,*\r\n' "$ENDED" >"$run/process.lst"
@@ -119,7 +126,10 @@ end_game $GAME
 sleep $QUIET
 check "while one game process runs, the boost stays" boosted
 end_game $SECOND_GAME
-check_within "within a few seconds a line names the game process that ended last" 10 \
+sleep $((GRACE - 8))  # well inside the grace period, long after the old immediate restore
+check "during the grace period the boost stays and no line announces a restore" \
+    eval 'boosted && test "$(log_count_of "$(ended_line $SECOND_GAME)")" = 0'
+check_within "after the grace period a line names the game process that ended last" 15 \
     log_has "$(ended_line $SECOND_GAME)"
 check_within "the end of the last game process restores" 60 restored
 check "no line names the one that ended first" test "$(log_count_of "$(ended_line $GAME)")" = 0
@@ -127,17 +137,39 @@ check_within "the service runs again" 60 service_is running
 check_within "the ended program runs again" 15 process_count_is $ENDED 1
 check "the tray icon shows the normal picture" tray_is normal
 
+# --- a launcher hands over to its game: one boost, and the restore only after the game --------------
+
+boosts_before=$(log_count_of "$(lang LNG36)")
+restores_before=$(log_count_of "$(lang LNG12)")
+start_game $LAUNCHER
+check_within "the launcher boosts" 180 boosted
+end_game $LAUNCHER  # it quits after the boost has ended
+sleep 4
+start_game $GAME  # the game's window opens four seconds later
+check_within "the game runs" 15 process_count_is $GAME 1
+sleep $GRACE
+check "the hand-off left the boost in place" boosted
+check "one boost for launcher and game" test "$(log_count_of "$(lang LNG36)")" = $((boosts_before + 1))
+check "no restore between them" test "$(log_count_of "$(lang LNG12)")" = "$restores_before"
+check "no line announces a restore for the launcher" test "$(log_count_of "$(ended_line $LAUNCHER)")" = 0
+end_game $GAME
+check_within "after the game and the grace period a line names the game" $((GRACE + 15)) \
+    log_has "$(ended_line $GAME)"
+check_within "the end of the game restores" 60 restored
+check "one restore for launcher and game" test "$(log_count_of "$(lang LNG12)")" = $((restores_before + 1))
+
 # --- a boost by hand is never restored by the program ---------------------------------------------
 
+ended_lines_before=$(log_count_of "$(ended_line $GAME)")
 choose $MENU_BOOST
 check_within "the boost by hand ends" 180 boosted
 start_game $GAME
 check_within "the game runs" 15 process_count_is $GAME 1
 sleep $QUIET  # the watch has seen it start
 end_game $GAME
-sleep $QUIET
+sleep $((GRACE + QUIET))
 check "the game's end leaves a boost by hand in place" boosted
-check "no line announces a restore for it" test "$(log_count_of "$(ended_line $GAME)")" = 0
+check "no line announces a restore for it" test "$(log_count_of "$(ended_line $GAME)")" = "$ended_lines_before"
 
 # --- exit while boosted, with a game running: the next start restores first, then boosts ----------
 
@@ -165,7 +197,7 @@ choose $MENU_AUTOBOOST
 check_within "Tmp.ini records the switch off" 10 grep -q '^AutoBoost=0' "$run/Tmp.ini"
 check "the switch shows unchecked" switch_shows 0
 end_game $GAME
-sleep $QUIET
+sleep $((GRACE + QUIET))
 check "switched off, the game's end leaves the boost in place" boosted
 choose $MENU_RESTORE
 check_within "the restore by hand ends" 60 restored

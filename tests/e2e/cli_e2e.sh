@@ -149,7 +149,7 @@ restoring() { cli status && out_has "run: restoring"; }
 check_within "status says restoring while the restore waits for the service" 15 restoring
 cli boost
 check "a boost asked for meanwhile is refused with exit code 1" exit_code_is 1
-check "and says a run is working" grep -q "a boost or restore is running" "$run/err.txt"
+check "and says a restore is working" grep -q "a restore is running" "$run/err.txt"
 check_within "the restore ends" 60 test -s "$run/slow_restore_rc"
 check "the restore exits with 0" test "$(cat "$run/slow_restore_rc")" = 0
 check_within "the slow service runs again" 30 service_state_is $SLOW_SERVICE running

@@ -70,3 +70,32 @@ TEST(CWorkerSlot, StartsOneRunOfItsKindAtATimeAndIsFreeAgainWhenItEnds) {
         EXPECT_EQ(c.started ? &run : nullptr, run.argumentSeen);
     }
 }
+
+namespace {
+DWORD WINAPI EntryReturningSeven(LPVOID) {
+    return 7;
+}
+
+struct MessageOnlyWindow {
+    HWND handle = ::CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ~MessageOnlyWindow() { ::DestroyWindow(handle); }
+};
+}  // namespace
+
+// The owner hears of the end only once the slot is free, so that it can start the next run right
+// there; the message carries the entry's result.
+TEST(CWorkerSlot, PostsTheEntrysResultOnceTheSlotIsFree) {
+    const MessageOnlyWindow window;
+    ASSERT_TRUE(window.handle);
+    constexpr UINT kFreed = WM_APP + 7;
+    CWorkerSlot slot;
+    slot.NotifyWhenFree(window.handle, kFreed, 42);
+    for (int run = 0; run < 20; ++run) {
+        ASSERT_TRUE(slot.Start(EntryReturningSeven, nullptr));
+        MSG message = {};
+        ASSERT_GT(::GetMessageA(&message, window.handle, kFreed, kFreed), 0);
+        EXPECT_FALSE(slot.IsRunning()) << "the slot was still busy when its end arrived";
+        EXPECT_EQ(42u, message.wParam);
+        EXPECT_EQ(7, message.lParam);
+    }
+}

@@ -1,0 +1,165 @@
+#pragma once
+// The one owner of boost and restore runs. It knows whether a run is working, whether the machine
+// is boosted and what the state files still hold; it decides for every source of a request
+// whether a run starts, and tells the window what to offer and which tray picture to show. It
+// also drives the automatic boost: the game watch's reports come here, and the policy's answer
+// starts runs like any other source.
+//
+// A caller without a window of its own (the command line) asks with RunSource::CommandLine and
+// reads the refusal, takes Status for a snapshot, and follows a run's lines and end as an
+// IRunObserver.
+//
+// Everything here happens on the window's thread. The runs themselves work on worker threads,
+// which the host starts; the host reports each run's end with RunEnded only once the worker has
+// let go of everything, so a request that arrives after that is never turned away because the
+// old run was still finishing.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "autoboost/auto_boost_policy.h"
+#include "engine/boost_run.h"
+#include "engine/log_sink.h"
+
+// Who asks for a run.
+enum class RunSource {
+    BoostButton,
+    RestoreButton,
+    TrayMenu,
+    StartupRestore,  // the state files of an earlier boost, worked through at every start
+    AutoBoost,       // a game started or the last one ended
+    CommandLine,
+};
+
+// What is working right now.
+enum class RunActivity {
+    StartingUp,      // before the start-up restore has begun
+    StartupRestore,  // the start-up restore works
+    Idle,
+    Boosting,
+    Restoring,
+};
+
+// Why a request did not start a run.
+enum class RunRefusal {
+    None,
+    StartupRestoreRunning,
+    BoostRunning,
+    RestoreRunning,
+    AlreadyBoosted,    // restore first: a second boost would record its own changes as the state
+    NothingToRestore,  // no boost to undo and no record left in the state files
+    NoWorker,          // the worker thread could not be made
+    NotThisSource,     // the start-up restore's source asks only once, at start
+};
+
+struct RunDecision {
+    bool started = false;
+    RunRefusal refusal = RunRefusal::None;
+};
+
+// The records each state file still holds (lines not yet restored).
+struct StateRecordCounts {
+    std::size_t services = 0;
+    std::size_t programs = 0;
+    std::size_t priorities = 0;
+    bool Any() const { return services + programs + priorities > 0; }
+    bool operator==(const StateRecordCounts&) const = default;
+};
+
+// How a run ended.
+enum class RunEnd {
+    Done,         // everything done; for a restore, nothing left to restore
+    RecordsKept,  // a restore left records in the state files for a later one
+};
+
+enum class TrayPicture { Starting, Normal, Boosted };
+
+// What the window shows.
+struct RunView {
+    bool boostOffered = false;    // the Boost button and menu item
+    bool restoreOffered = false;  // the Restore button and menu item
+    TrayPicture trayPicture = TrayPicture::Starting;
+    bool autoBoostChecked = false;
+    bool operator==(const RunView&) const = default;
+};
+
+// A snapshot for callers that do not show the window (the command line).
+struct RunStatus {
+    RunActivity activity = RunActivity::StartingUp;
+    bool boosted = false;  // the last run was a boost and no restore has undone it
+    StateRecordCounts records;
+    bool autoBoost = false;
+};
+
+// Hears of every run the coordinator starts: its log lines as the window shows them, and its end.
+class IRunObserver {
+public:
+    virtual void OnRunStarted(RunKind kind, RunSource source) = 0;
+    virtual void OnRunLogLine(const std::string& line) = 0;
+    virtual void OnRunEnded(RunKind kind, RunEnd end) = 0;
+
+protected:
+    ~IRunObserver() = default;
+};
+
+// What the coordinator acts through: the window, its worker threads and its timer.
+class IRunHost : public ILogSink {
+public:
+    // Start a worker; false when no thread could be made.
+    virtual bool StartBoostWorker(BoostCause cause) = 0;
+    virtual bool StartRestoreWorker() = 0;
+    // The records the state files hold now; read after every run.
+    virtual StateRecordCounts CountStateRecords() = 0;
+    // Show the offers and the tray picture.
+    virtual void ShowRunView(const RunView& view) = 0;
+    // Call GraceElapsed once delayMs has passed; a second call starts the wait anew.
+    virtual void StartGraceTimer(DWORD delayMs) = 0;
+    virtual void StopGraceTimer() = 0;
+
+protected:
+    ~IRunHost() = default;
+};
+
+class CRunCoordinator {
+public:
+    explicit CRunCoordinator(IRunHost& host) : m_host(host) {}
+    CRunCoordinator(const CRunCoordinator&) = delete;
+    CRunCoordinator& operator=(const CRunCoordinator&) = delete;
+
+    // The window's first view: nothing offered, the starting picture.
+    RunView View() const;
+    RunStatus Status() const;
+
+    // The start-up restore; asked once, before anything else can start.
+    RunDecision BeginStartup();
+    RunDecision RequestBoost(RunSource source);
+    RunDecision RequestRestore(RunSource source);
+    // The worker of the run that was started last has ended and freed its thread.
+    void RunEnded(RunKind kind, RunEnd end);
+    // A line the window has shown while a run works (or announcing one).
+    void RunLogLine(const std::string& line);
+
+    // The automatic boost: its switch (the window writes it to Tmp.ini), and the game watch's reports.
+    void SetAutoBoost(bool on);
+    bool AutoBoost() const { return m_policy.IsEnabled(); }
+    void GameStarted(const std::string& fileName);
+    void LastGameEnded(const std::string& fileName);
+    void GraceElapsed();
+
+    void AddObserver(IRunObserver& observer);
+    void RemoveObserver(IRunObserver& observer);
+
+private:
+    RunDecision Start(RunKind kind, RunSource source, BoostCause cause);
+    RunRefusal Refusal(RunKind kind) const;
+    void ActOnAutoBoost();
+    void Show();
+    std::vector<IRunObserver*> Observers() const;
+
+    IRunHost& m_host;
+    CAutoBoostPolicy m_policy;
+    RunActivity m_activity = RunActivity::StartingUp;
+    bool m_boosted = false;
+    StateRecordCounts m_records;
+    std::vector<IRunObserver*> m_observers;
+};

@@ -1,0 +1,393 @@
+// The run coordinator on a host that records what it is asked: which request starts a run from
+// which state, what the window is told to show, what an observer hears, and the automatic boost's
+// grace period after the last game has ended.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runs/run_coordinator.h"
+
+namespace {
+
+struct WorkerStart {
+    RunKind kind;
+    BoostCause cause;
+};
+
+class RecordingHost final : public IRunHost {
+public:
+    bool workersStart = true;
+    StateRecordCounts records;  // what CountStateRecords answers
+    std::vector<WorkerStart> starts;
+    std::vector<RunView> views;
+    std::vector<std::string> lines;
+    int graceTimerStarts = 0;
+    bool graceTimerRunning = false;
+    DWORD graceDelay = 0;
+
+    bool StartBoostWorker(BoostCause cause) override {
+        if (workersStart) starts.push_back({RunKind::Boost, cause});
+        return workersStart;
+    }
+    bool StartRestoreWorker() override {
+        if (workersStart) starts.push_back({RunKind::Restore, BoostCause::User});
+        return workersStart;
+    }
+    StateRecordCounts CountStateRecords() override { return records; }
+    void ShowRunView(const RunView& view) override { views.push_back(view); }
+    void StartGraceTimer(DWORD delayMs) override {
+        ++graceTimerStarts;
+        graceTimerRunning = true;
+        graceDelay = delayMs;
+    }
+    void StopGraceTimer() override { graceTimerRunning = false; }
+    void AddLogLine(const std::string& text, bool) override { lines.push_back(text); }
+    std::string LookupText(const std::string& key) const override { return key + " %s"; }
+};
+
+enum class State { StartingUp, StartupRestore, Idle, Boosting, Restoring, Boosted, RecordsLeft };
+
+const char* Name(State state) {
+    switch (state) {
+    case State::StartingUp: return "starting up";
+    case State::StartupRestore: return "start-up restore";
+    case State::Idle: return "idle";
+    case State::Boosting: return "boosting";
+    case State::Restoring: return "restoring";
+    case State::Boosted: return "boosted";
+    case State::RecordsLeft: return "records left";
+    }
+    return "";
+}
+
+// Brings a fresh coordinator into state through the requests a user would make.
+void Reach(CRunCoordinator& runs, RecordingHost& host, State state) {
+    if (state == State::StartingUp) return;
+    ASSERT_TRUE(runs.BeginStartup().started);
+    if (state == State::StartupRestore) return;
+    runs.RunEnded(RunKind::Restore, RunEnd::Done);
+    switch (state) {
+    case State::Boosting: ASSERT_TRUE(runs.RequestBoost(RunSource::BoostButton).started); break;
+    case State::Boosted:
+        ASSERT_TRUE(runs.RequestBoost(RunSource::BoostButton).started);
+        runs.RunEnded(RunKind::Boost, RunEnd::Done);
+        break;
+    case State::Restoring:
+        ASSERT_TRUE(runs.RequestBoost(RunSource::BoostButton).started);
+        runs.RunEnded(RunKind::Boost, RunEnd::Done);
+        ASSERT_TRUE(runs.RequestRestore(RunSource::RestoreButton).started);
+        break;
+    case State::RecordsLeft:
+        ASSERT_TRUE(runs.RequestBoost(RunSource::BoostButton).started);
+        runs.RunEnded(RunKind::Boost, RunEnd::Done);
+        ASSERT_TRUE(runs.RequestRestore(RunSource::RestoreButton).started);
+        host.records.programs = 2;  // the desktop's shell was not there to start them
+        runs.RunEnded(RunKind::Restore, RunEnd::RecordsKept);
+        break;
+    default: break;
+    }
+}
+
+constexpr RunSource kAllSources[] = {RunSource::BoostButton,    RunSource::RestoreButton, RunSource::TrayMenu,
+                                     RunSource::StartupRestore, RunSource::AutoBoost,     RunSource::CommandLine};
+
+const char* Name(RunSource source) {
+    switch (source) {
+    case RunSource::BoostButton: return "Boost button";
+    case RunSource::RestoreButton: return "Restore button";
+    case RunSource::TrayMenu: return "tray menu";
+    case RunSource::StartupRestore: return "start-up restore";
+    case RunSource::AutoBoost: return "automatic boost";
+    case RunSource::CommandLine: return "command line";
+    }
+    return "";
+}
+
+TEST(RunCoordinator, StartsOrRefusesEveryRequestBySourceAndState) {
+    using F = RunRefusal;
+    struct Case {
+        State state;
+        RunRefusal boost;    // what a boost request meets (None: it starts)
+        RunRefusal restore;  // what a restore request meets
+    } cases[] = {
+        {State::StartingUp, F::StartupRestoreRunning, F::StartupRestoreRunning},
+        {State::StartupRestore, F::StartupRestoreRunning, F::StartupRestoreRunning},
+        {State::Idle, F::None, F::NothingToRestore},
+        {State::Boosting, F::BoostRunning, F::BoostRunning},
+        {State::Restoring, F::RestoreRunning, F::RestoreRunning},
+        {State::Boosted, F::AlreadyBoosted, F::None},
+        {State::RecordsLeft, F::None, F::None},
+    };
+    for (const Case& c : cases) {
+        for (const RunSource source : kAllSources) {
+            for (const RunKind kind : {RunKind::Boost, RunKind::Restore}) {
+                SCOPED_TRACE(std::string(Name(c.state)) + ", " + Name(source) +
+                             (kind == RunKind::Boost ? " asks for a boost" : " asks for a restore"));
+                RecordingHost host;
+                CRunCoordinator runs(host);
+                Reach(runs, host, c.state);
+                const std::size_t startsBefore = host.starts.size();
+                const RunStatus before = runs.Status();
+
+                const RunDecision decision =
+                    kind == RunKind::Boost ? runs.RequestBoost(source) : runs.RequestRestore(source);
+
+                // The start-up restore is the coordinator's own: no one asks for it later.
+                const RunRefusal expected = source == RunSource::StartupRestore ? F::NotThisSource
+                                            : kind == RunKind::Boost            ? c.boost
+                                                                                : c.restore;
+                EXPECT_EQ(expected, decision.refusal);
+                EXPECT_EQ(expected == F::None, decision.started);
+                if (!decision.started) {
+                    EXPECT_EQ(startsBefore, host.starts.size()) << "a refused request starts no worker";
+                    EXPECT_EQ(before.activity, runs.Status().activity);
+                    continue;
+                }
+                ASSERT_EQ(startsBefore + 1, host.starts.size());
+                EXPECT_EQ(kind, host.starts.back().kind);
+                if (kind == RunKind::Boost) {
+                    // A boost a game set off also raises the games and ends none.
+                    EXPECT_EQ(source == RunSource::AutoBoost ? BoostCause::GameStarted : BoostCause::User,
+                              host.starts.back().cause);
+                }
+                EXPECT_EQ(kind == RunKind::Boost ? RunActivity::Boosting : RunActivity::Restoring,
+                          runs.Status().activity);
+                EXPECT_FALSE(host.views.back().boostOffered || host.views.back().restoreOffered)
+                    << "nothing is offered while a run works";
+            }
+        }
+    }
+}
+
+TEST(RunCoordinator, TellsTheWindowWhatToOfferAndWhichPictureToShowInEveryState) {
+    const TrayPicture S = TrayPicture::Starting, N = TrayPicture::Normal, B = TrayPicture::Boosted;
+    struct Case {
+        State state;
+        RunView view;
+        bool boosted;
+    } cases[] = {
+        {State::StartingUp, {false, false, S, false}, false},
+        {State::StartupRestore, {false, false, S, false}, false},
+        {State::Idle, {true, false, N, false}, false},
+        {State::Boosting, {false, false, N, false}, false},  // the picture changes when the boost is done
+        {State::Boosted, {false, true, B, false}, true},
+        {State::Restoring, {false, false, B, false}, true},
+        // The desktop's shell kept programs back: both are offered, the machine shows restored.
+        {State::RecordsLeft, {true, true, N, false}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Name(c.state));
+        RecordingHost host;
+        CRunCoordinator runs(host);
+        Reach(runs, host, c.state);
+        EXPECT_EQ(c.view, runs.View());
+        if (!host.views.empty()) {
+            EXPECT_EQ(c.view, host.views.back()) << "the window was told the last change";
+        }
+        EXPECT_EQ(c.boosted, runs.Status().boosted);
+    }
+}
+
+TEST(RunCoordinator, ARequestRightAfterTheEndOfARunStartsTheNextRun) {
+    RecordingHost host;
+    CRunCoordinator runs(host);
+    Reach(runs, host, State::Boosting);
+    runs.RunEnded(RunKind::Boost, RunEnd::Done);
+    ASSERT_TRUE(host.views.back().restoreOffered);
+    EXPECT_TRUE(runs.RequestRestore(RunSource::RestoreButton).started);
+    runs.RunEnded(RunKind::Restore, RunEnd::Done);
+    ASSERT_TRUE(host.views.back().boostOffered);
+    EXPECT_TRUE(runs.RequestBoost(RunSource::TrayMenu).started);
+}
+
+TEST(RunCoordinator, RecordsLeftAfterTheStartupRestoreKeepRestoreOfferedAndCounted) {
+    RecordingHost host;
+    CRunCoordinator runs(host);
+    ASSERT_TRUE(runs.BeginStartup().started);
+    host.records = {1, 0, 3};
+    runs.RunEnded(RunKind::Restore, RunEnd::RecordsKept);
+    const RunStatus status = runs.Status();
+    EXPECT_EQ(RunActivity::Idle, status.activity);
+    EXPECT_FALSE(status.boosted);
+    EXPECT_EQ((StateRecordCounts{1, 0, 3}), status.records);
+    EXPECT_TRUE(runs.View().restoreOffered);
+    EXPECT_TRUE(runs.View().boostOffered);
+    EXPECT_TRUE(runs.RequestRestore(RunSource::CommandLine).started);
+    host.records = {};
+    runs.RunEnded(RunKind::Restore, RunEnd::Done);
+    EXPECT_EQ(RunRefusal::NothingToRestore, runs.RequestRestore(RunSource::CommandLine).refusal);
+}
+
+TEST(RunCoordinator, AWorkerThatCannotStartLeavesEverythingAsItWas) {
+    RecordingHost host;
+    CRunCoordinator runs(host);
+    Reach(runs, host, State::Idle);
+    host.workersStart = false;
+    const RunView before = runs.View();
+    EXPECT_EQ(RunRefusal::NoWorker, runs.RequestBoost(RunSource::CommandLine).refusal);
+    EXPECT_EQ(RunActivity::Idle, runs.Status().activity);
+    EXPECT_EQ(before, runs.View());
+    host.workersStart = true;
+    EXPECT_TRUE(runs.RequestBoost(RunSource::BoostButton).started);
+}
+
+TEST(RunCoordinator, AStartupRestoreWithoutAWorkerEndsTheStartupAtOnce) {
+    RecordingHost host;
+    host.workersStart = false;
+    host.records = {0, 2, 0};
+    CRunCoordinator runs(host);
+    EXPECT_EQ(RunRefusal::NoWorker, runs.BeginStartup().refusal);
+    EXPECT_EQ(RunActivity::Idle, runs.Status().activity);
+    EXPECT_TRUE(runs.View().restoreOffered) << "the records stay offered";
+    EXPECT_EQ(RunRefusal::NotThisSource, runs.BeginStartup().refusal);
+}
+
+TEST(RunCoordinator, AnEndWithoutARunChangesNothing) {
+    RecordingHost host;
+    CRunCoordinator runs(host);
+    Reach(runs, host, State::Idle);
+    runs.RunEnded(RunKind::Boost, RunEnd::Done);
+    EXPECT_FALSE(runs.Status().boosted);
+    EXPECT_TRUE(runs.View().boostOffered);
+}
+
+class RecordingObserver final : public IRunObserver {
+public:
+    std::vector<std::string> heard;
+    void OnRunStarted(RunKind kind, RunSource source) override {
+        heard.push_back(std::string(kind == RunKind::Boost ? "boost" : "restore") + " from " + Name(source));
+    }
+    void OnRunLogLine(const std::string& line) override { heard.push_back("line " + line); }
+    void OnRunEnded(RunKind kind, RunEnd end) override {
+        heard.push_back(std::string(kind == RunKind::Boost ? "boost" : "restore") +
+                        (end == RunEnd::Done ? " done" : " kept records"));
+    }
+};
+
+TEST(RunCoordinator, AnObserverHearsEachRunItsLinesAndItsEndInOrderUntilItLeaves) {
+    RecordingHost host;
+    CRunCoordinator runs(host);
+    RecordingObserver observer;
+    runs.AddObserver(observer);
+    ASSERT_TRUE(runs.BeginStartup().started);
+    runs.RunEnded(RunKind::Restore, RunEnd::Done);
+    ASSERT_TRUE(runs.RequestBoost(RunSource::CommandLine).started);
+    runs.RunLogLine("stopped A");
+    runs.RunEnded(RunKind::Boost, RunEnd::Done);
+    ASSERT_TRUE(runs.RequestRestore(RunSource::TrayMenu).started);
+    runs.RunLogLine("started A");
+    runs.RunEnded(RunKind::Restore, RunEnd::RecordsKept);
+    runs.RemoveObserver(observer);
+    ASSERT_TRUE(runs.RequestBoost(RunSource::BoostButton).started);
+    const std::vector<std::string> expected = {
+        "restore from start-up restore", "restore done",   "boost from command line", "line stopped A", "boost done",
+        "restore from tray menu",        "line started A", "restore kept records"};
+    EXPECT_EQ(expected, observer.heard);
+}
+
+// The automatic boost through the coordinator: the policy's answers start runs, with the line that
+// names the game first, and the grace timer is the host's.
+class AutoBoostThroughCoordinator : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(runs.BeginStartup().started);
+        runs.RunEnded(RunKind::Restore, RunEnd::Done);
+        runs.SetAutoBoost(true);
+        host.starts.clear();
+    }
+    // Ends the run the coordinator started last.
+    void FinishRun() {
+        ASSERT_FALSE(host.starts.empty());
+        runs.RunEnded(host.starts.back().kind, RunEnd::Done);
+    }
+    std::size_t Count(RunKind kind) const {
+        std::size_t count = 0;
+        for (const WorkerStart& start : host.starts) count += start.kind == kind ? 1 : 0;
+        return count;
+    }
+
+    RecordingHost host;
+    CRunCoordinator runs{host};
+};
+
+// A launcher in a store folder is a game; it quits once the boost is done, and the game's window
+// opens four seconds later: one boost, no restore in between, and the restore only after the game
+// has ended and the grace period has passed.
+TEST_F(AutoBoostThroughCoordinator, ALauncherThatHandsOverToItsGameIsOneGame) {
+    runs.GameStarted("Launcher.exe");
+    ASSERT_EQ(1u, Count(RunKind::Boost));
+    EXPECT_EQ(BoostCause::GameStarted, host.starts.back().cause);
+    FinishRun();
+
+    runs.LastGameEnded("Launcher.exe");  // the launcher quits
+    EXPECT_TRUE(host.graceTimerRunning);
+    EXPECT_EQ(kGameHandOffGraceMs, host.graceDelay);
+    EXPECT_EQ(0u, Count(RunKind::Restore)) << "no restore while the launcher hands over";
+    runs.GameStarted("Game.exe");  // four seconds later, well within the grace period
+    EXPECT_FALSE(host.graceTimerRunning) << "the game's start drops the pending restore";
+    EXPECT_EQ(1u, Count(RunKind::Boost)) << "the machine is boosted already";
+
+    runs.LastGameEnded("Game.exe");
+    EXPECT_EQ(0u, Count(RunKind::Restore));
+    ASSERT_TRUE(host.graceTimerRunning);
+    runs.GraceElapsed();
+    EXPECT_EQ(1u, Count(RunKind::Restore));
+    EXPECT_EQ(1u, Count(RunKind::Boost));
+    EXPECT_FALSE(host.graceTimerRunning);
+    ASSERT_FALSE(host.lines.empty());
+    EXPECT_EQ("LNG52 Game.exe", host.lines.back()) << "the restore names the game that ended last";
+}
+
+TEST_F(AutoBoostThroughCoordinator, AGameThatEndsWhileItsBoostRunsIsRestoredAfterTheBoostAndTheGrace) {
+    runs.GameStarted("a.exe");
+    runs.LastGameEnded("a.exe");
+    runs.GraceElapsed();  // the boost is slow
+    EXPECT_EQ(0u, Count(RunKind::Restore)) << "nothing starts while the boost works";
+    FinishRun();
+    EXPECT_EQ(1u, Count(RunKind::Restore)) << "the end of the boost asks again";
+}
+
+TEST_F(AutoBoostThroughCoordinator, TheLineNamingTheGameComesBeforeTheBoostStarts) {
+    std::size_t linesWhenStarted = 0;
+    struct Observer final : IRunObserver {
+        RecordingHost* host;
+        std::size_t* lines;
+        void OnRunStarted(RunKind, RunSource) override { *lines = host->lines.size(); }
+        void OnRunLogLine(const std::string&) override {}
+        void OnRunEnded(RunKind, RunEnd) override {}
+    } observer;
+    observer.host = &host;
+    observer.lines = &linesWhenStarted;
+    runs.AddObserver(observer);
+    runs.GameStarted("racer.exe");
+    ASSERT_EQ(1u, linesWhenStarted);
+    EXPECT_EQ("LNG51 racer.exe", host.lines.front());
+    runs.RemoveObserver(observer);
+}
+
+TEST_F(AutoBoostThroughCoordinator, SwitchingOffStopsTheGraceTimerAndLeavesTheBoostToTheUser) {
+    runs.GameStarted("a.exe");
+    FinishRun();
+    runs.LastGameEnded("a.exe");
+    ASSERT_TRUE(host.graceTimerRunning);
+    runs.SetAutoBoost(false);
+    EXPECT_FALSE(host.graceTimerRunning);
+    EXPECT_FALSE(runs.View().autoBoostChecked);
+    runs.GraceElapsed();  // a tick already queued
+    EXPECT_EQ(0u, Count(RunKind::Restore));
+    EXPECT_TRUE(runs.View().restoreOffered);
+}
+
+TEST_F(AutoBoostThroughCoordinator, ARestoreByHandDuringTheGraceLeavesNothingForTheTimer) {
+    runs.GameStarted("a.exe");
+    FinishRun();
+    runs.LastGameEnded("a.exe");
+    ASSERT_TRUE(runs.RequestRestore(RunSource::RestoreButton).started);
+    FinishRun();
+    runs.GraceElapsed();
+    EXPECT_EQ(1u, Count(RunKind::Restore));
+    EXPECT_TRUE(runs.View().boostOffered);
+}
+
+}  // namespace
