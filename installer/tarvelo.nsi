@@ -41,6 +41,9 @@ ManifestDPIAware true
     !insertmacro ${MACRO} "process_changedtohighpriority.lst"
 !macroend
 !define PROGRAM_STATE "Tmp.ini"
+; The history the program keeps beside itself, and its older file.
+!define HISTORY "Tarvelo.log"
+!define OLDER_HISTORY "Tarvelo.old.log"
 
 !include "${FILES}"
 !include "MUI2.nsh"
@@ -270,6 +273,8 @@ Section "Uninstall"
     !insertmacro ForEachDataFile RemoveInstalledFile
     Call un.RemoveRecordedDataFiles
     Delete "$INSTDIR\${PROGRAM_STATE}"
+    Delete "$INSTDIR\${HISTORY}"
+    Delete "$INSTDIR\${OLDER_HISTORY}"
     Delete "$INSTDIR\${UNINSTALLER}"
     !insertmacro ForEachDataFolderDeepestFirst RemoveDataFolder
     RMDir "$INSTDIR"
