@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -23,10 +22,17 @@ std::string NewGuidText() {
     const ComApartmentGuard apartment;
     GUID guid{};
     ::CoCreateGuid(&guid);  // the system's GUID source does not fail in practice
-    char text[kGuidTextLength + 1];
-    std::snprintf(text, sizeof(text), "%08lX%04X%04X%02X%02X%02X%02X%02X%02X%02X%02X",
-                  static_cast<unsigned long>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1],
-                  guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
+    // Digit by digit rather than by printf, whose formatting code would add a sixth to the size of
+    // the small command-line program that shares this file.
+    std::string text;
+    text.reserve(kGuidTextLength);
+    auto appendHex = [&text](unsigned long value, int digits) {
+        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) text += "0123456789ABCDEF"[(value >> shift) & 0xF];
+    };
+    appendHex(guid.Data1, 8);
+    appendHex(guid.Data2, 4);
+    appendHex(guid.Data3, 4);
+    for (const unsigned char byte : guid.Data4) appendHex(byte, 2);
     return text;
 }
 

@@ -35,6 +35,14 @@ inline constexpr const char* kPriorityRefused = "LNG45";  // executable file nam
 inline constexpr const char* kRecordsKept = "LNG54";      // state file name
 inline constexpr const char* kNotRecordable = "LNG55";    // service name or executable file name
 inline constexpr const char* kProgramGone = "LNG56";      // executable file name
+// The preview of a boost; it changes nothing.
+inline constexpr const char* kPreviewHeader = "LNG64";
+inline constexpr const char* kPreviewStop = "LNG65";           // service name, list file, line
+inline constexpr const char* kPreviewEnd = "LNG66";            // executable file name, list file, line
+inline constexpr const char* kPreviewRaise = "LNG67";          // executable file name, list file, line
+inline constexpr const char* kPreviewSparedService = "LNG68";  // name, exclusion file, line, list file, line
+inline constexpr const char* kPreviewSparedProgram = "LNG69";  // name, exclusion file, line, list file, line
+inline constexpr const char* kPreviewDone = "LNG70";
 }  // namespace log_key
 
 // A time-stamped line: the language text of key, filled with arguments when there are any.

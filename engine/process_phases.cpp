@@ -1,23 +1,10 @@
 #include "engine/process_phases.h"
 
+#include "engine/boost_decisions.h"
 #include "engine/log_texts.h"
 #include "engine/recorded_change.h"
 
 namespace {
-
-// The game lists as matching uses them, or none when the boost treats no program as a game.
-struct GamePatterns {
-    explicit GamePatterns(const GameLists* games)
-        : active(games != nullptr),
-          listed(games ? LowerCasedPatterns(games->games, kProgramEntryFields) : EntryList{}),
-          excluded(games ? LowerCasedPatterns(games->exclusion, kProgramEntryFields) : EntryList{}) {}
-    bool Match(SubjectTexts& subjects) const {
-        return active && subjects.MatchesAny(listed) && !subjects.MatchesAny(excluded);
-    }
-    bool active;
-    EntryList listed;
-    EntryList excluded;
-};
 
 // The line a change to a program gets, whatever its outcome; false when the phase must stop.
 bool LogProgramChange(ILogSink& log, const StateFile& file, ChangeOutcome outcome, const char* madeKey,
@@ -35,20 +22,12 @@ bool LogProgramChange(ILogSink& log, const StateFile& file, ChangeOutcome outcom
 
 void EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
                         StateFile& endedFile, const GameLists* games) {
-    const EntryList listed = LowerCasedPatterns(lists.processes, kProgramEntryFields);
-    const EntryList excluded = LowerCasedPatterns(lists.processExclusion, kProgramEntryFields);
-    const GamePatterns gamePatterns(games);
-    const DWORD ownId = system.CurrentProcessId();
+    const EndingDecider decider(system, lists, games);
     for (const ProcessInfo& process : system.EnumerateProcesses()) {
         SubjectTexts subjects = reader.Program(process);
-        if (!subjects.MatchesAny(listed) || subjects.MatchesAny(excluded)) continue;
-        // The boost a game set off must not end that game: its end would set off a restore that
-        // starts it again, and so on for ever.
-        if (gamePatterns.Match(subjects)) continue;
-        // Without its path a program could never be launched again. Ending our own process would
-        // cut the boost's records short; ending a critical one halts the machine.
-        const std::string& path = subjects.Text(program_subject::kPath);
-        if (path.empty() || process.id == ownId || system.IsProcessCritical(process.id)) continue;
+        const Decision decision = decider.Decide(process, subjects);
+        if (decision.verdict != Verdict::Change) continue;
+        const std::string& path = decision.record;
         const ChangeOutcome outcome =
             MakeRecordedChange(endedFile, path, [&] { return system.EndProcess(process.id, path); });
         if (!LogProgramChange(log, endedFile, outcome, log_key::kProgramEnded, process.fileName)) return;
@@ -57,27 +36,15 @@ void EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists&
 
 void RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
                           StateFile& raisedFile, const GameLists* games) {
-    const EntryList listed = LowerCasedPatterns(lists.highPriority, kProgramEntryFields);
-    const GamePatterns gamePatterns(games);
+    const RaiseDecider decider(system, lists, games);
     for (const ProcessInfo& process : system.EnumerateProcesses()) {
         SubjectTexts subjects = reader.Program(process);
-        if (!subjects.MatchesAny(listed) && !gamePatterns.Match(subjects)) continue;
-        // Without its path a program's former class could never be given back.
-        const std::string& path = subjects.Text(program_subject::kPath);
-        if (path.empty()) continue;
-        // The class is read and set only on a handle that still holds the program matched.
-        const auto opened = system.OpenProcessPriority(process.id);
-        if (!opened || opened->ImagePath() != path) {
-            LogText(log, log_key::kProgramGone, {process.fileName});
-            continue;
-        }
-        const DWORD formerClass = opened->PriorityClass();
-        // Realtime is the one class above high: "raising" it would lower it, and a restore gives
-        // back no class a user without administrator rights could not set.
-        if (formerClass == 0 || formerClass == REALTIME_PRIORITY_CLASS) continue;
-        const ChangeOutcome outcome =
-            MakeRecordedChange(raisedFile, PriorityStateLine(path, static_cast<long>(formerClass)),
-                               [&] { return opened->SetPriorityClass(kHighPriorityClass); });
+        Decision decision = decider.Decide(process, subjects);
+        if (decision.verdict == Verdict::Gone) LogText(log, log_key::kProgramGone, {process.fileName});
+        if (decision.verdict != Verdict::Change) continue;
+        IProcessPriority& opened = *decision.opened;
+        const ChangeOutcome outcome = MakeRecordedChange(raisedFile, decision.record,
+                                                         [&] { return opened.SetPriorityClass(kHighPriorityClass); });
         if (!LogProgramChange(log, raisedFile, outcome, log_key::kProgramRaised, process.fileName)) return;
     }
 }

@@ -1,19 +1,20 @@
 #include "engine/service_phase.h"
 
+#include "engine/boost_decisions.h"
 #include "engine/log_texts.h"
 #include "engine/recorded_change.h"
 
 void StopListedServices(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
                         StateFile& stoppedFile) {
     const ServiceConnection connection(system);
-    const EntryList listed = LowerCasedPatterns(lists.services, kServiceEntryFields);
-    const EntryList excluded = LowerCasedPatterns(lists.servicesExclusion, kServiceEntryFields);
+    const ServiceDecider decider(lists);
     for (const ServiceInfo& service : system.EnumerateServices()) {
         SubjectTexts subjects = reader.Service(service);
-        if (!subjects.MatchesAny(listed) || subjects.MatchesAny(excluded)) continue;
+        const Decision decision = decider.Decide(service, subjects);
+        if (decision.verdict != Verdict::Change) continue;
         // A service already stopped, or one that refuses, keeps no record.
         const ChangeOutcome outcome =
-            MakeRecordedChange(stoppedFile, service.name, [&] { return system.StopActiveService(service.name); });
+            MakeRecordedChange(stoppedFile, decision.record, [&] { return system.StopActiveService(service.name); });
         if (outcome == ChangeOutcome::RecordFailed) {
             LogRecordNotWritten(log, stoppedFile.FileName());
             return;

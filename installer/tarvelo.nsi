@@ -50,6 +50,9 @@ ManifestDPIAware true
     !insertmacro ${MACRO} "process_changedtohighpriority.lst"
 !macroend
 !define PROGRAM_STATE "Tmp.ini"
+; The history the program keeps beside itself, and its older file.
+!define HISTORY "Tarvelo.log"
+!define OLDER_HISTORY "Tarvelo.old.log"
 
 !include "${FILES}"
 
@@ -394,6 +397,8 @@ Section "Uninstall"
     Delete "$INSTDIR\${PROGRAM_STATE}"
     ; Both run while this uninstalls (uninstall.exe removes them after it), unless it was started otherwise.
     Delete "$INSTDIR\${UNINSTALLER_WORKER}"
+    Delete "$INSTDIR\${HISTORY}"
+    Delete "$INSTDIR\${OLDER_HISTORY}"
     Delete "$INSTDIR\${UNINSTALLER}"
     !insertmacro ForEachDataFolderDeepestFirst RemoveDataFolder
     RMDir "$INSTDIR"

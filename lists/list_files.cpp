@@ -16,29 +16,45 @@ constexpr const char* kGamesFile = "games.lst";
 constexpr const char* kGamesUserFile = "games_user.lst";
 constexpr const char* kGamesExclusionFile = "games_exclusion.lst";
 
-// Empties list and loads the files into it, in order.
+// Empties list (and origins) and loads the files into it, in order.
 void LoadInto(EntryList& list, const std::string& folder, std::initializer_list<const char*> files,
-              std::size_t minimumFields) {
+              std::size_t minimumFields, EntryOrigins* origins = nullptr) {
     list.clear();
-    for (const char* file : files) LoadListFile(JoinPath(folder, file), minimumFields, list);
+    if (origins) origins->clear();
+    for (const char* file : files) LoadListFile(JoinPath(folder, file), minimumFields, list, origins);
 }
 
 }  // namespace
 
-void LoadListFile(const std::string& path, std::size_t minimumFields, EntryList& list) {
+void LoadListFile(const std::string& path, std::size_t minimumFields, EntryList& list, EntryOrigins* origins) {
     if (!IsExistingFile(path)) return;
     std::string content;
     // The user may keep a list open in an editor while boosting.
     if (!ReadWholeFile(path, content, nullptr, ReadSharing::ReadersAndWriters)) return;
-    AddListText(content, minimumFields, list);
+    if (!origins) {
+        AddListText(content, minimumFields, list);
+        return;
+    }
+    // The same lines AddListText takes, each with the line its piece begins on.
+    const std::string fileName = FileNameFromPath(path);
+    std::size_t lineNumber = 1;
+    std::size_t counted = 0;  // content before this offset is counted into lineNumber
+    for (const LinePiece& piece : SplitIntoLinePieces(content)) {
+        for (; counted < piece.offset; ++counted) lineNumber += content[counted] == '\n' ? 1 : 0;
+        const std::size_t before = list.size();
+        AddListLine(piece.text, minimumFields, list);
+        if (list.size() != before) origins->push_back({fileName, lineNumber});
+    }
 }
 
 void LoadBoostLists(BoostLists& lists, const std::string& folder) {
-    LoadInto(lists.services, folder, {kServicesFile, kServicesUserFile}, kServiceEntryFields);
-    LoadInto(lists.servicesExclusion, folder, {kServicesExclusionFile}, kServiceEntryFields);
-    LoadInto(lists.processes, folder, {kProcessFile, kProcessUserFile}, kProgramEntryFields);
-    LoadInto(lists.processExclusion, folder, {kProcessExclusionFile}, kProgramEntryFields);
-    LoadInto(lists.highPriority, folder, {kHighPriorityFile}, kProgramEntryFields);
+    BoostLists::Origins& origins = lists.origins;
+    LoadInto(lists.services, folder, {kServicesFile, kServicesUserFile}, kServiceEntryFields, &origins.services);
+    LoadInto(lists.servicesExclusion, folder, {kServicesExclusionFile}, kServiceEntryFields,
+             &origins.servicesExclusion);
+    LoadInto(lists.processes, folder, {kProcessFile, kProcessUserFile}, kProgramEntryFields, &origins.processes);
+    LoadInto(lists.processExclusion, folder, {kProcessExclusionFile}, kProgramEntryFields, &origins.processExclusion);
+    LoadInto(lists.highPriority, folder, {kHighPriorityFile}, kProgramEntryFields, &origins.highPriority);
 }
 
 void LoadGameLists(GameLists& lists, const std::string& folder) {

@@ -1,11 +1,21 @@
 #pragma once
 // Loading the list files beside the executable into the five lists a boost works from.
 #include <string>
+#include <vector>
 
 #include "lists/list_syntax.h"
 
+// Where an entry stands: its list file's name and its line, counted from 1 as an editor counts.
+struct EntryOrigin {
+    std::string fileName;
+    std::size_t line = 0;
+    bool operator==(const EntryOrigin&) const = default;
+};
+using EntryOrigins = std::vector<EntryOrigin>;
+
 // Appends the entries of one list file; a missing path, a folder or an unreadable file adds nothing.
-void LoadListFile(const std::string& path, std::size_t minimumFields, EntryList& list);
+// With origins, also appends where each entry added stands, index for index with list.
+void LoadListFile(const std::string& path, std::size_t minimumFields, EntryList& list, EntryOrigins* origins = nullptr);
 
 struct BoostLists {
     EntryList services;           // services.lst, then services_user.lst
@@ -13,6 +23,10 @@ struct BoostLists {
     EntryList processes;          // process.lst, then process_user.lst
     EntryList processExclusion;   // process_exclusion.lst
     EntryList highPriority;       // process_highPriority.lst
+    // Where each entry of the five lists stands, index for index: what a preview names.
+    struct Origins {
+        EntryOrigins services, servicesExclusion, processes, processExclusion, highPriority;
+    } origins;
 };
 
 // Empties and refills the five lists from the list files in folder (no trailing backslash).

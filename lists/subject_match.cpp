@@ -1,7 +1,5 @@
 #include "lists/subject_match.h"
 
-#include <algorithm>
-
 namespace {
 
 bool MatchesEveryText(const std::string& pattern) {
@@ -56,6 +54,12 @@ bool SubjectTexts::Matches(const ListEntry& lowerCasedEntry) {
 }
 
 bool SubjectTexts::MatchesAny(const EntryList& lowerCasedList) {
-    return std::any_of(lowerCasedList.begin(), lowerCasedList.end(),
-                       [this](const ListEntry& entry) { return Matches(entry); });
+    return FirstMatch(lowerCasedList) != kNoEntry;
+}
+
+std::size_t SubjectTexts::FirstMatch(const EntryList& lowerCasedList) {
+    for (std::size_t index = 0; index < lowerCasedList.size(); ++index) {
+        if (Matches(lowerCasedList[index])) return index;
+    }
+    return kNoEntry;
 }

@@ -28,6 +28,9 @@ public:
     void ReadAll();
     // True when an entry of a list prepared by LowerCasedPatterns matches every subject.
     bool MatchesAny(const EntryList& lowerCasedList);
+    // The index of the first such entry, or kNoEntry.
+    std::size_t FirstMatch(const EntryList& lowerCasedList);
+    static constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
 
 private:
     struct Subject {

@@ -14,10 +14,12 @@ char kColumnTitle[] = "Column";  // never shown: the list has no header
 }  // namespace
 
 // A worker's line is posted to the window's thread, which inserts it: the worker never waits for
-// the window, and its lines arrive in order, before the end of its run (posted after them).
+// the window, and its lines arrive in order, before the end of its run (posted after them). Every
+// line goes to the history file at once, from whichever thread logs it.
 void CMainDlg::AddLogLine(const std::string& text, bool stamped) {
     SYSTEMTIME now = {};
-    if (stamped) ::GetLocalTime(&now);
+    ::GetLocalTime(&now);
+    m_history.Append(now, text);
     std::string line = FormatLogLine(now, text, stamped);
     if (!m_hWnd) return;
     if (::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId()) {

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "app/paths.h"
+
 namespace {
 // Broadcast by the shell when the taskbar has been (re)created, e.g. after Explorer restarted.
 UINT TaskbarCreatedMessage() {
@@ -13,7 +15,11 @@ UINT TaskbarCreatedMessage() {
 }  // namespace
 
 CMainDlg::CMainDlg(ISystemControl& system)
-    : CDialogImpl(IDD_MAINDLG), m_runs(*this), m_runWorkers(system, *this), m_gameWatch(system, *this) {}
+    : CDialogImpl(IDD_MAINDLG),
+      m_runs(*this),
+      m_runWorkers(system, *this),
+      m_gameWatch(system, *this),
+      m_history(GetModuleFolder()) {}
 
 CMainDlg::~CMainDlg() = default;
 
@@ -39,6 +45,9 @@ bool CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lP
     case WM_TRAYNOTIFY: OnTrayNotify(wParam, lParam); return true;
     case WM_GAMEPROCESSENDED: m_gameWatch.OnProcessEnded(static_cast<DWORD>(wParam)); return true;
     case WM_RUNFINISHED: OnRunFinished(static_cast<RunKind>(wParam), static_cast<RunEnd>(lParam)); return true;
+    case WM_COMMANDLINEREQUEST:
+        OnCommandLineRequest(std::unique_ptr<CommandLineRequest>(reinterpret_cast<CommandLineRequest*>(wParam)));
+        return true;
     case WM_RUNLOGLINE: {
         const std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(lParam));
         InsertLogLine(*line);

@@ -9,19 +9,22 @@
 // Its behaviour is split by concern: main_dlg.cpp (object, message map), main_dlg_init.cpp
 // (initialisation, teardown), main_dlg_layout.cpp (display scale, docking), main_dlg_commands.cpp
 // (boost, restore, hide, the coordinator's host), main_dlg_autoboost.cpp (the automatic boost's
-// switch and the game watch), log_panel.cpp, tray_icon.cpp (tray icon and menu) and
-// main_dlg_paint.cpp.
+// switch and the game watch), main_dlg_command_line.cpp (tarvelo-cli's requests, the preview and
+// the history file), log_panel.cpp, tray_icon.cpp (tray icon and menu) and main_dlg_paint.cpp.
 #include <windows.h>
 #include <shellapi.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/history_file.h"
 #include "autoboost/game_watch.h"
 #include "engine/system_control.h"
 #include "online/update_check.h"
 #include "runs/run_coordinator.h"
 #include "ui/bold_text_static.h"
+#include "ui/command_line_requests.h"
 #include "ui/dpi.h"
 #include "ui/icon_button.h"
 #include "ui/notify_icon.h"
@@ -90,6 +93,9 @@ public:
     void StartGraceTimer(DWORD delayMs) override;
     void StopGraceTimer() override;
 
+    // The plan of a boost into the log panel, on the preview's worker (main_dlg_command_line.cpp).
+    void RunPreview();
+
 protected:
     bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
@@ -109,6 +115,11 @@ private:
     void BeginAutoBoost();
     void SwitchAutoBoost(bool on);
     bool StartGameWatch();
+    // main_dlg_command_line.cpp
+    void StartCommandLine();
+    void StartPreview();
+    void OpenHistoryFile();
+    void OnCommandLineRequest(std::unique_ptr<CommandLineRequest> request);
     // log_panel.cpp
     void InsertLogColumn();
     void InsertLogLine(const std::string& line);
@@ -150,6 +161,9 @@ private:
     bool m_firstRunBalloonDue = false;  // shown once the start-up restore has ended and the icon is there
     HWND m_logList = nullptr;
     CGameWatch m_gameWatch;
+    HistoryFile m_history;                                // every log row, also after the program exits
+    std::unique_ptr<CCommandLineRequests> m_commandLine;  // from OnInitDialog on
+    CWorkerSlot m_previewSlot;
 
     // The display scale (main_dlg_layout.cpp). Sizes are designed at 96 DPI and drawn at m_dpi.
     struct ControlPlacement {
@@ -168,3 +182,5 @@ private:
 // rounded border and a caption in the colours' button ink (green in the dark look), their
 // disabled ink (light grey) when disabled.
 void ConfigureMainDialogButton(CIconButton& button, COLORREF band, const WindowColours& colours = DarkWindowColours());
+
+DWORD WINAPI PreviewThreadProc(LPVOID dialog);

@@ -81,6 +81,7 @@ BOOL CMainDlg::OnInitDialog() {
     // restore worker, so that the window answers while the restore waits for services still
     // stopping. Its end (OnRunFinished) lets the rest begin.
     m_runWorkers.Prepare(GetModuleFolder(), g_settingsIniPath, m_hWnd, WM_RUNFINISHED);
+    StartCommandLine();  // a request before the start-up restore has ended is refused with its reason
     if (!m_runs.BeginStartup().started) OnStartupFinished();
     return TRUE;
 }
@@ -135,6 +136,10 @@ void CMainDlg::OnDestroy() {
     ::KillTimer(m_hWnd, TIMER_TRAY_RETRY);
     ::KillTimer(m_hWnd, TIMER_GAME_GRACE);
     m_gameWatch.Stop();
+    if (m_commandLine) {
+        m_runs.RemoveObserver(*m_commandLine);
+        m_commandLine->Stop();  // its clients are told nothing more
+    }
     m_trayIcon.Remove();
 }
 

@@ -90,6 +90,8 @@ void CMainDlg::OnTrayCommand(UINT command) {
     case ID_TRAY_BOOST: OnBoost(RunSource::TrayMenu); break;
     case ID_TRAY_RESTORE: OnRestore(RunSource::TrayMenu); break;
     case ID_TRAY_AUTOBOOST: SwitchAutoBoost(!m_runs.AutoBoost()); break;
+    case ID_TRAY_PREVIEW: StartPreview(); break;
+    case ID_TRAY_OPENLOG: OpenHistoryFile(); break;
     case ID_TRAY_STARTUP:
         if (IsLogonTaskRegistered()) {
             RemoveLogonTask();  // the next menu shows whether it went

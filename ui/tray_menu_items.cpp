@@ -18,11 +18,13 @@ std::array<TrayMenuItem, kTrayMenuItemCount> TrayMenuItems(const TrayMenuState& 
         {"LNG1", ID_TRAY_BOOST, CommandState(state.boostEnabled)},
         {"LNG2", ID_TRAY_RESTORE, CommandState(state.restoreEnabled)},
         {"LNG50", ID_TRAY_AUTOBOOST, SwitchState(state.autoBoost)},
+        {"LNG62", ID_TRAY_PREVIEW, MF_STRING},
         kSeparator,
         {"LNG28", ID_TRAY_STARTUP, SwitchState(state.logonTask)},
         kSeparator,
         {"LNG34", ID_TRAY_SUPPORT, MF_STRING},
         {"LNG30", ID_TRAY_UPDATE, MF_STRING},
+        {"LNG63", ID_TRAY_OPENLOG, MF_STRING},
         kSeparator,
         {"LNG19", ID_TRAY_EXIT, MF_STRING},
     }};

@@ -1,5 +1,5 @@
 #pragma once
-// The tray menu's ten entries and their states, worked out from what the window shows now.
+// The tray menu's entries and their states, worked out from what the window shows now.
 #include <windows.h>
 
 #include <array>
@@ -13,7 +13,7 @@ struct TrayMenuItem {
     UINT flags;  // MF_STRING or MF_SEPARATOR, with MF_GRAYED / MF_CHECKED
 };
 
-inline constexpr std::size_t kTrayMenuItemCount = 10;
+inline constexpr std::size_t kTrayMenuItemCount = 12;
 
 // What the menu shows, as it is when the menu opens.
 struct TrayMenuState {

@@ -17,6 +17,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # name in the zip, file it must equal
 expected="tarvelo.exe	$TARVELO_BUILD_DIR/tarvelo.exe
+tarvelo-cli.exe	$TARVELO_BUILD_DIR/tarvelo-cli.exe
 README.md	$src/README.md
 LICENSE	$src/LICENSE
 Settings.ini	$src/data/Settings.ini"

@@ -159,8 +159,8 @@ check "the tray icon stays after hiding" tray_is normal
 
 if open_menu; then
     startup_checked=$(menu_row_checked $MENU_STARTUP)
-    check "menu after start: boost plain, restore greyed and checked, the switch off, ten rows" menu_rows_are \
-        "text 0 0;text 1 1;text 0 0;separator 0 0;text 0 $startup_checked;separator 0 0;text 0 0;text 0 0;separator 0 0;text 0 0"
+    check "menu after start: boost plain, restore greyed and checked, the switch off, twelve rows" menu_rows_are \
+        "text 0 0;text 1 1;text 0 0;text 0 0;separator 0 0;text 0 $startup_checked;separator 0 0;text 0 0;text 0 0;text 0 0;separator 0 0;text 0 0"
     close_menu
 fi
 
@@ -199,7 +199,7 @@ check_within "after TaskbarCreated the icon is back with the boosted picture" 10
 
 if open_menu; then
     check "menu after a boost: boost greyed and checked, restore plain" menu_rows_are \
-        "text 1 1;text 0 0;text 0 0;separator 0 0;text 0 $startup_checked;separator 0 0;text 0 0;text 0 0;separator 0 0;text 0 0"
+        "text 1 1;text 0 0;text 0 0;text 0 0;separator 0 0;text 0 $startup_checked;separator 0 0;text 0 0;text 0 0;text 0 0;separator 0 0;text 0 0"
     choose_menu_row $MENU_RESTORE
     check_within "the restore ends with boost enabled" 60 buttons_are 10
     check "the tray icon shows the normal picture again" tray_is normal

@@ -15,8 +15,10 @@ STATE_FILES="services_stopped.lst process_stopped.lst process_changedtohighprior
 MENU_BOOST=1
 MENU_RESTORE=2
 MENU_AUTOBOOST=3
-MENU_STARTUP=5
-MENU_EXIT=10
+MENU_PREVIEW=4
+MENU_STARTUP=6
+MENU_OPENLOG=10
+MENU_EXIT=12
 
 pass() { echo "ok   - $*"; }
 fail() {

@@ -127,3 +127,24 @@ TEST(LoadListFile, MatchesLettersBeyondEnglishOnlyInAListSavedAsUtf8) {
 }
 
 }  // namespace
+
+// The preview names the list file and line of each entry: lines are counted as an editor counts
+// them, comments, blank lines and lines with too few fields included.
+TEST(LoadBoostLists, KnowsTheFileAndLineOfEveryEntry) {
+    ScratchFolder folder;
+    ASSERT_TRUE(WriteBytes(folder / "services.lst", "## shipped\r\nsvc1,*,*\r\n\r\nshort,*\r\nsvc2,*,*"));
+    ASSERT_TRUE(WriteBytes(folder / "services_user.lst", "\n\nmine,*,*\n"));
+    ASSERT_TRUE(WriteBytes(folder / "process_exclusion.lst", "   \r\nc.exe,*,*,*\r\n"));
+    // A line longer than a piece: its second piece is an entry of its own, on the same line.
+    ASSERT_TRUE(WriteBytes(folder / "process.lst",
+                           "a.exe,*,*,*\r\n" + std::string(2499, 'x') + "b.exe,*,*,*\r\nd.exe,*,*,*\r\n"));
+    BoostLists lists;
+    LoadBoostLists(lists, folder.path());
+    EXPECT_EQ((EntryOrigins{{"services.lst", 2}, {"services.lst", 5}, {"services_user.lst", 3}}),
+              lists.origins.services);
+    EXPECT_EQ((EntryOrigins{{"process_exclusion.lst", 2}}), lists.origins.processExclusion);
+    EXPECT_EQ((EntryOrigins{{"process.lst", 1}, {"process.lst", 2}, {"process.lst", 3}}), lists.origins.processes);
+    EXPECT_EQ(lists.processes.size(), lists.origins.processes.size());
+    EXPECT_TRUE(lists.origins.servicesExclusion.empty());
+    EXPECT_TRUE(lists.origins.highPriority.empty());
+}

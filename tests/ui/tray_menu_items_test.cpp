@@ -10,7 +10,7 @@ namespace {
 constexpr UINT kGreyedChecked = MF_GRAYED | MF_CHECKED;
 }
 
-TEST(TrayMenuItems, TenEntriesInOrderWithTheirKeysAndCommands) {
+TEST(TrayMenuItems, EntriesInOrderWithTheirKeysAndCommands) {
     const auto items = TrayMenuItems({true, false, false, false});
     struct Expected {
         const char* key;
@@ -18,11 +18,13 @@ TEST(TrayMenuItems, TenEntriesInOrderWithTheirKeysAndCommands) {
     } expected[] = {{"LNG1", ID_TRAY_BOOST},
                     {"LNG2", ID_TRAY_RESTORE},
                     {"LNG50", ID_TRAY_AUTOBOOST},
+                    {"LNG62", ID_TRAY_PREVIEW},
                     {nullptr, 0},
                     {"LNG28", ID_TRAY_STARTUP},
                     {nullptr, 0},
                     {"LNG34", ID_TRAY_SUPPORT},
                     {"LNG30", ID_TRAY_UPDATE},
+                    {"LNG63", ID_TRAY_OPENLOG},
                     {nullptr, 0},
                     {"LNG19", ID_TRAY_EXIT}};
     for (std::size_t i = 0; i < kTrayMenuItemCount; ++i) {
@@ -54,7 +56,7 @@ TEST(TrayMenuItems, UnavailableCommandsShowGreyedAndCheckedAndTheSwitchesAsAChec
         EXPECT_EQ(c.boostFlags, items[0].flags);
         EXPECT_EQ(c.restoreFlags, items[1].flags);
         EXPECT_EQ(c.autoBoostFlags, items[2].flags);
-        EXPECT_EQ(c.startupFlags, items[4].flags);
-        for (std::size_t i : {6u, 7u, 9u}) EXPECT_EQ(static_cast<UINT>(MF_STRING), items[i].flags) << i;
+        EXPECT_EQ(c.startupFlags, items[5].flags);
+        for (std::size_t i : {3u, 7u, 8u, 9u, 11u}) EXPECT_EQ(static_cast<UINT>(MF_STRING), items[i].flags) << i;
     }
 }

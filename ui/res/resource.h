@@ -25,3 +25,5 @@
 #define ID_TRAY_STARTUP 6
 #define ID_TRAY_UPDATE 7
 #define ID_TRAY_SUPPORT 8
+#define ID_TRAY_PREVIEW 9
+#define ID_TRAY_OPENLOG 10

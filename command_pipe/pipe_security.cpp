@@ -1,0 +1,59 @@
+#include "command_pipe/pipe_security.h"
+
+#include <sddl.h>
+
+#include <vector>
+
+namespace {
+
+// Read and write, but not FILE_CREATE_PIPE_INSTANCE (the bit FILE_APPEND_DATA shares): a client
+// may talk over the pipe, never serve it. FILE_GENERIC_READ | FILE_GENERIC_WRITE less that bit.
+constexpr const char* kClientAccess = "0x12019b";
+
+std::string TokenUserSid(HANDLE process) {
+    unique_handle token;
+    if (!::OpenProcessToken(process, TOKEN_QUERY, token.put())) return {};
+    DWORD size = 0;
+    ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+    if (size == 0) return {};
+    std::vector<BYTE> buffer(size);
+    if (!::GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) return {};
+    char* text = nullptr;
+    if (!::ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) return {};
+    const unique_hlocal owner(text);
+    return text;
+}
+
+}  // namespace
+
+std::string DesktopUserSid() {
+    DWORD shellId = 0;
+    if (HWND shellWindow = ::GetShellWindow()) ::GetWindowThreadProcessId(shellWindow, &shellId);
+    if (shellId != 0) {
+        const unique_handle shell(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, shellId));
+        if (shell) {
+            std::string sid = TokenUserSid(shell.get());
+            if (!sid.empty()) return sid;
+        }
+    }
+    return TokenUserSid(::GetCurrentProcess());
+}
+
+// D:P  a protected DACL: nothing is inherited, only these entries count.
+// S:   the mandatory label: medium, no write-up and no read-up.
+std::string CommandPipeSddl(const std::string& userSid) {
+    // Without a user, only administrators and SYSTEM are let in.
+    const std::string user = userSid.empty() ? "" : "(A;;" + std::string(kClientAccess) + ";;;" + userSid + ")";
+    return "D:P" + user + "(A;;FA;;;BA)(A;;FA;;;SY)S:(ML;;NWNR;;;ME)";
+}
+
+PipeSecurity::PipeSecurity(const std::string& sddl) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
+        return;
+    }
+    m_descriptor.reset(descriptor);
+    m_attributes.nLength = sizeof(m_attributes);
+    m_attributes.lpSecurityDescriptor = descriptor;
+    m_attributes.bInheritHandle = FALSE;
+}

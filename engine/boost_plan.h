@@ -1,0 +1,35 @@
+#pragma once
+// A preview of a boost: what a boost started now would stop, end and raise, and which listed
+// services and programs an exclusion would spare, each with the list file and line that decided it.
+// It is made by the deciders the boost phases act on (boost_decisions.h) and touches nothing.
+#include <string>
+#include <vector>
+
+#include "engine/log_sink.h"
+#include "engine/system_control.h"
+#include "lists/list_files.h"
+
+enum class PlannedAction { StopService, EndProgram, RaiseProgram };
+
+struct PlannedChange {
+    PlannedAction action = PlannedAction::StopService;
+    bool spared = false;   // an exclusion keeps the boost from it
+    std::string name;      // the service's name or the program's file name
+    std::string record;    // the state-file line the boost will write; "" when spared
+    EntryOrigin listedBy;  // the entry that names it
+    EntryOrigin sparedBy;  // the exclusion's entry, when spared
+    bool operator==(const PlannedChange&) const = default;
+};
+
+// The services first, then the programs to end, then those to raise, each in the order the boost
+// meets them. A program planned to end is not planned to be raised: the boost's priority phase
+// no longer sees it.
+struct BoostPlan {
+    std::vector<PlannedChange> changes;
+};
+
+// Reloads lists from the list files in folder and works out the plan of a boost the user starts.
+BoostPlan PlanBoost(ISystemControl& system, BoostLists& lists, const std::string& folder);
+
+// The plan as the log shows it: a header, one line per change or spared entry, a closing line.
+void LogBoostPlan(ILogSink& log, const BoostPlan& plan);

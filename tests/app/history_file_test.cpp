@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "app/handles.h"
+#include "app/history_file.h"
+#include "tests/app/scratch_folder.h"
+
+namespace {
+
+SYSTEMTIME At(WORD hour, WORD minute, WORD second) {
+    SYSTEMTIME time = {};
+    time.wYear = 2026;
+    time.wMonth = 3;
+    time.wDay = 7;
+    time.wHour = hour;
+    time.wMinute = minute;
+    time.wSecond = second;
+    return time;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::string text;
+    ReadWholeFile(path, text, nullptr, ReadSharing::ReadersAndWriters);
+    return text;
+}
+
+}  // namespace
+
+TEST(HistoryFile, OneLinePerRowWithDateAndTimeInUtf8) {
+    ScratchFolder folder;
+    {
+        HistoryFile history(folder.path());
+        history.Append(At(9, 5, 1), "Services");
+        history.Append(At(9, 5, 2), "");
+        history.Append(At(23, 59, 59), "Игра закрыта: игра.exe");
+    }
+    EXPECT_EQ(
+        "2026-03-07 09:05:01  Services\r\n2026-03-07 09:05:02  \r\n2026-03-07 23:59:59  Игра закрыта: игра.exe\r\n",
+        ReadAll(folder / kHistoryFileName));
+    // A later run appends to it.
+    HistoryFile again(folder.path());
+    again.Append(At(10, 0, 0), "again");
+    EXPECT_EQ((std::vector<std::string>{"2026-03-07 23:59:59  Игра закрыта: игра.exe", "2026-03-07 10:00:00  again"}),
+              ReadHistoryTail(folder.path(), 2));
+}
+
+TEST(HistoryFile, TurnsOverAtItsBoundKeepingOneOlderFile) {
+    ScratchFolder folder;
+    constexpr std::uint64_t kLimit = 300;
+    HistoryFile history(folder.path(), kLimit);
+    const std::string row(40, 'r');  // 64 bytes a line with its stamp, digit and line end
+    for (int line = 0; line < 20; ++line) {
+        history.Append(At(12, 0, static_cast<WORD>(line)), row + std::to_string(line % 10));
+        LARGE_INTEGER size = {};
+        const unique_hfile file(::CreateFileA((folder / kHistoryFileName).c_str(), GENERIC_READ,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(file && ::GetFileSizeEx(file.get(), &size));
+        EXPECT_LE(static_cast<std::uint64_t>(size.QuadPart), kLimit) << line;
+    }
+    // 4 lines fit a file; 20 lines turned it over four times. The older file holds the 4 lines
+    // before the current file's 4, and nothing older is kept.
+    const std::string older = ReadAll(folder / kOlderHistoryFileName);
+    EXPECT_EQ(4u * 64u, older.size());
+    EXPECT_EQ(0u, older.find("2026-03-07 12:00:12  "));
+    EXPECT_TRUE(IsExistingFile(folder / kHistoryFileName));
+    const std::vector<std::string> tail = ReadHistoryTail(folder.path(), 6);
+    ASSERT_EQ(6u, tail.size());
+    EXPECT_EQ("2026-03-07 12:00:14  " + row + "4", tail.front()) << "from the older file";
+    EXPECT_EQ("2026-03-07 12:00:19  " + row + "9", tail.back());
+    EXPECT_EQ(8u, ReadHistoryTail(folder.path(), 100).size()) << "no more than the two files hold";
+}
+
+TEST(HistoryFile, AProgramKilledWhileWritingLeavesOnlyWholeLines) {
+    ScratchFolder folder;
+    std::string command = std::string("\"") + HISTORY_WRITER + "\" \"" + folder.path() + "\"";
+    STARTUPINFOA startup = {sizeof(startup)};
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                                 &startup, &process));
+    const unique_handle processHandle(process.hProcess);
+    const unique_handle threadHandle(process.hThread);
+    // Killed once it has written a good number of lines, in the middle of whatever it does then.
+    for (int wait = 0; wait < 200 && ReadAll(folder / kHistoryFileName).size() < 200000; ++wait) ::Sleep(50);
+    ASSERT_TRUE(::TerminateProcess(processHandle.get(), 9));
+    ::WaitForSingleObject(processHandle.get(), 10000);
+
+    const std::string text = ReadAll(folder / kHistoryFileName);
+    ASSERT_GT(text.size(), 100000u);
+    const std::regex line("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  line (\\d+) x{100}");
+    std::size_t start = 0;
+    unsigned long expected = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        ASSERT_NE(std::string::npos, end) << "a line cut off at " << start;
+        std::smatch match;
+        const std::string row = text.substr(start, end - start);
+        ASSERT_TRUE(std::regex_match(row, match, line)) << row;
+        EXPECT_EQ(expected, std::stoul(match[1].str())) << "no line lost before the last";
+        ++expected;
+        start = end + 2;
+    }
+}

@@ -1,0 +1,186 @@
+#!/bin/bash
+# End to end, tarvelo-cli.exe against the real tarvelo.exe under Wine: every command, --json, the
+# exit codes, a boost asked for while a restore runs, the rows a client is sent against the window's
+# own log rows, the preview against the records the boost then writes, the history file and the
+# tray menu's Preview and Open log file.
+set -u
+. "$TARVELO_SOURCE_DIR/scripts/wine-env.sh"
+tarvelo_wine_env "$TARVELO_BUILD_DIR"
+use_session_display
+
+B=$TARVELO_BUILD_DIR
+SERVICE=TarveloCliService
+SLOW_SERVICE=TarveloCliSlowService
+SLOW_STOP_MS=8000
+ENDED=cli_ended.exe
+SPARED=cli_spared.exe
+
+base=$(mktemp -d "$B/cli.XXXXXX")
+run=$base
+app=$base/app
+failures=0
+. "$TARVELO_SOURCE_DIR/tests/e2e/helpers.sh"
+
+mkdir -p "$app"
+cp "$B/tarvelo.exe" "$B/tarvelo-cli.exe" "$B/Settings.ini" "$app/"
+cp -r "$B/language" "$B/sounds" "$app/"
+cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$app/$ENDED"
+cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$app/$SPARED"
+
+# cli ARGS...: runs tarvelo-cli in the program's folder; its output in $run/out.txt (CR dropped),
+# its errors in $run/err.txt, its exit code in $rc.
+cli() {
+    (cd "$app" && tarvelo_wine ./tarvelo-cli.exe "$@" </dev/null >"$run/out.raw" 2>"$run/err.txt")
+    rc=$?
+    tr -d '\r' <"$run/out.raw" >"$run/out.txt"
+}
+exit_code_is() { [ "$rc" = "$1" ]; }
+out_has() { grep -qF -- "$1" "$run/out.txt"; }
+answers_idle() { cli status && out_has "run: idle"; }
+
+cleanup() {
+    probe kill tarvelo.exe >/dev/null
+    probe kill $ENDED >/dev/null
+    probe kill $SPARED >/dev/null
+    probe kill notepad.exe >/dev/null
+    probe service delete $SERVICE >/dev/null
+    probe service delete $SLOW_SERVICE >/dev/null
+    if [ $failures -eq 0 ]; then rm -rf "$base"; else echo "kept for inspection: $base"; fi
+}
+trap cleanup EXIT
+
+# --- without the tray program ------------------------------------------------------------------
+
+cli status
+check "status without Tarvelo running exits with 2" exit_code_is 2
+check "and says so" grep -q "not running" "$run/err.txt"
+cli --json boost
+check "boost without Tarvelo running exits with 2, in JSON too" eval 'exit_code_is 2 && out_has "{\"result\":\"not-running\"}"'
+cli frobnicate
+check "an unknown command is a usage error (4)" exit_code_is 4
+cli log 0
+check "log 0 is a usage error" exit_code_is 4
+cli --help
+check "--help lists the exit codes and exits with 0" eval 'exit_code_is 0 && out_has "3  done, but something could not be undone yet"'
+
+# --- the fixtures and the tray program ---------------------------------------------------------
+
+fixture_service() { probe service create "$1" "$(winepath -w "$B/tests/fixtures/tarvelo_test_service.exe" 2>/dev/null)$2"; }
+probe service delete $SERVICE >/dev/null
+probe service delete $SLOW_SERVICE >/dev/null
+check "the fixture service is created" fixture_service $SERVICE ""
+check "the slow-stopping service is created" fixture_service $SLOW_SERVICE " --slow-stop=$SLOW_STOP_MS"
+check_within "both run" 60 eval 'service_is running && service_state_is $SLOW_SERVICE running'
+(cd "$app" && tarvelo_wine "./$ENDED" </dev/null >/dev/null 2>&1 &)
+(cd "$app" && tarvelo_wine "./$SPARED" </dev/null >/dev/null 2>&1 &)
+check_within "the programs run" 15 eval 'process_count_is $ENDED 1 && process_count_is $SPARED 1'
+printf '## the test service\r\n%s,*,*\r\n' "$SERVICE" >"$app/services.lst"
+printf 'cli_*.exe,*,*,*\r\n' >"$app/process.lst"
+printf '\r\n%s,*,*,*\r\n' "$SPARED" >"$app/process_exclusion.lst"
+
+start_tarvelo
+check_within "status answers: idle once the start-up restore has run" 60 answers_idle
+check "status exits with 0" exit_code_is 0
+check "status tells boosted or not, the records and Boost automatically" \
+    eval 'out_has "boosted: no" && out_has "services_recorded: 0" && out_has "programs_recorded: 0" && out_has "priorities_recorded: 0" && out_has "auto_boost: no"'
+cli --json status
+check "status --json is one object" \
+    eval 'out_has "{\"result\":\"done\",\"status\":{\"run\":\"idle\",\"boosted\":false,"'
+
+# --- preview -------------------------------------------------------------------------------------
+
+cli preview
+check "preview exits with 0" exit_code_is 0
+check "preview names the service to stop with its list file and line" out_has "stop  service $SERVICE  (services.lst line 2)"
+check "preview names the program to end with its list file and line" out_has "end  $ENDED  (process.lst line 1)"
+check "preview names the spared program with the exclusion's file and line" \
+    out_has "spared  $SPARED  by process_exclusion.lst line 2 (listed in process.lst line 1)"
+cli --json preview
+cp "$run/out.txt" "$run/preview.json"
+check "preview touched nothing" eval 'service_is running && process_count_is $ENDED 1 && [ ! -e "$app/services_stopped.lst" ]'
+# The records the preview says the boost will write, file by file.
+planned() { python3 -c '
+import json, sys
+items = json.load(open(sys.argv[1]))["items"]
+print("".join(i["record"] + "\r\n" for i in items if i["action"] == sys.argv[2] and not i["spared"]), end="")' "$run/preview.json" "$1"; }
+
+# --- boost: the rows as the window shows them, the records as the preview said ------------------
+
+cli boost
+check "boost exits with 0" exit_code_is 0
+cp "$run/out.txt" "$run/boost_rows.txt"
+probe log >"$run/window_rows.txt"
+rows=$(wc -l <"$run/boost_rows.txt")
+check "boost printed the run's rows" test "$rows" -gt 10
+check "the rows equal the window's last rows, the boost's own" \
+    eval 'tail -n "$rows" "$run/window_rows.txt" | diff - "$run/boost_rows.txt" >/dev/null'
+check "the boost stopped the service and ended the program" eval 'service_is stopped && process_count_is $ENDED 0'
+check "the stopped services are those the preview listed" test "$(planned stop)" = "$(cat "$app/services_stopped.lst")"
+check "the ended programs are those the preview listed" test "$(planned end)" = "$(cat "$app/process_stopped.lst")"
+check "the raised programs are those the preview listed" \
+    test "$(planned raise)" = "$(cat "$app/process_changedtohighpriority.lst")"
+cli status
+check "status after the boost: boosted, one service and one program recorded" \
+    eval 'out_has "boosted: yes" && out_has "services_recorded: 1" && out_has "programs_recorded: 1"'
+cli boost
+check "a second boost is refused (1) and says why" eval 'exit_code_is 1 && grep -q "restore first" "$run/err.txt"'
+
+# --- the history file ----------------------------------------------------------------------------
+
+check "the history file lies beside the program" test -s "$app/Tarvelo.log"
+check "it holds the boost's lines with date and time" \
+    grep -qE "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}  $(lang LNG36)"$'\r'"\$" "$app/Tarvelo.log"
+cli log 3
+check "log 3 prints the history's last three lines" eval 'exit_code_is 0 && diff <(tail -n 3 "$app/Tarvelo.log" | tr -d "\r") "$run/out.txt" >/dev/null'
+cli --json log 2
+check "log --json is one object with the lines" eval 'out_has "{\"lines\":[" && python3 -c "import json,sys; assert len(json.load(open(sys.argv[1]))[\"lines\"]) == 2" "$run/out.txt"'
+
+# --- a boost asked for while a restore runs --------------------------------------------------------
+
+cli restore
+check "the restore exits with 0" exit_code_is 0
+check_within "the service runs again" 30 service_is running
+# A boost of the slow service leaves it stopping; the restore that follows waits for it.
+printf '%s,*,*\r\n' "$SLOW_SERVICE" >"$app/services.lst"
+cli boost
+check "a boost of the slow service" exit_code_is 0
+(cd "$app" && tarvelo_wine ./tarvelo-cli.exe restore </dev/null >"$run/slow_restore.txt" 2>&1; echo $? >"$run/slow_restore_rc") &
+restoring() { cli status && out_has "run: restoring"; }
+check_within "status says restoring while the restore waits for the service" 15 restoring
+cli boost
+check "a boost asked for meanwhile is refused with exit code 1" exit_code_is 1
+check "and says a restore is working" grep -q "a restore is running" "$run/err.txt"
+check_within "the restore ends" 60 test -s "$run/slow_restore_rc"
+check "the restore exits with 0" test "$(cat "$run/slow_restore_rc")" = 0
+check_within "the slow service runs again" 30 service_state_is $SLOW_SERVICE running
+cli restore
+check "a restore with nothing to restore is refused (1)" exit_code_is 1
+
+# --- the tray menu: Preview and Open log file ------------------------------------------------------
+
+if open_menu; then
+    choose_menu_row $MENU_PREVIEW
+    check_within "the menu's Preview writes the plan into the log, marked as a preview" 30 \
+        eval 'log_has "$(lang LNG64)" && log_has "$(lang LNG70)"'
+fi
+# Windows opens .log files as text files (Notepad) out of the box; Wine's prefix knows no .log.
+tarvelo_wine reg add 'HKLM\Software\Classes\.log' /ve /d txtfile /f >/dev/null 2>&1
+if open_menu; then
+    choose_menu_row $MENU_OPENLOG
+    check_within "Open log file opens it through the desktop shell" 30 eval '! process_count_is notepad.exe 0'
+    probe kill notepad.exe >/dev/null
+fi
+tarvelo_wine reg delete 'HKLM\Software\Classes\.log' /f >/dev/null 2>&1
+
+# --- bad requests leave the tray program working; gone again -------------------------------------
+
+cli status
+check "it still answers" exit_code_is 0
+probe kill tarvelo.exe >/dev/null
+wait_for 30 tarvelo_gone
+check "the history survives the program's end and reads whole" eval 'tail -c 2 "$app/Tarvelo.log" | od -c | grep -q "\\\\r  \\\\n"'
+cli status
+check "once Tarvelo is gone, status exits with 2 again" exit_code_is 2
+
+echo "$failures failure(s)"
+[ $failures -eq 0 ]
