@@ -150,7 +150,7 @@ TEST(BoostPlanUnderWine, ThePreviewChangesNothing) {
 
     EXPECT_EQ(DWORD{SERVICE_RUNNING}, ServiceState(service.Name()));
     EXPECT_EQ(1u, ProcessesOf(program).size());
-    EXPECT_EQ(DWORD{IDLE_PRIORITY_CLASS}, system.GetPriorityClass(id));
+    EXPECT_EQ(DWORD{IDLE_PRIORITY_CLASS}, PriorityClassOf(id));
     for (const char* file : {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile}) {
         EXPECT_FALSE(folder.Exists(file)) << file;
     }

@@ -173,9 +173,9 @@ TEST(PendingStateLines, AByteOrderMarkIsNoPartOfTheFirstLine) {
     ScratchFolder folder;
     const std::string path = folder / kServicesStoppedFile;
     ASSERT_TRUE(WriteBytes(path, "\xEF\xBB\xBFSvcA\r\nSvcB\r\n"));
-    EXPECT_EQ((std::vector<std::string>{"SvcA", "SvcB"}), ReadStateLines(path));
     auto lines = PendingStateLines::Open(path);
     ASSERT_TRUE(lines);
+    EXPECT_EQ((std::vector<std::string>{"SvcA", "SvcB"}), lines->All());
     lines->DropLast();
     EXPECT_EQ("\xEF\xBB\xBFSvcA\r\n", ReadBytes(path));
     EXPECT_EQ("SvcA", lines->Last());
