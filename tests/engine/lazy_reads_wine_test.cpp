@@ -107,6 +107,16 @@ struct BoostOutcome {
     int versionReads = 0;
 };
 
+// The log without the lines naming a program outside the test's folder as left alone: the
+// answering system refuses to change those, and they come and go between two boosts (Wine's own
+// and those of tests running beside this one).
+std::vector<LogLine> WithoutOthersLeftAlone(std::vector<LogLine> log) {
+    std::erase_if(log, [](const LogLine& line) {
+        return line.text.rfind("LNG56 ", 0) == 0 && line.text.rfind("LNG56 lazy_", 0) != 0;
+    });
+    return log;
+}
+
 int LinesWithKey(const std::vector<LogLine>& log, const std::string& key) {
     return static_cast<int>(
         std::count_if(log.begin(), log.end(), [&](const LogLine& line) { return line.text.rfind(key + " ", 0) == 0; }));
@@ -142,8 +152,8 @@ protected:
     void TearDown() override { EndProcessesIn(folder.Path()); }
 
     BoostOutcome Boost(SubjectReads reads) {
-        // Each boost stands alone: a boost keeps the program lines a restore left for later, and no
-        // restore runs between these.
+        // Each boost stands alone: a boost keeps the lines a restore left for later, and no restore
+        // runs between these.
         for (const char* file : {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile}) {
             ::DeleteFileA(folder.File(file).c_str());
         }
@@ -209,7 +219,7 @@ TEST_F(LazyReadsUnderWine, GiveTheSameBoostAsReadingEverythingAndReadLess) {
         const BoostOutcome lazy = Boost(SubjectReads::WhenNeeded);
         const BoostOutcome eager = Boost(SubjectReads::AllAtOnce);
 
-        EXPECT_EQ(eager.log, lazy.log);
+        EXPECT_EQ(WithoutOthersLeftAlone(eager.log), WithoutOthersLeftAlone(lazy.log));
         EXPECT_EQ(eager.stopped, lazy.stopped);
         EXPECT_EQ(eager.ended, lazy.ended);
         EXPECT_EQ(eager.raised, lazy.raised);
