@@ -166,8 +166,8 @@ TEST_F(MainDialogRuns, AClickTheMomentAButtonComesOnStartsTheRun) {
     Close(dialog);
 }
 
-// Tmp.ini says the automatic boost is on only once the game watch runs: a watch that could not
-// start is not remembered as on, and is not on at the next start either.
+// Tmp.ini says the automatic boost is on only once the game watch runs: a switch whose watch could
+// not start is not remembered as on.
 TEST_F(MainDialogRuns, AutoBoostIsRememberedAsOnOnlyOnceTheGameWatchRuns) {
     struct NoGames final : IGameEvents {
         void OnGameStarted(const std::string&) override {}
