@@ -1,44 +1,18 @@
 #include "app/file_services.h"
 
 #include <windows.h>
-#include <objbase.h>
 
 #include <cstring>
 #include <vector>
 
-#include "app/com_support.h"
 #include "app/handles.h"
 #include "app/paths.h"
 
 namespace {
 
 constexpr DWORD kReadChunkSize = 1024 * 1024;
-constexpr std::size_t kGuidTextLength = 32;
 
 }  // namespace
-
-std::string NewGuidText() {
-    // Its own apartment, so callable whether or not the thread has COM initialised.
-    const ComApartmentGuard apartment;
-    GUID guid{};
-    ::CoCreateGuid(&guid);  // the system's GUID source does not fail in practice
-    // Digit by digit rather than by printf, whose formatting code would add a sixth to the size of
-    // the small command-line program that shares this file.
-    std::string text;
-    text.reserve(kGuidTextLength);
-    auto appendHex = [&text](unsigned long value, int digits) {
-        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) text += "0123456789ABCDEF"[(value >> shift) & 0xF];
-    };
-    appendHex(guid.Data1, 8);
-    appendHex(guid.Data2, 4);
-    appendHex(guid.Data3, 4);
-    for (const unsigned char byte : guid.Data4) appendHex(byte, 2);
-    return text;
-}
-
-std::string MakeScratchFilePath(const std::string& extension) {
-    return JoinPath(GetTempFolder(), NewGuidText()) + extension;
-}
 
 bool IsExistingFile(const std::string& path) {
     WIN32_FIND_DATAA found{};

@@ -82,15 +82,19 @@ TEST(HistoryFile, AProgramKilledWhileWritingLeavesOnlyWholeLines) {
                                  &startup, &process));
     const unique_handle processHandle(process.hProcess);
     const unique_handle threadHandle(process.hThread);
-    // Killed once it has written a good number of lines, in the middle of whatever it does then.
-    for (int wait = 0; wait < 200 && ReadAll(folder / kHistoryFileName).size() < 200000; ++wait) ::Sleep(50);
+    // Killed once it has written a good number of lines, in the middle of whatever it does then. A
+    // loaded machine may take seconds to start it.
+    for (int wait = 0; wait < 1200 && ReadAll(folder / kHistoryFileName).size() < 200000; ++wait) ::Sleep(50);
     ASSERT_TRUE(::TerminateProcess(processHandle.get(), 9));
     ::WaitForSingleObject(processHandle.get(), 10000);
 
-    const std::string text = ReadAll(folder / kHistoryFileName);
+    // It writes a mebibyte within a second or so, and may have just turned the file over: the
+    // older file and the current one together hold its last lines.
+    const std::string text = ReadAll(folder / kOlderHistoryFileName) + ReadAll(folder / kHistoryFileName);
     ASSERT_GT(text.size(), 100000u);
     const std::regex line("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  line (\\d+) x{100}");
     std::size_t start = 0;
+    bool first = true;
     unsigned long expected = 0;
     while (start < text.size()) {
         const std::size_t end = text.find("\r\n", start);
@@ -98,7 +102,10 @@ TEST(HistoryFile, AProgramKilledWhileWritingLeavesOnlyWholeLines) {
         std::smatch match;
         const std::string row = text.substr(start, end - start);
         ASSERT_TRUE(std::regex_match(row, match, line)) << row;
-        EXPECT_EQ(expected, std::stoul(match[1].str())) << "no line lost before the last";
+        const unsigned long number = std::stoul(match[1].str());
+        if (first) expected = number;  // the older file begins wherever the last turn-over left it
+        first = false;
+        ASSERT_EQ(expected, number) << "no line lost before the last";
         ++expected;
         start = end + 2;
     }
