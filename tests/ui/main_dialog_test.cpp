@@ -122,7 +122,11 @@ protected:
         const unique_handle clicker(
             ::CreateThread(nullptr, 0, ClickMenuRow, reinterpret_cast<LPVOID>(static_cast<INT_PTR>(row)), 0, nullptr));
         if (!clicker) return false;
-        ::PostMessageA(dialog.m_hWnd, WM_TRAYNOTIFY, kTrayIconId, WM_RBUTTONDOWN);
+        // What a shell at NOTIFYICON_VERSION_4 sends for a right click, with the cursor's place.
+        POINT cursor = {};
+        ::GetCursorPos(&cursor);
+        ::PostMessageA(dialog.m_hWnd, WM_TRAYNOTIFY, MAKEWPARAM(cursor.x, cursor.y),
+                       MAKELPARAM(WM_CONTEXTMENU, kTrayIconId));
         DWORD clicked = 0;
         return PumpUntil([&] { return ::WaitForSingleObject(clicker.get(), 0) == WAIT_OBJECT_0; }) &&
                ::GetExitCodeThread(clicker.get(), &clicked) && clicked == 1 && PumpUntil([] {
