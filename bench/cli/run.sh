@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 rounds=${2:-20}
 cmake -S "$root" -B "$build" >/dev/null
-cmake --build "$build" --target tarvelo tarvelo_cli minimal_console history_bench tarvelo_e2e_probe >/dev/null
+cmake --build "$build" --target tarvelo tarvelo-cli minimal_console history_bench tarvelo_e2e_probe >/dev/null
 . "$root/scripts/wine-env.sh"
 tarvelo_wine_env "$build"
 "$root/scripts/wine-session.sh" start "$build" >/dev/null

@@ -93,9 +93,9 @@ constexpr DWORD kLogListStyle = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
 const ControlTemplate kExpectedControls[] = {
     {IDC_BOOST, L"#128", L"LNG1", 60, 235, 89, 14, kPushButtonStyle, 0},
     {IDC_RESTORE, L"#128", L"LNG2", 151, 235, 89, 14, kPushButtonStyle | WS_DISABLED, 0},
-    {IDC_CLOSE, L"#128", L"X", 279, 3, 12, 10, kPushButtonStyle, 0},
-    {IDC_MINIMIZE, L"#128", L"_", 266, 3, 12, 10, kPushButtonStyle, 0},
     {IDC_LOG_LIST, L"SysListView32", L"", 7, 22, 285, 202, kLogListStyle, 0},
+    {IDC_MINIMIZE, L"#128", L"LNG58", 266, 3, 12, 10, kPushButtonStyle, 0},
+    {IDC_CLOSE, L"#128", L"LNG59", 279, 3, 12, 10, kPushButtonStyle, 0},
     {IDC_CAPTION, L"#130", L"-", 7, 4, 248, 9, SS_LEFT | WS_CHILD | WS_VISIBLE | WS_GROUP, 0},
 };
 
@@ -170,7 +170,7 @@ TEST_F(ResourcesTest, DialogManagerBuildsTheWindowHiddenWithTheControlsInTabOrde
     EXPECT_FALSE(IsWindowVisible(window));
     EXPECT_EQ(0, GetWindowLongA(window, GWL_STYLE) & WS_CAPTION);
 
-    const char* const expectedClasses[] = {"Button", "Button", "Button", "Button", "SysListView32", "Static"};
+    const char* const expectedClasses[] = {"Button", "Button", "SysListView32", "Button", "Button", "Static"};
     HWND child = GetWindow(window, GW_CHILD);
     for (size_t i = 0; i < std::size(kExpectedControls); ++i, child = GetWindow(child, GW_HWNDNEXT)) {
         SCOPED_TRACE(kExpectedControls[i].id);

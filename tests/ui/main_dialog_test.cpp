@@ -117,15 +117,16 @@ protected:
     }
     static void Close(CMainDlg& dialog) { dialog.DestroyWindow(); }
 
-    // Opens the tray menu as the shell asks for it (the context-menu event, at the pointer) and
-    // chooses its row.
+    // Opens the tray menu with a right click on the icon and chooses its row.
     static bool ChooseTrayMenuRow(CMainDlg& dialog, int row) {
         const unique_handle clicker(
             ::CreateThread(nullptr, 0, ClickMenuRow, reinterpret_cast<LPVOID>(static_cast<INT_PTR>(row)), 0, nullptr));
         if (!clicker) return false;
-        POINT at = {};
-        ::GetCursorPos(&at);
-        ::PostMessageA(dialog.m_hWnd, WM_TRAYNOTIFY, MAKEWPARAM(at.x, at.y), MAKELPARAM(WM_CONTEXTMENU, kTrayIconId));
+        // What a shell at NOTIFYICON_VERSION_4 sends for a right click, with the cursor's place.
+        POINT cursor = {};
+        ::GetCursorPos(&cursor);
+        ::PostMessageA(dialog.m_hWnd, WM_TRAYNOTIFY, MAKEWPARAM(cursor.x, cursor.y),
+                       MAKELPARAM(WM_CONTEXTMENU, kTrayIconId));
         DWORD clicked = 0;
         return PumpUntil([&] { return ::WaitForSingleObject(clicker.get(), 0) == WAIT_OBJECT_0; }) &&
                ::GetExitCodeThread(clicker.get(), &clicked) && clicked == 1 && PumpUntil([] {
