@@ -82,10 +82,9 @@ TEST(LanguageFiles, TheSevenLanguagesShip) {
 TEST(LanguageFiles, EnglishFormatsTakeTheArgumentsTheProgramPasses) {
     const CLanguageTable english = TableOf("English.txt");
     const std::pair<const char*, int> formats[] = {
-        {"LNG8", 2},  {"LNG11", 2}, {"LNG16", 1}, {"LNG18", 1}, {"LNG27", 2}, {"LNG29", 3}, {"LNG37", 1},
-        {"LNG39", 1}, {"LNG40", 1}, {"LNG41", 1}, {"LNG42", 1}, {"LNG43", 1}, {"LNG45", 2}, {"LNG51", 1},
-        {"LNG52", 1}, {"LNG53", 2}, {"LNG54", 1}, {"LNG55", 1}, {"LNG56", 1}, {"LNG65", 3}, {"LNG66", 3},
-        {"LNG67", 3}, {"LNG68", 5}, {"LNG69", 5}};
+        {"LNG8", 2},  {"LNG11", 2}, {"LNG16", 1}, {"LNG18", 1}, {"LNG27", 2}, {"LNG29", 3}, {"LNG37", 1}, {"LNG39", 1},
+        {"LNG40", 1}, {"LNG41", 1}, {"LNG42", 1}, {"LNG43", 1}, {"LNG45", 2}, {"LNG51", 1}, {"LNG52", 1}, {"LNG53", 2},
+        {"LNG54", 1}, {"LNG55", 1}, {"LNG56", 1}, {"LNG65", 3}, {"LNG66", 3}, {"LNG67", 3}, {"LNG68", 5}, {"LNG69", 5}};
     for (const char* key : kKeys) {
         const auto format = std::find_if(std::begin(formats), std::end(formats),
                                          [key](const auto& f) { return std::string(f.first) == key; });
