@@ -178,7 +178,7 @@ if check_within "Shift+F10 or the menu key opens the menu" 15 menu_open; then
     close_menu
 fi
 if open_menu; then
-    check "a right click on the icon still opens the menu, once" test "$(wc -l <"$run/rows.txt")" = 10
+    check "a right click on the icon still opens the menu, once" test "$(wc -l <"$run/rows.txt")" = "$MENU_EXIT"
     close_menu
 fi
 tray_click 1

@@ -18,7 +18,7 @@ MENU_AUTOBOOST=3
 MENU_PREVIEW=4
 MENU_STARTUP=6
 MENU_OPENLOG=10
-MENU_EXIT=12
+MENU_EXIT=12  # the last row
 
 pass() { echo "ok   - $*"; }
 fail() {

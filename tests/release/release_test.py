@@ -142,16 +142,24 @@ try:
         check(f"check-release.py refuses {what}", code != 0 and expected in output, output)
 
     # --- a second program ships beside tarvelo.exe -----------------------------------------------
-    # A build folder holding what release.sh reads, with a second program in the release list (a
-    # copy of tarvelo.exe stands in for it: same version resource).
-    two = os.path.join(work, "two-programs")
-    os.makedirs(os.path.join(two, "generated"))
-    for name in ("product_version.txt", "file_version.txt", "source_date_epoch.txt"):
-        shutil.copy(os.path.join(BUILD, "generated", name), os.path.join(two, "generated", name))
-    open(os.path.join(two, "generated", "release_programs.txt"), "w").write("tarvelo\ntarvelo-cli\n")
-    for name, source in (("tarvelo.exe", "tarvelo.exe"), ("tarvelo.debug", "tarvelo.debug"), ("tarvelo-cli.exe", "tarvelo.exe"),
-                         ("tarvelo-cli.debug", "tarvelo.debug"), ("CMakeCache.txt", "CMakeCache.txt")):
-        shutil.copy(os.path.join(BUILD, source), os.path.join(two, name))
+    # Build folders holding what release.sh reads: one with tarvelo.exe alone in the release list,
+    # one with a second program too (a copy of tarvelo.exe stands in for it: same version resource).
+    def fake_build(name, programs):
+        folder = os.path.join(work, name)
+        os.makedirs(os.path.join(folder, "generated"))
+        for generated in ("product_version.txt", "file_version.txt", "source_date_epoch.txt"):
+            shutil.copy(os.path.join(BUILD, "generated", generated), os.path.join(folder, "generated", generated))
+        open(os.path.join(folder, "generated", "release_programs.txt"), "w").write("".join(p + "\n" for p in programs))
+        shutil.copy(os.path.join(BUILD, "CMakeCache.txt"), os.path.join(folder, "CMakeCache.txt"))
+        for program in programs:
+            for suffix in (".exe", ".debug"):
+                shutil.copy(os.path.join(BUILD, "tarvelo" + suffix), os.path.join(folder, program + suffix))
+        return folder
+
+    one = fake_build("one-program", ["tarvelo"])
+    one_release = os.path.join(work, "one-release")
+    make_release(one, one_release)
+    two = fake_build("two-programs", ["tarvelo", "tarvelo-cli"])
     # Bytes that compress badly make the second program visible in the installer's size.
     with open(os.path.join(two, "tarvelo-cli.exe"), "ab") as f:
         f.write(b"".join(hashlib.sha256(bytes([i, j])).digest() for i in range(16) for j in range(16)))
@@ -163,7 +171,7 @@ try:
         check("the zip holds tarvelo-cli.exe beside tarvelo.exe", "Tarvelo/tarvelo-cli.exe" in archive.namelist())
     setup = open(os.path.join(two_release, setup_name), "rb").read()
     check("the installer holds the second program (8 KiB of incompressible bytes larger)",
-          len(setup) > os.path.getsize(os.path.join(release, setup_name)) + 7000)
+          len(setup) > os.path.getsize(os.path.join(one_release, setup_name)) + 7000)
     winget_text = open(os.path.join(two_release, "winget", "Tarvelo.Tarvelo.installer.yaml")).read()
     check("winget exposes tarvelo-cli", "RelativeFilePath: Tarvelo\\tarvelo-cli.exe" in winget_text
           and "PortableCommandAlias: tarvelo-cli" in winget_text)

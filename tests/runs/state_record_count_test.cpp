@@ -27,9 +27,15 @@ TEST(CountStateRecords, CountsTheLinesEachStateFileHoldsAndOneForAFileThatCannot
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder;
-        if (c.services) ASSERT_TRUE(WriteBytes(folder / kServicesStoppedFile, c.services));
-        if (c.programs) ASSERT_TRUE(WriteBytes(folder / kProcessStoppedFile, c.programs));
-        if (c.prioritiesIsFolder) ASSERT_TRUE(::CreateDirectoryA((folder / kRaisedPriorityFile).c_str(), nullptr));
+        if (c.services) {
+            ASSERT_TRUE(WriteBytes(folder / kServicesStoppedFile, c.services));
+        }
+        if (c.programs) {
+            ASSERT_TRUE(WriteBytes(folder / kProcessStoppedFile, c.programs));
+        }
+        if (c.prioritiesIsFolder) {
+            ASSERT_TRUE(::CreateDirectoryA((folder / kRaisedPriorityFile).c_str(), nullptr));
+        }
         unique_hfile held;
         if (c.programsHeldOpen) {
             held.reset(::CreateFileA((folder / kProcessStoppedFile).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
