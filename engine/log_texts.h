@@ -23,6 +23,7 @@ inline constexpr const char* kMemoryHeader = "LNG25";
 inline constexpr const char* kMemoryReleased = "LNG26";
 inline constexpr const char* kMemoryTaking = "LNG27";     // amount, total physical memory
 inline constexpr const char* kMemoryAvailable = "LNG53";  // available memory before, after the phase
+inline constexpr const char* kMemoryShort = "LNG76";      // the amount taken when the heap gave out
 inline constexpr const char* kPrioritiesRaised = "LNG36";
 inline constexpr const char* kProgramRaised = "LNG37";  // executable file name
 inline constexpr const char* kPrioritiesRestored = "LNG38";

@@ -1,7 +1,9 @@
 #pragma once
 // The memory phase of a boost: takes the configured share of physical memory in 1 MiB blocks,
 // writes every byte so the pages are really committed, and gives it all back at once; then it
-// logs the memory available to programs before and after.
+// logs the memory available to programs before and after. The writing and the giving back, where
+// the time goes, are shared among several threads.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +16,11 @@ double ReadFreeMemoryFraction(const std::string& settingsPath);
 
 // Takes fraction (0.1 .. 0.9) of the machine's physical memory and gives it back.
 void ReleaseMemory(ISystemControl& system, ILogSink& log, double fraction);
+
+// How many threads write and give back blocks on a machine of this many logical processors:
+// one fewer than it has (a game loading beside the boost keeps one), no more than past the point
+// where more stopped helping, and no more than there are blocks; at least one.
+unsigned MemoryWriterCount(unsigned processors, std::size_t blocks);
 
 // A size with its unit and no space: "512B", "1.50KB", "819.20MB", "8.00GB".
 std::string FormatByteSize(std::int64_t size);

@@ -109,7 +109,10 @@ public:
     virtual std::uint64_t AvailablePhysicalMemory() = 0;
     // A block of kMemoryBlockSize bytes from the heap, or null when the heap gives out.
     virtual std::byte* AllocateMemoryBlock() = 0;
+    // Gives a block back; called from several threads at once, each with blocks of its own.
     virtual void FreeMemoryBlock(std::byte* block) = 0;
+    // The logical processors Windows runs this program on, at least 1.
+    virtual unsigned ProcessorCount() = 0;
 
     // A launcher that has the desktop user's own shell start programs, so they run with that user's
     // rights and never with this program's. Reaching the shell is the costly part, so one launcher

@@ -26,6 +26,7 @@ public:
     std::uint64_t AvailablePhysicalMemory() override;
     std::byte* AllocateMemoryBlock() override;
     void FreeMemoryBlock(std::byte* block) override;
+    unsigned ProcessorCount() override;
 
     std::unique_ptr<IProgramLauncher> ReachDesktopLauncher(DWORD waitMs) override;
 

@@ -3,13 +3,17 @@
 // batch file of net stop / taskkill (net start / start to undo), all in the same run, on machines of
 // several sizes. The lists are the shipped ones with the benchmark's services and programs added
 // to the user lists. Prints every round, then medians and ratios.
-// Usage: engine_bench [rounds] [fixture] [real] [scale]   (default: 3 rounds, all three)
+// Also the memory step alone at the least share of this machine's real memory: the program's way
+// beside the step written block by block on one thread, and the floors of one byte a page.
+// Usage: engine_bench [rounds] [fixture] [real] [scale] [memory]   (default: 3 rounds, all four)
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +23,8 @@
 #include "bench/engine/bench_machine.h"
 #include "bench/engine/stopwatch.h"
 #include "engine/boost_run.h"
+#include "engine/memory_phase.h"
+#include "engine/win32_system_control.h"
 #include "engine/restore_run.h"
 #include "tests/engine/recording_log_sink.h"
 
@@ -309,6 +315,133 @@ void RunScale(int rounds) {
     std::printf("  rounds in which a change or its undoing did not settle: %d\n", unsettled);
 }
 
+// --- The memory step alone, at the least share of this machine's real memory -----------------------
+
+constexpr double kLeastShare = 0.1;
+constexpr std::size_t kPageBytes = 4096;
+constexpr unsigned kMostSweptThreads = 8;
+constexpr double kFileTimeTicksPerSecond = 1e7;
+
+// User and kernel time of every thread of this process, in seconds: the processor time a game
+// would have to share with the step (page faults are kernel time).
+double ProcessCpuSeconds() {
+    FILETIME created, exited, kernel, user;
+    if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user)) return -1;
+    const auto seconds = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
+               kFileTimeTicksPerSecond;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+template <typename Step>
+void TimeStep(Series& series, const std::string& name, Step step) {
+    const double cpuStart = ProcessCpuSeconds();
+    const double start = Now();
+    step();
+    series.Add(name + " wall", Now() - start);
+    series.Add(name + " cpu", ProcessCpuSeconds() - cpuStart);
+}
+
+// The step as it was before it was shared out: each block taken and written in turn on one
+// thread, then all given back in the order they were taken.
+void OneThreadStep(ISystemControl& system, std::uint32_t count) {
+    std::vector<std::byte*> blocks;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::byte* block = system.AllocateMemoryBlock();
+        if (!block) break;
+        std::memset(block, 0, kMemoryBlockSize);
+        blocks.push_back(block);
+    }
+    for (std::byte* block : blocks) system.FreeMemoryBlock(block);
+}
+
+// The floor: the same blocks, but one byte written a page, from threads threads (each taking the
+// next block not yet touched), then given back on one thread. What committing the pages costs
+// when nothing else is written.
+struct TouchWork {
+    std::vector<std::byte*> blocks;
+    std::atomic<std::size_t> next{0};
+    void Drain() {
+        for (std::size_t i = next++; i < blocks.size(); i = next++) {
+            for (std::size_t offset = 0; offset < kMemoryBlockSize; offset += kPageBytes)
+                blocks[i][offset] = std::byte{0};
+        }
+    }
+};
+DWORD WINAPI TouchProc(void* work) {
+    static_cast<TouchWork*>(work)->Drain();
+    return 0;
+}
+void TouchPagesStep(ISystemControl& system, std::uint32_t count, unsigned threads) {
+    TouchWork work;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::byte* block = system.AllocateMemoryBlock();
+        if (!block) break;
+        work.blocks.push_back(block);
+    }
+    std::vector<HANDLE> helpers;
+    for (unsigned i = 1; i < threads; ++i) {
+        if (const HANDLE helper = ::CreateThread(nullptr, 0, TouchProc, &work, 0, nullptr)) helpers.push_back(helper);
+    }
+    work.Drain();
+    for (const HANDLE helper : helpers) {
+        ::WaitForSingleObject(helper, INFINITE);
+        ::CloseHandle(helper);
+    }
+    for (std::byte* block : work.blocks) system.FreeMemoryBlock(block);
+}
+
+std::string ThreadsName(unsigned threads) {
+    return "touch " + std::to_string(threads);
+}
+
+void RunMemory(int rounds) {
+    Win32SystemControl system;
+    const std::uint64_t total = system.TotalPhysicalMemory();
+    const auto count = static_cast<std::uint32_t>(static_cast<double>(total) * kLeastShare / kMemoryBlockSize);
+    const unsigned processors = system.ProcessorCount();
+    const unsigned writers = MemoryWriterCount(processors, count);
+    const unsigned swept = std::min(processors, kMostSweptThreads);
+    std::printf("\nmemory step: %.2f of %llu MiB (%u blocks), %u processors, the program writes on %u threads\n",
+                kLeastShare, static_cast<unsigned long long>(total >> 20), count, processors, writers);
+    Series series;
+    for (int round = 0; round < rounds; ++round) {
+        // A different way first in each round, so that none always meets the machine fresh.
+        std::vector<std::pair<std::string, std::function<void()>>> ways = {
+            {"one thread", [&] { OneThreadStep(system, count); }}, {"program", [&] {
+                                                                        TimingLogSink log;
+                                                                        ReleaseMemory(system, log, kLeastShare);
+                                                                    }}};
+        for (unsigned threads = 1; threads <= swept; ++threads) {
+            ways.push_back({ThreadsName(threads), [&, threads] { TouchPagesStep(system, count, threads); }});
+        }
+        std::rotate(ways.begin(), ways.begin() + round % ways.size(), ways.end());
+        for (auto& [name, step] : ways) TimeStep(series, name, step);
+        std::printf("  round %d: one thread %.3f s, the program %.3f s (%.2f)\n", round + 1,
+                    series.Last("one thread wall"), series.Last("program wall"),
+                    series.Last("program wall") / series.Last("one thread wall"));
+        std::fflush(stdout);
+    }
+    const double one = series.Median("one thread wall");
+    const auto row = [&](const std::string& label, const std::string& name) {
+        std::printf("  %-44s %8.3f %8.3f %9.2f\n", label.c_str(), series.Median(name + " wall"),
+                    series.Median(name + " cpu"), series.Median(name + " wall") / one);
+    };
+    std::printf("\nmemory step: medians of %d\n  %-44s %8s %8s %9s\n", rounds, "seconds", "wall", "cpu", "wall/one");
+    row("one thread, block by block (the former way)", "one thread");
+    row("the program (" + std::to_string(writers) + " threads)", "program");
+    row("floor: one byte a page, one thread", ThreadsName(1));
+    if (writers > 1 && writers <= swept) {
+        row("floor: one byte a page, " + std::to_string(writers) + " threads", ThreadsName(writers));
+    }
+    std::printf("  where more threads stop helping (one byte a page):\n");
+    for (unsigned threads = 1; threads <= swept; ++threads)
+        row("    " + std::to_string(threads) + " threads", ThreadsName(threads));
+    std::printf("  the program / one thread, wall: %.2f (target at most 0.45)\n", series.Median("program wall") / one);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -335,5 +468,6 @@ int main(int argc, char** argv) {
         PrintComparison("machine of real size", real, Measure(real, rounds, true), rounds);
     }
     if (wanted("scale")) RunScale(rounds);
+    if (wanted("memory")) RunMemory(rounds);
     return 0;
 }

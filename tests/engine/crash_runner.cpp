@@ -58,6 +58,7 @@ public:
     std::uint64_t AvailablePhysicalMemory() override { return m_real.AvailablePhysicalMemory(); }
     std::byte* AllocateMemoryBlock() override { return m_real.AllocateMemoryBlock(); }
     void FreeMemoryBlock(std::byte* block) override { m_real.FreeMemoryBlock(block); }
+    unsigned ProcessorCount() override { return m_real.ProcessorCount(); }
     std::unique_ptr<IProgramLauncher> ReachDesktopLauncher(DWORD waitMs) override {
         auto real = m_real.ReachDesktopLauncher(waitMs);
         if (!real) return nullptr;

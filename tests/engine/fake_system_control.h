@@ -12,7 +12,9 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +69,11 @@ public:
     // Handed out one per AvailablePhysicalMemory call, in order; 0 (unreadable) once used up.
     std::vector<std::uint64_t> availableMemoryReadings;
     std::uint32_t blocksAvailable = std::numeric_limits<std::uint32_t>::max();  // then the heap gives out
+    unsigned processors = 1;
+    // Each block a buffer of its own, checked one by one when it is given back; otherwise every
+    // block is one scratch buffer, so that a machine of 8 GiB costs 1 MiB here (and then only one
+    // processor may write them).
+    bool blocksOfTheirOwn = false;
 
     // What the engine did.
     std::vector<std::string> startRequests;
@@ -90,6 +97,7 @@ public:
     std::uint32_t unwrittenBlocksFreed = 0;
     std::vector<std::uint32_t> blocksTakenAtReadings;  // blocksTaken at each AvailablePhysicalMemory call
     std::vector<std::uint32_t> blocksHeldAtReadings;
+    std::set<DWORD> givingBackThreads;  // the threads that gave blocks back
 
     FakeService* FindService(const std::string& name) {
         auto found = std::find_if(services.begin(), services.end(), [&](auto& s) { return s.info.name == name; });
@@ -200,21 +208,35 @@ public:
         if (m_availableReadingsUsed == availableMemoryReadings.size()) return 0;
         return availableMemoryReadings[m_availableReadingsUsed++];
     }
-    // Every block is the same scratch buffer, marked as unwritten when handed out; the engine
-    // must overwrite it with zeros before it is freed. So a machine of 8 GiB costs 1 MiB here.
+    // A block is marked as unwritten when handed out; the engine must overwrite it with zeros
+    // before it is freed. Blocks are given back from several threads at once, as the real heap
+    // allows.
     std::byte* AllocateMemoryBlock() override {
+        const std::lock_guard<std::mutex> lock(m_memoryMutex.mutex);
         if (blocksTaken == blocksAvailable) return nullptr;
         ++blocksTaken;
         mostBlocksHeld = std::max(mostBlocksHeld, ++blocksHeld);
-        std::memset(m_block.data(), kUnwritten, m_block.size());
-        return m_block.data();
+        std::byte* block = m_block.data();
+        if (blocksOfTheirOwn) {
+            std::vector<std::byte> owned(kMemoryBlockSize);
+            block = owned.data();
+            m_ownBlocks[block] = std::move(owned);
+        }
+        std::memset(block, kUnwritten, kMemoryBlockSize);
+        return block;
     }
     void FreeMemoryBlock(std::byte* block) override {
+        const std::lock_guard<std::mutex> lock(m_memoryMutex.mutex);
+        givingBackThreads.insert(::GetCurrentThreadId());
+        const auto owned = m_ownBlocks.find(block);
+        const bool known = blocksOfTheirOwn ? owned != m_ownBlocks.end() : block == m_block.data();
+        if (!known) return;  // never handed out, or given back twice: stays held
         --blocksHeld;
-        const bool zeroed = block == m_block.data() && m_block.front() == std::byte{0} &&
-                            std::memcmp(m_block.data(), m_block.data() + 1, m_block.size() - 1) == 0;
+        const bool zeroed = block[0] == std::byte{0} && std::memcmp(block, block + 1, kMemoryBlockSize - 1) == 0;
         if (!zeroed) ++unwrittenBlocksFreed;
+        if (blocksOfTheirOwn) m_ownBlocks.erase(owned);
     }
+    unsigned ProcessorCount() override { return processors; }
 
     // The desktop's shell appears this long after a launcher is asked for; kNever: not at all.
     static constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
@@ -286,4 +308,12 @@ private:
     bool m_connectionOpen = false;
     std::size_t m_availableReadingsUsed = 0;
     std::vector<std::byte> m_block = std::vector<std::byte>(kMemoryBlockSize);
+    std::map<std::byte*, std::vector<std::byte>> m_ownBlocks;
+    // A fake is copied whole by some tests; each copy has a lock of its own.
+    struct OwnMutex {
+        OwnMutex() = default;
+        OwnMutex(const OwnMutex&) {}
+        OwnMutex& operator=(const OwnMutex&) { return *this; }
+        std::mutex mutex;
+    } m_memoryMutex;
 };

@@ -70,6 +70,7 @@ public:
     std::uint64_t AvailablePhysicalMemory() override { return 0; }
     std::byte* AllocateMemoryBlock() override { return nullptr; }
     void FreeMemoryBlock(std::byte*) override {}
+    unsigned ProcessorCount() override { return 1; }
     std::unique_ptr<IProgramLauncher> ReachDesktopLauncher(DWORD) override { return nullptr; }  // boost only
     std::uint64_t TickCount() override { return m_real.TickCount(); }
     void Pause(DWORD milliseconds) override { m_real.Pause(milliseconds); }

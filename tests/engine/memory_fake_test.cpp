@@ -82,16 +82,61 @@ INSTANTIATE_TEST_SUITE_P(
                       MemoryCase{nullptr, 10 * kMiB - 1, "LNG27 1024.00KB 10.00MB", 0},  // below one block
                       MemoryCase{nullptr, 0, "LNG27 0B 0B", 0}));                        // status unreadable
 
-TEST(ReleaseMemoryWhenTheHeapGivesOut, StopsTakingGivesBackWhatItHoldsAndStillLogsTheEnd) {
-    FakeSystemControl system;
-    system.totalMemory = kEightGiB;
-    system.blocksAvailable = 100;
-    RecordingLogSink log;
-    ReleaseMemory(system, log, 0.1);
+TEST(ReleaseMemoryWhenTheHeapGivesOut, StopsTakingSaysHowMuchItTookGivesItBackAndStillLogsTheEnd) {
+    for (const unsigned processors : {1u, 8u}) {
+        FakeSystemControl system;
+        system.processors = processors;
+        system.blocksOfTheirOwn = processors > 1;
+        system.totalMemory = processors > 1 ? 640 * kMiB : kEightGiB;
+        system.blocksAvailable = 40;
+        RecordingLogSink log;
+        ReleaseMemory(system, log, 0.1);
 
-    EXPECT_EQ((std::vector<LogLine>{Stamped("LNG27 819.20MB 8.00GB"), Stamped("LNG26 100%")}), log.lines);
-    EXPECT_EQ(100u, system.blocksTaken);
-    EXPECT_EQ(0u, system.blocksHeld);
+        const char* taking = processors > 1 ? "LNG27 64.00MB 640.00MB" : "LNG27 819.20MB 8.00GB";
+        EXPECT_EQ((std::vector<LogLine>{Stamped(taking), Stamped("LNG76 40.00MB"), Stamped("LNG26 100%")}), log.lines)
+            << processors << " processors";
+        EXPECT_EQ(40u, system.blocksTaken);
+        EXPECT_EQ(0u, system.blocksHeld) << "every block it could take is given back";
+        EXPECT_EQ(0u, system.unwrittenBlocksFreed);
+    }
+}
+
+// Writing and giving back are shared among threads on a machine of several processors; the
+// result is the same: every block written, all held at once, every one given back.
+TEST(ReleaseMemoryOnSeveralProcessors, WritesEveryBlockHoldsThemAllAndGivesEachBack) {
+    for (const unsigned processors : {1u, 2u, 3u, 8u, 64u}) {
+        FakeSystemControl system;
+        system.processors = processors;
+        system.blocksOfTheirOwn = true;
+        system.totalMemory = 96 * kMiB;
+        system.availableMemoryReadings = {20 * kMiB, 52 * kMiB};
+        RecordingLogSink log;
+        ReleaseMemory(system, log, 0.5);
+
+        EXPECT_EQ((std::vector<LogLine>{Stamped("LNG27 48.00MB 96.00MB"), Stamped("LNG26 100%"),
+                                        Stamped("LNG53 20.00MB 52.00MB")}),
+                  log.lines)
+            << processors << " processors";
+        EXPECT_EQ(48u, system.blocksTaken);
+        EXPECT_EQ(48u, system.mostBlocksHeld) << "all held at once, " << processors << " processors";
+        EXPECT_EQ(0u, system.blocksHeld) << processors << " processors";
+        EXPECT_EQ(0u, system.unwrittenBlocksFreed) << processors << " processors";
+        EXPECT_GE(MemoryWriterCount(processors, 48), system.givingBackThreads.size()) << processors << " processors";
+        EXPECT_EQ((std::vector<std::uint32_t>{0, 0}), system.blocksHeldAtReadings) << "read after all is given back";
+    }
+}
+
+TEST(MemoryWriterCount, LeavesOneProcessorBoundsTheThreadsAndNeedsABlockForEach) {
+    const struct {
+        unsigned processors;
+        std::size_t blocks;
+        unsigned writers;
+    } cases[] = {{0, 100, 1}, {1, 100, 1},  {2, 100, 1}, {3, 100, 2}, {4, 100, 3}, {7, 100, 6},
+                 {8, 100, 6}, {64, 100, 6}, {8, 3, 3},   {8, 1, 1},   {8, 0, 1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.writers, MemoryWriterCount(c.processors, c.blocks))
+            << c.processors << " processors, " << c.blocks << " blocks";
+    }
 }
 
 TEST(ReleaseMemoryAvailableLine, ReadsBeforeTheFirstBlockAndAfterTheLastIsGivenBack) {
