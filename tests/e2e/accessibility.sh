@@ -5,36 +5,26 @@
 # are read from another process (the probe); and with the high-contrast state forced on and off,
 # the window's pixels take the system's colours and go back to the dark look.
 set -u
-. "$TARVELO_SOURCE_DIR/scripts/wine-env.sh"
-tarvelo_wine_env "$TARVELO_BUILD_DIR"
-use_session_display
-
-B=$TARVELO_BUILD_DIR
-ENDED=a11y_ended.exe
-
-run=$(mktemp -d "$B/a11y.XXXXXX")
-app=$run
-failures=0
-SERVICE=none
 . "$TARVELO_SOURCE_DIR/tests/e2e/helpers.sh"
+e2e_begin a11y own-session
+ENDED=a11y_ended.exe
+SERVICE=none
 
 cleanup() {
     probe kill tarvelo.exe >/dev/null
     probe kill $ENDED >/dev/null
-    if [ $failures -eq 0 ]; then rm -rf "$run"; else echo "kept for inspection: $run"; fi
+    e2e_end "$run"
 }
 trap cleanup EXIT
 
 if [ -n "${TARVELO_E2E_APP_DIR:-}" ]; then
     cp -r "$TARVELO_E2E_APP_DIR"/. "$run/"
 else
-    cp "$B/tarvelo.exe" "$B/Settings.ini" "$run/"
-    cp -r "$B/language" "$B/sounds" "$run/"
+    copy_program "$run"
 fi
-mkdir "$run/fixtures"
-cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$run/fixtures/$ENDED"
+copy_dummy "$run/fixtures" $ENDED
 printf '%s,*,*,*\r\n' "$ENDED" >"$run/process.lst"
-(cd "$run/fixtures" && tarvelo_wine "./$ENDED" </dev/null >/dev/null 2>&1 &)
+start_in "$run/fixtures" $ENDED
 check_within "the program a boost ends runs" 15 process_count_is $ENDED 1
 
 # --- helpers of this test ------------------------------------------------------------------------
@@ -234,5 +224,4 @@ if open_menu; then
     check_within "exit ends the program" 30 exited_with 2
 fi
 
-echo "$failures failure(s)"
-[ $failures -eq 0 ]
+finish

@@ -9,16 +9,9 @@
 # restored by the program; after a restart with a game running, the start-up restore comes first
 # and the boost for the game after it; switched off again, the program leaves the boost alone.
 set -u
-. "$TARVELO_SOURCE_DIR/scripts/wine-env.sh"
-tarvelo_wine_env "$TARVELO_BUILD_DIR"
-use_session_display
-
-B=$TARVELO_BUILD_DIR
-HIGH_PRIORITY=0x80
-run=$(mktemp -d "$B/e2e.XXXXXX")
-app=$run
-failures=0
 . "$TARVELO_SOURCE_DIR/tests/e2e/helpers.sh"
+e2e_begin autoboost own-session
+HIGH_PRIORITY=0x80
 
 SERVICE=TarveloAutoBoostService
 ENDED=autoboost_ended.exe
@@ -38,12 +31,12 @@ cleanup() {
     probe kill $LAUNCHER >/dev/null
     probe kill $ENDED >/dev/null
     probe service delete $SERVICE >/dev/null
-    if [ $failures -eq 0 ]; then rm -rf "$run"; else echo "kept for inspection: $run"; fi
+    e2e_end "$run"
 }
 trap cleanup EXIT
 
-start_program() { (cd "$run/fixtures" && tarvelo_wine "./$1" </dev/null >/dev/null 2>&1 &); }
-start_game() { (cd "$GAME_FOLDER" && tarvelo_wine "./$1" </dev/null >/dev/null 2>&1 &); }
+start_program() { start_in "$run/fixtures" "$1"; }
+start_game() { start_in "$GAME_FOLDER" "$1"; }
 end_game() {
     probe kill "$1" >/dev/null
     check_within "$1 has ended" 15 process_count_is "$1" 0
@@ -63,13 +56,12 @@ choose() { open_menu && choose_menu_row "$1" && check_within "the menu closes" 1
 
 # The program and its data from the build tree, with the game lists as they ship; the other list
 # files are this test's own.
-cp "$B/tarvelo.exe" "$B/Settings.ini" "$B"/games*.lst "$run/"
-cp -r "$B/language" "$B/sounds" "$run/"
-mkdir -p "$GAME_FOLDER" "$run/fixtures"
+copy_program "$run" "$B"/games*.lst
+mkdir -p "$GAME_FOLDER"
 cp "$B/tests/fixtures/tarvelo_game_program.exe" "$GAME_FOLDER/$GAME"
 cp "$B/tests/fixtures/tarvelo_game_program.exe" "$GAME_FOLDER/$SECOND_GAME"
 cp "$B/tests/fixtures/tarvelo_game_program.exe" "$GAME_FOLDER/$LAUNCHER"
-cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$run/fixtures/$ENDED"
+copy_dummy "$run/fixtures" $ENDED
 printf '%s,*,*\r\n' "$SERVICE" >"$run/services.lst"
 printf '%s,*,*,*\r\n' "$ENDED" >"$run/process.lst"
 : >"$run/process_highPriority.lst"  # so the game's raise can only come from the game lists
@@ -77,7 +69,7 @@ printf '[Settings]\r\nFirstRun=0\r\n' >"$run/Tmp.ini"
 
 probe service delete $SERVICE >/dev/null
 check "the fixture service is created and started" \
-    probe service create $SERVICE "$(winepath -w "$B/tests/fixtures/tarvelo_test_service.exe" 2>/dev/null)"
+    probe service create $SERVICE "$(fixture_service_command)"
 check_within "the fixture service runs" 60 service_is running
 start_program $ENDED
 check_within "the program a boost ends runs" 15 process_count_is $ENDED 1
@@ -112,6 +104,9 @@ check "the listed service was stopped" service_is stopped
 check "the listed program was ended" process_count_is $ENDED 0
 check "the game runs at high priority, raised through the game lists" priority_is $GAME $HIGH_PRIORITY
 check "the tray icon shows the boosted picture" tray_is boosted
+# shellcheck disable=SC2059  # the language text is the format
+check "the memory step took its share of the small machine the tests name, not of the build machine" \
+    grep -qF -- "$(printf "$(lang LNG27)" 25.60MB 256.00MB)" "$run/log.txt"
 
 # --- a restore by hand holds until another game process starts; the last one's end restores ------
 
@@ -210,5 +205,4 @@ end_game $GAME
 choose $MENU_EXIT
 check_within "exit ends the program with exit code 2" 30 exited_with 2
 
-echo "$failures failure(s)"
-[ $failures -eq 0 ]
+finish

@@ -4,28 +4,17 @@
 # own log rows, the preview against the records the boost then writes, the history file and the
 # tray menu's Preview and Open log file.
 set -u
-. "$TARVELO_SOURCE_DIR/scripts/wine-env.sh"
-tarvelo_wine_env "$TARVELO_BUILD_DIR"
-use_session_display
-
-B=$TARVELO_BUILD_DIR
+. "$TARVELO_SOURCE_DIR/tests/e2e/helpers.sh"
+e2e_begin cli own-session
 SERVICE=TarveloCliService
 SLOW_SERVICE=TarveloCliSlowService
 SLOW_STOP_MS=8000
 ENDED=cli_ended.exe
 SPARED=cli_spared.exe
-
-base=$(mktemp -d "$B/cli.XXXXXX")
-run=$base
+base=$run
 app=$base/app
-failures=0
-. "$TARVELO_SOURCE_DIR/tests/e2e/helpers.sh"
-
-mkdir -p "$app"
-cp "$B/tarvelo.exe" "$B/tarvelo-cli.exe" "$B/Settings.ini" "$app/"
-cp -r "$B/language" "$B/sounds" "$app/"
-cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$app/$ENDED"
-cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$app/$SPARED"
+copy_program "$app" "$B/tarvelo-cli.exe"
+copy_dummy "$app" $ENDED $SPARED
 
 # cli ARGS...: runs tarvelo-cli in the program's folder; its output in $run/out.txt (CR dropped),
 # its errors in $run/err.txt, its exit code in $rc.
@@ -45,7 +34,7 @@ cleanup() {
     probe kill notepad.exe >/dev/null
     probe service delete $SERVICE >/dev/null
     probe service delete $SLOW_SERVICE >/dev/null
-    if [ $failures -eq 0 ]; then rm -rf "$base"; else echo "kept for inspection: $base"; fi
+    e2e_end "$base"
 }
 trap cleanup EXIT
 
@@ -65,14 +54,14 @@ check "--help lists the exit codes and exits with 0" eval 'exit_code_is 0 && out
 
 # --- the fixtures and the tray program ---------------------------------------------------------
 
-fixture_service() { probe service create "$1" "$(winepath -w "$B/tests/fixtures/tarvelo_test_service.exe" 2>/dev/null)$2"; }
+fixture_service() { probe service create "$1" "$(fixture_service_command "$2")"; }
 probe service delete $SERVICE >/dev/null
 probe service delete $SLOW_SERVICE >/dev/null
 check "the fixture service is created" fixture_service $SERVICE ""
-check "the slow-stopping service is created" fixture_service $SLOW_SERVICE " --slow-stop=$SLOW_STOP_MS"
+check "the slow-stopping service is created" fixture_service $SLOW_SERVICE "--slow-stop=$SLOW_STOP_MS"
 check_within "both run" 60 eval 'service_is running && service_state_is $SLOW_SERVICE running'
-(cd "$app" && tarvelo_wine "./$ENDED" </dev/null >/dev/null 2>&1 &)
-(cd "$app" && tarvelo_wine "./$SPARED" </dev/null >/dev/null 2>&1 &)
+start_in "$app" $ENDED
+start_in "$app" $SPARED
 check_within "the programs run" 15 eval 'process_count_is $ENDED 1 && process_count_is $SPARED 1'
 printf '## the test service\r\n%s,*,*\r\n' "$SERVICE" >"$app/services.lst"
 printf 'cli_*.exe,*,*,*\r\n' >"$app/process.lst"
@@ -182,5 +171,4 @@ check "the history survives the program's end and reads whole" eval 'tail -c 2 "
 cli status
 check "once Tarvelo is gone, status exits with 2 again" exit_code_is 2
 
-echo "$failures failure(s)"
-[ $failures -eq 0 ]
+finish

@@ -6,15 +6,9 @@
 # scaled sizes put them, and each log row holds a whole line of its font. At 96 DPI the window is
 # also told that it moved to a 150% monitor, and back.
 set -u
-. "$TARVELO_SOURCE_DIR/scripts/wine-env.sh"
-tarvelo_wine_env "$TARVELO_BUILD_DIR"
-
-B=$TARVELO_BUILD_DIR
-CONTROLS_TEST=$B/tests/ui/test_ui_scales.exe
-run=$(mktemp -d "$B/scales.XXXXXX")
-app=$run
-failures=0
 . "$TARVELO_SOURCE_DIR/tests/e2e/helpers.sh"
+e2e_begin scales own-display
+CONTROLS_TEST=$B/tests/ui/test_ui_scales.exe
 
 # What each scale must look like, in pixels: the sizes designed at 96 DPI, scaled and rounded.
 #     dpi title footer ring row inset gap line
@@ -35,13 +29,12 @@ cleanup() {
         wineserver -k 2>/dev/null
     fi
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-    if [ $failures -eq 0 ]; then rm -rf "$run"; else echo "kept for inspection: $run"; fi
+    keep_if_failed "$run"
 }
 trap cleanup EXIT
 start_xvfb "$run/display" || { echo "Xvfb did not start"; exit 1; }
 
-cp "$B/tarvelo.exe" "$B/Settings.ini" "$run/"
-cp -r "$B/language" "$B/sounds" "$run/"
+copy_program "$run"
 printf '[Settings]\r\nFirstRun=0\r\n' >"$run/Tmp.ini"  # no balloon
 
 # Round half away from zero, as MulDiv does: a * b / c for positive numbers.
@@ -177,5 +170,4 @@ for dpi in $(echo "$SCALES" | awk '{print $1}'); do
     check_within "$dpi DPI: the program ends" 30 test -s "$run/exit_code"
 done
 
-echo "$failures failure(s)"
-[ $failures -eq 0 ]
+finish

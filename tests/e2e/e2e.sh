@@ -5,25 +5,29 @@
 # person sees (screenshots) and what the system shows (the probe: window, log rows, services,
 # processes). Every wait is for a condition, with a time-out.
 set -u
-. "$TARVELO_SOURCE_DIR/scripts/wine-env.sh"
-tarvelo_wine_env "$TARVELO_BUILD_DIR"
-use_session_display
-
-B=$TARVELO_BUILD_DIR
+. "$TARVELO_SOURCE_DIR/tests/e2e/helpers.sh"
+e2e_begin e2e own-session
 SERVICE=TarveloE2eService
 ENDED=e2e_ended.exe
 RAISED=e2e_raised.exe
 HIGH_PRIORITY=0x80
 NORMAL_PRIORITY=0x20
-
-run=$(mktemp -d "$B/e2e.XXXXXX")
-app=$run
-failures=0
-. "$TARVELO_SOURCE_DIR/tests/e2e/helpers.sh"
+# The one test whose boosts take the share of the build machine's real memory, as users' do; its
+# run on the packaged folder (TARVELO_E2E_APP_DIR) boosts on the tests' small machine.
+[ -n "${TARVELO_E2E_APP_DIR:-}" ] || real_machine_memory
 
 # --- helpers of this test ------------------------------------------------------------------------
 
-start_program() { (cd "$run/fixtures" && tarvelo_wine "./$1" </dev/null >/dev/null 2>&1 &); }
+start_program() { start_in "$run/fixtures" "$1"; }
+# The size text of the memory step for a count of bytes, as the log shows it ("2.34GB").
+size_text() { awk -v s="$1" 'BEGIN { u = "B"; split("KB MB GB", units); for (i = 1; s >= 1024 && i <= 3; i++) { s /= 1024; u = units[i] }; if (u == "B") printf "%dB", s; else printf "%.2f%s", s, u }'; }
+# The memory step's first line for this machine's real memory at the least share, a tenth.
+real_share_line() {
+    local total
+    total=$(awk '/^MemTotal:/ { printf "%.0f", $2 * 1024 }' /proc/meminfo)
+    # shellcheck disable=SC2059  # the language text is the format
+    printf "$(lang LNG27)" "$(size_text "$(awk -v t="$total" 'BEGIN { printf "%.0f", int(t * 0.1) }')")" "$(size_text "$total")"
+}
 
 
 cleanup() {
@@ -31,7 +35,7 @@ cleanup() {
     probe kill $ENDED >/dev/null
     probe kill $RAISED >/dev/null
     probe service delete $SERVICE >/dev/null
-    if [ $failures -eq 0 ]; then rm -rf "$run"; else echo "kept for inspection: $run"; fi
+    e2e_end "$run"
 }
 trap cleanup EXIT
 
@@ -42,8 +46,7 @@ trap cleanup EXIT
 if [ -n "${TARVELO_E2E_APP_DIR:-}" ]; then
     cp -r "$TARVELO_E2E_APP_DIR"/. "$run/"
 else
-    cp "$B/tarvelo.exe" "$B/Settings.ini" "$run/"
-    cp -r "$B/language" "$B/sounds" "$run/"
+    copy_program "$run"
 fi
 # DLLs under the names of system DLLs planted beside the exe, as anyone who can write to the
 # program's folder could (TARVELO_E2E_PLANTED_DLLS names the folder of the marker DLLs built from
@@ -55,16 +58,14 @@ if [ -n "$planted" ]; then
     WINEDLLOVERRIDES="$WINEDLLOVERRIDES;$(cd "$planted" && ls -- *.dll | sed 's/\.dll$//' | paste -sd,)=n,b"
     export WINEDLLOVERRIDES
 fi
-mkdir "$run/fixtures"
-cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$run/fixtures/$ENDED"
-cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$run/fixtures/$RAISED"
+copy_dummy "$run/fixtures" $ENDED $RAISED
 printf '%s,*,*\r\n' "$SERVICE" >"$run/services.lst"
 printf '%s,*,*,*\r\n' "$ENDED" >"$run/process.lst"
 printf '%s,*,*,*\r\n' "$RAISED" >"$run/process_highPriority.lst"
 
 probe service delete $SERVICE >/dev/null
 check "the fixture service is created and started" \
-    probe service create $SERVICE "$(winepath -w "$B/tests/fixtures/tarvelo_test_service.exe" 2>/dev/null)"
+    probe service create $SERVICE "$(fixture_service_command)"
 check_within "the fixture service runs" 15 service_is running
 start_program $ENDED
 start_program $RAISED
@@ -179,6 +180,9 @@ check "the three state files exist" state_files_exist
 for key in LNG4 LNG5 LNG14 LNG15 LNG25 LNG26 LNG36; do
     check "the boost log holds $key \"$(lang $key)\"" log_has "$(lang $key)"
 done
+if [ -z "${TARVELO_E2E_APP_DIR:-}" ]; then
+    check "the memory step took a tenth of this machine's real memory" log_has "$(real_share_line)"
+fi
 check "the boost log names the stopped service" log_has "$SERVICE: $(lang LNG9) stopped"
 check "the boost log names the ended program" log_has "$ENDED"
 check "the boost log names the raised program" log_has "$RAISED"
@@ -326,5 +330,4 @@ if [ -n "$planted" ]; then
     done
 fi
 
-echo "$failures failure(s)"
-[ $failures -eq 0 ]
+finish

@@ -5,28 +5,21 @@
 # programs keep running at their class) and say so in the log, once per phase.
 # Mounting needs root, as CI runs; elsewhere the test reports itself skipped (exit code 77).
 set -u
-. "$TARVELO_SOURCE_DIR/scripts/wine-env.sh"
-tarvelo_wine_env "$TARVELO_BUILD_DIR"
-use_session_display
-
-B=$TARVELO_BUILD_DIR
+. "$TARVELO_SOURCE_DIR/tests/e2e/helpers.sh"
+e2e_begin full-disk own-session
 SERVICE=TarveloFullDiskService
 ENDED=full_disk_ended.exe
 RAISED=full_disk_raised.exe
 NORMAL_PRIORITY=0x20
 DISK_SIZE=16m
 SKIPPED=77
-
-base=$(mktemp -d "$B/full-disk.XXXXXX")
+base=$run
 app=$base/disk
-run=$base
-failures=0
-. "$TARVELO_SOURCE_DIR/tests/e2e/helpers.sh"
 
 mkdir "$app" "$base/fixtures"
 if ! mount -t tmpfs -o size=$DISK_SIZE tmpfs "$app" 2>"$base/mount.err"; then
     echo "SKIPPED: no tmpfs could be mounted for the full disk ($(cat "$base/mount.err")); this test needs root"
-    rm -rf "$base"
+    e2e_end "$base"
     exit $SKIPPED
 fi
 
@@ -44,24 +37,22 @@ cleanup() {
     probe kill $RAISED >/dev/null
     probe service delete $SERVICE >/dev/null
     umount "$app" 2>/dev/null || umount -l "$app"
-    if [ $failures -eq 0 ]; then rm -rf "$base"; else echo "kept for inspection: $base"; fi
+    e2e_end "$base"
 }
 trap cleanup EXIT
 
-cp "$B/tarvelo.exe" "$B/Settings.ini" "$app/"
-cp -r "$B/language" "$B/sounds" "$app/"
+copy_program "$app"
 printf '%s,*,*\r\n' $SERVICE >"$app/services.lst"
 printf '%s,*,*,*\r\n' $ENDED >"$app/process.lst"
 printf '%s,*,*,*\r\n' $RAISED >"$app/process_highPriority.lst"
-cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$base/fixtures/$ENDED"
-cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$base/fixtures/$RAISED"
+copy_dummy "$base/fixtures" $ENDED $RAISED
 
 probe service delete $SERVICE >/dev/null
 check "the fixture service is created and started" \
-    probe service create $SERVICE "$(winepath -w "$B/tests/fixtures/tarvelo_test_service.exe" 2>/dev/null)"
+    probe service create $SERVICE "$(fixture_service_command)"
 check_within "the fixture service runs" 60 service_state_is $SERVICE running
 for program in $ENDED $RAISED; do
-    (cd "$base/fixtures" && tarvelo_wine "./$program" </dev/null >/dev/null 2>&1 &)
+    start_in "$base/fixtures" $program
     check_within "$program runs" 15 process_count_is $program 1
 done
 
@@ -84,5 +75,4 @@ for file in services_stopped.lst process_stopped.lst process_changedtohighpriori
 done
 check "the log reports no change" test -z "$(grep -E ' stopped$|program ended|raised to high' "$base/log.txt")"
 
-echo "$failures failure(s)"
-[ $failures -eq 0 ]
+finish

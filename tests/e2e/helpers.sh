@@ -1,8 +1,97 @@
-# Sourced by the end-to-end tests of the real program (tests/e2e, tests/installer): checks and waits
-# that report "ok"/"FAIL" lines, the probe, the tray, the window's buttons and the tray menu.
-# The sourcing script sets up the Wine environment and sets: run (a scratch folder for reports and
-# screenshots), app (the folder tarvelo.exe runs from), SERVICE (the fixture service's name) and
-# failures=0; it ends with a non-zero status when $failures is not 0.
+# Sourced by the end-to-end tests of the real program (tests/e2e, tests/installer): the setup they
+# share, checks and waits that report "ok"/"FAIL" lines, the probe, the tray, the window's buttons
+# and the tray menu. A script begins
+#     set -u
+#     . "$TARVELO_SOURCE_DIR/tests/e2e/helpers.sh"
+#     e2e_begin NAME own-session
+# calls e2e_end "$run" last in its exit trap, and ends with finish. It sets SERVICE (the fixture
+# service's name) itself, and may point app elsewhere than run. A script that sets up the Wine
+# environment, run, app and failures=0 itself before sourcing this file works as well.
+
+. "$TARVELO_SOURCE_DIR/scripts/wine-env.sh"
+
+# The real program boosts here on a machine of this many MiB, not on the build machine's memory:
+# every boost would otherwise take and write a tenth of the build machine's RAM. e2e.sh keeps the
+# real share (real_machine_memory), so one test still runs the memory step as users get it.
+export TARVELO_E2E_MACHINE_MIB=256
+real_machine_memory() { unset TARVELO_E2E_MACHINE_MIB; }
+
+# e2e_begin NAME [own-session|own-display]: the Wine environment, B (the build folder), run (a
+# fresh scratch folder NAME.XXXXXX in it), app (where tarvelo.exe runs from: run itself until the
+# script says otherwise) and failures=0. The display and Wine session:
+# - own-session: a session of the test's own (a copy of the build tree's prefix, an Xvfb on a free
+#   display, a persistent wineserver), so the test runs beside the other end-to-end tests; its
+#   CTest entry says OWN_DESKTOP. e2e_end ends it.
+# - own-display: the script starts its own Xvfb (and prefix) itself;
+# - neither: the test session's Xvfb and prefix, shared with every test that holds the desktop lock.
+e2e_begin() {
+    tarvelo_wine_env "$TARVELO_BUILD_DIR"
+    B=$TARVELO_BUILD_DIR
+    run=$(mktemp -d "$B/$1.XXXXXX")
+    app=$run
+    failures=0
+    case "${2:-}" in
+    own-session) start_own_session "$1" ;;
+    own-display) ;;
+    *) use_session_display ;;
+    esac
+}
+own_session_prefix=""
+own_session_xvfb=""
+start_own_session() {
+    ensure_wine_prefix
+    own_session_prefix=$(mktemp -d "$B/wineprefix-$1.XXXXXX")
+    cp -a "$B/wineprefix/." "$own_session_prefix/"
+    WINEPREFIX=$own_session_prefix
+    export WINEPREFIX
+    if ! start_xvfb "$own_session_prefix/display"; then
+        echo "Xvfb did not start"
+        exit 1
+    fi
+    own_session_xvfb=$XVFB_PID
+    # As the test session does: a server that stays, and Wine's own processes started detached.
+    wineserver -p </dev/null >/dev/null 2>&1 || true
+    tarvelo_wine wineboot </dev/null >/dev/null 2>&1
+}
+# e2e_end FOLDER: ends the test's own session, if it has one, and removes the scratch folder after
+# a clean run (keeps it after a failure).
+e2e_end() {
+    if [ -n "$own_session_prefix" ]; then
+        wineserver -k 2>/dev/null
+        wineserver -w 2>/dev/null
+        kill "$own_session_xvfb" 2>/dev/null
+        rm -rf "$own_session_prefix"
+    fi
+    keep_if_failed "$1"
+}
+# copy_program DIR [FILE...]: the program as it ships (tarvelo.exe, Settings.ini, the language and
+# sounds folders), and the files named, into DIR.
+copy_program() {
+    local dir=$1
+    shift
+    mkdir -p "$dir"
+    cp "$B/tarvelo.exe" "$B/Settings.ini" "$@" "$dir/" && cp -r "$B/language" "$B/sounds" "$dir/"
+}
+# copy_dummy DIR NAME...: copies of the dummy fixture program under these names in DIR.
+copy_dummy() {
+    local dir=$1 name
+    shift
+    mkdir -p "$dir"
+    for name; do cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$dir/$name"; done
+}
+# fixture_service_command [ARGUMENTS]: the command line of the fixture service, for probe service create.
+fixture_service_command() {
+    printf '"%s"%s' "$(winepath -w "$B/tests/fixtures/tarvelo_test_service.exe" 2>/dev/null)" "${1:+ $1}"
+}
+# start_in DIR PROGRAM: starts the program in its folder under Wine, in the background.
+start_in() { (cd "$1" && tarvelo_wine "./$2" </dev/null >/dev/null 2>&1 &); }
+# keep_if_failed FOLDER: removes the scratch folder after a clean run, keeps it after a failure.
+keep_if_failed() { if [ $failures -eq 0 ]; then rm -rf "$1"; else echo "kept for inspection: $1"; fi; }
+# finish: the closing count; the script's status is 0 only without a failure.
+finish() {
+    echo "$failures failure(s)"
+    [ $failures -eq 0 ]
+}
 
 E2E=$TARVELO_SOURCE_DIR/tests/e2e
 PROBE=$TARVELO_BUILD_DIR/tests/e2e/tarvelo_e2e_probe.exe

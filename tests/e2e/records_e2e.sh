@@ -6,26 +6,17 @@
 #   restore read their lists from and keep their records in.
 # Driven by messages a click sends (the probe's "press") and checked through the probe.
 set -u
-. "$TARVELO_SOURCE_DIR/scripts/wine-env.sh"
-tarvelo_wine_env "$TARVELO_BUILD_DIR"
-use_session_display
-
-B=$TARVELO_BUILD_DIR
+. "$TARVELO_SOURCE_DIR/tests/e2e/helpers.sh"
+e2e_begin records own-session
 SLOW_SERVICE=TarveloRecordsSlowService
 SLOW_STOP_MS=10000
 PROGRAM=records_program.exe
-
-base=$(mktemp -d "$B/records.XXXXXX")
-run=$base
-failures=0
-. "$TARVELO_SOURCE_DIR/tests/e2e/helpers.sh"
+base=$run
 
 # new_app FOLDER: the program and its data in a folder of their own, which becomes $app.
 new_app() {
     app=$1
-    mkdir -p "$app"
-    cp "$B/tarvelo.exe" "$B/Settings.ini" "$app/"
-    cp -r "$B/language" "$B/sounds" "$app/"
+    copy_program "$app"
 }
 end_tarvelo() {
     probe kill tarvelo.exe >/dev/null
@@ -38,7 +29,7 @@ cleanup() {
     probe kill tarvelo.exe >/dev/null
     probe kill $PROGRAM >/dev/null
     probe service delete $SLOW_SERVICE >/dev/null
-    if [ $failures -eq 0 ]; then rm -rf "$base"; else echo "kept for inspection: $base"; fi
+    e2e_end "$base"
 }
 trap cleanup EXIT
 
@@ -48,7 +39,7 @@ new_app "$base/startup"
 probe service delete $SLOW_SERVICE >/dev/null
 check "a service that takes ${SLOW_STOP_MS} ms to stop is created and started" \
     probe service create $SLOW_SERVICE \
-    "\"$(winepath -w "$B/tests/fixtures/tarvelo_test_service.exe" 2>/dev/null)\" --slow-stop=$SLOW_STOP_MS"
+    "$(fixture_service_command --slow-stop=$SLOW_STOP_MS)"
 check_within "it runs" 15 service_state_is $SLOW_SERVICE running
 # As a boost cut short by Exit leaves it: the service recorded, its stop request still being served.
 printf '%s\r\n' $SLOW_SERVICE >"$app/services_stopped.lst"
@@ -79,9 +70,9 @@ for n in 1 2 3 4 5; do
 done
 new_app "$long"
 check "the folder's path passes 300 bytes" test "$(printf '%s' "$windows_long\\tarvelo.exe" | wc -c)" -gt 300
-cp "$B/tests/fixtures/tarvelo_dummy_program.exe" "$long/$PROGRAM"
+copy_dummy "$long" $PROGRAM
 printf '%s,*,*,*\r\n' $PROGRAM >"$long/process.lst"
-(cd "$long" && tarvelo_wine "./$PROGRAM" </dev/null >/dev/null 2>&1 &)
+start_in "$long" $PROGRAM
 check_within "the listed program runs" 15 process_count_is $PROGRAM 1
 start_tarvelo
 check_within "the program starts and offers Boost" 30 buttons_are 10
@@ -98,5 +89,4 @@ check_within "the program runs again" 15 process_count_is $PROGRAM 1
 check "the records are gone" state_files_gone
 end_tarvelo
 
-echo "$failures failure(s)"
-[ $failures -eq 0 ]
+finish

@@ -8,23 +8,18 @@
 # boost; the README's silent uninstall command returns when the program, every user's logon task
 # and every file but those the user added are gone.
 set -u
-. "$TARVELO_SOURCE_DIR/scripts/wine-env.sh"
-tarvelo_wine_env "$TARVELO_BUILD_DIR"
-use_session_display
+. "$TARVELO_SOURCE_DIR/tests/e2e/helpers.sh"
+e2e_begin installer own-session
 
 src=$TARVELO_SOURCE_DIR
-B=$TARVELO_BUILD_DIR
 SERVICE=TarveloInstallerTestService
 TASK=TarveloTrayIcon
 # Start with Windows of three users: two with a task of their own, one from an earlier version
 # that kept one task for the PC; and a task of another program whose name begins the same.
 USER_TASKS=("TarveloTrayIcon S-1-5-21-1-2-3-1001" "TarveloTrayIcon S-1-5-21-1-2-3-1002" "$TASK")
 OTHER_TASK=TarveloTrayIconic
-run=$(mktemp -d "$B/installer.XXXXXX")
 app="$WINEPREFIX/drive_c/Program Files/Tarvelo"
 app_win='C:\Program Files\Tarvelo'
-failures=0
-. "$src/tests/e2e/helpers.sh"
 . "$src/scripts/release-folder.sh"
 
 UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvelo'
@@ -95,7 +90,7 @@ remove_installation() {
 cleanup() {
     remove_installation
     probe service delete $SERVICE >/dev/null
-    if [ $failures -eq 0 ]; then rm -rf "$run"; else echo "kept for inspection: $run"; fi
+    e2e_end "$run"
 }
 trap cleanup EXIT
 
@@ -121,7 +116,7 @@ version=$(release_version "$B")
 remove_installation
 probe service delete $SERVICE >/dev/null
 check "the fixture service is created and started" \
-    probe service create $SERVICE "$(winepath -w "$B/tests/fixtures/tarvelo_test_service.exe" 2>/dev/null)"
+    probe service create $SERVICE "$(fixture_service_command)"
 check_within "the fixture service runs" 15 service_is running
 
 # --- silent install ------------------------------------------------------------------------------
@@ -242,5 +237,4 @@ for task in "${USER_TASKS[@]}"; do
 done
 check "another program's task stays" task_exists "$OTHER_TASK"
 
-echo "$failures failure(s)"
-[ $failures -eq 0 ]
+finish
