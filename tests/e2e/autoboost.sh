@@ -8,6 +8,9 @@
 # gets one boost and no restore until the game has ended; a boost by hand is never
 # restored by the program; after a restart with a game running, the start-up restore comes first
 # and the boost for the game after it; switched off again, the program leaves the boost alone.
+# Usage: autoboost.sh [games|by-hand]: the games' own boosts and restores (up to the launcher), or
+# what follows from a boost by hand on (the program starting with the switch on); both by default.
+# CTest runs the two halves side by side.
 set -u
 . "$TARVELO_SOURCE_DIR/tests/e2e/helpers.sh"
 e2e_begin autoboost own-session
@@ -73,6 +76,9 @@ check "the fixture service is created and started" \
 check_within "the fixture service runs" 60 service_is running
 start_program $ENDED
 check_within "the program a boost ends runs" 15 process_count_is $ENDED 1
+
+part=${1:-all}
+if [ "$part" != by-hand ]; then
 
 # --- off by default: a game changes nothing -----------------------------------------------------
 
@@ -153,6 +159,15 @@ check_within "after the game and the grace period a line names the game" $((GRAC
 check_within "the end of the game restores" 60 restored
 check "one restore for launcher and game" test "$(log_count_of "$(lang LNG12)")" = $((restores_before + 1))
 
+fi
+if [ "$part" = by-hand ]; then
+    printf '[Settings]\r\nFirstRun=0\r\nAutoBoost=1\r\n' >"$run/Tmp.ini"
+    start_tarvelo
+    check_within "the tray icon shows the normal picture" 30 tray_is normal
+    check "the switch is on, as Tmp.ini says" switch_shows 1
+fi
+if [ "$part" != games ]; then
+
 # --- a boost by hand is never restored by the program ---------------------------------------------
 
 ended_lines_before=$(log_count_of "$(ended_line $GAME)")
@@ -202,6 +217,7 @@ sleep $QUIET
 check "switched off, a game start boosts nothing" restored
 end_game $GAME
 
+fi
 choose $MENU_EXIT
 check_within "exit ends the program with exit code 2" 30 exited_with 2
 
