@@ -99,7 +99,6 @@ ProgramAccounts ReadProgramAccounts() {
     const Account desktop = TokenAccount(shellToken.get());
     if (desktop.sid.empty()) return accounts;
     accounts.desktop = desktop;
-    accounts.split =
-        JudgeAccountSplit(accounts.token.sid, desktop.sid, TokenHasAdministratorsGroup(shellToken.get()));
+    accounts.split = JudgeAccountSplit(accounts.token.sid, desktop.sid, TokenHasAdministratorsGroup(shellToken.get()));
     return accounts;
 }

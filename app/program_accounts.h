@@ -12,8 +12,8 @@ struct Account {
 };
 
 enum class AccountSplit {
-    SameUser,                // the desktop user elevated as themselves (or no desktop to compare with)
-    StandardDesktopUser,     // over the shoulder: the desktop user is no administrator
+    SameUser,                  // the desktop user elevated as themselves (or no desktop to compare with)
+    StandardDesktopUser,       // over the shoulder: the desktop user is no administrator
     AdministratorDesktopUser,  // another account's token for an administrator at the desktop
 };
 
