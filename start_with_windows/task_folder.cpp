@@ -4,7 +4,6 @@
 #include <taskschd.h>
 
 #include "app/com_support.h"
-#include "app/handles.h"
 
 namespace {
 
