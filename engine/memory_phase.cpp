@@ -24,7 +24,8 @@ constexpr std::int64_t kKibibyte = 1024;
 constexpr double kPerKibibyte = 1.0 / 1024;
 constexpr std::size_t kSizeTextLength = 255;
 
-// Past this many threads the memory step got no faster under Wine on 8 cores (bench/engine).
+// Under Wine on 8 cores, writing got no faster past about six threads (past three when the machine
+// was busier); bench/engine's memory part prints the sweep.
 constexpr unsigned kMostMemoryWriters = 6;
 // A writer needs little stack; a small reservation keeps many of them cheap on a 32-core machine.
 constexpr SIZE_T kWriterStackBytes = 64 * 1024;
@@ -79,8 +80,8 @@ public:
     HeldBlocks& operator=(const HeldBlocks&) = delete;
     ~HeldBlocks() { GiveBack(1); }
 
-    // Takes blocks until count are held or the heap gives out. Taking only reserves them, which
-    // is quick; writing them is what costs, and is shared out in Write.
+    // Takes blocks until count are held or the heap gives out. Taking is quick: the pages come
+    // only when they are first written, which is what costs, and is shared out in Write.
     void Take(std::uint32_t count) {
         m_blocks.reserve(count);
         for (std::uint32_t i = 0; i < count; ++i) {
