@@ -50,7 +50,9 @@ start_own_session() {
     fi
     own_session_xvfb=$XVFB_PID
     # As the test session does: a server that stays, and Wine's own processes started detached.
-    wineserver -p </dev/null >/dev/null 2>&1 || true
+    # Should the script be killed before e2e_end, the server still ends a minute after the last
+    # program of the session.
+    wineserver -p60 </dev/null >/dev/null 2>&1 || true
     tarvelo_wine wineboot </dev/null >/dev/null 2>&1
 }
 # e2e_end FOLDER: ends the test's own session, if it has one, and removes the scratch folder after
