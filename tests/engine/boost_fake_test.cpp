@@ -404,7 +404,7 @@ TEST(DesktopSession, OnlyTheDesktopSessionsOwnProcessesCount) {
     } cases[] = {
         {1, 1, true},              // the desktop user's own program
         {2, 1, false},             // another signed-in user's (Fast User Switching, Remote Desktop)
-        {0, 1, false},             // session 0: services
+        {0, 1, true},              // session 0: services and updaters running as SYSTEM
         {std::nullopt, 1, false},  // not known to be the user's
         {3, 3, true},              // a desktop in a Remote Desktop session
     };
