@@ -1,0 +1,31 @@
+#pragma once
+// Who owns a kernel object, and which owners only an elevated process can set. A process may make
+// itself an object's owner only with a SID of its own token that may be an owner: the Administrators
+// group qualifies in an elevated administrator's token and is deny-only in a filtered one, and
+// SYSTEM is set only by SYSTEM (learn.microsoft.com: "Ownership of Securable Objects"; "Access
+// Tokens", on the filtered token of User Account Control). A medium-integrity process therefore
+// cannot make an object owned by either.
+#include <windows.h>
+
+#include <string>
+
+// Well-known SIDs in their string form.
+inline constexpr const char* kAdministratorsSid = "S-1-5-32-544";
+inline constexpr const char* kLocalSystemSid = "S-1-5-18";
+
+// The string form of the object's owner; "" when it has none or it cannot be read (the handle lacks
+// READ_CONTROL).
+std::string ObjectOwnerSid(HANDLE object);
+
+// An object only an elevated administrator or SYSTEM can have made: owned by the Administrators
+// group or by SYSTEM. A user's own SID, even an administrator's account, does not count.
+bool IsOwnedByAdministratorsOrSystem(const std::string& ownerSid);
+
+// An object made by an elevated copy of this program, which always names the Administrators group
+// as its owner.
+bool IsOwnedByAdministrators(const std::string& ownerSid);
+
+// Whether this process has administrator rights now: the Administrators group is in its token and
+// enabled. In the filtered token of an administrator who has not been asked to elevate, the group is
+// deny-only, and CheckTokenMembership says no (learn.microsoft.com: "CheckTokenMembership function").
+bool HasAdministratorRights();
