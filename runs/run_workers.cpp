@@ -1,0 +1,39 @@
+#include "runs/run_workers.h"
+
+#include <utility>
+
+#include "engine/restore_run.h"
+
+CRunWorkers::CRunWorkers(ISystemControl& system, ILogSink& log) : m_system(system), m_log(log) {}
+
+void CRunWorkers::Prepare(std::string folder, std::string settingsPath, HWND window, UINT endedMessage) {
+    m_folder = std::move(folder);
+    m_settingsPath = std::move(settingsPath);
+    m_boostSlot.NotifyWhenFree(window, endedMessage, static_cast<WPARAM>(RunKind::Boost));
+    m_restoreSlot.NotifyWhenFree(window, endedMessage, static_cast<WPARAM>(RunKind::Restore));
+}
+
+// The coordinator never starts a run while another works; the slots refuse one all the same.
+bool CRunWorkers::StartBoost(BoostCause cause) {
+    if (m_boostSlot.IsRunning() || m_restoreSlot.IsRunning()) return false;
+    m_boostCause = cause;
+    return m_boostSlot.Start(BoostThreadProc, this) != FALSE;
+}
+
+bool CRunWorkers::StartRestore() {
+    if (m_boostSlot.IsRunning() || m_restoreSlot.IsRunning()) return false;
+    return m_restoreSlot.Start(RestoreThreadProc, this) != FALSE;
+}
+
+DWORD WINAPI CRunWorkers::BoostThreadProc(LPVOID parameter) {
+    auto* workers = static_cast<CRunWorkers*>(parameter);
+    RunBoostPhases(workers->m_system, workers->m_log, workers->m_boostLists, workers->m_folder, workers->m_settingsPath,
+                   workers->m_boostCause);
+    return static_cast<DWORD>(RunEnd::Done);
+}
+
+DWORD WINAPI CRunWorkers::RestoreThreadProc(LPVOID parameter) {
+    auto* workers = static_cast<CRunWorkers*>(parameter);
+    const RestoreOutcome outcome = RunRestorePhases(workers->m_system, workers->m_log, workers->m_folder);
+    return static_cast<DWORD>(outcome == RestoreOutcome::Done ? RunEnd::Done : RunEnd::RecordsKept);
+}
