@@ -16,13 +16,13 @@ TEST(ObjectOwner, OnlyTheAdministratorsGroupOrSystemMarkAnElevatedMaker) {
         bool administratorsOrSystem;
         bool administrators;
     } cases[] = {
-        {"S-1-5-32-544", true, true},                               // Administrators
-        {"S-1-5-18", true, false},                                  // SYSTEM
-        {"S-1-5-21-1004336348-1177238915-682003330-500", false, false},  // the Administrator account
-        {"S-1-5-21-1004336348-1177238915-682003330-1001", false, false}, // a user
-        {"S-1-5-32-545", false, false},                             // Users
-        {"S-1-1-0", false, false},                                  // Everyone
-        {"S-1-5-32-5440", false, false},                            // not a prefix match
+        {"S-1-5-32-544", true, true},                                     // Administrators
+        {"S-1-5-18", true, false},                                        // SYSTEM
+        {"S-1-5-21-1004336348-1177238915-682003330-500", false, false},   // the Administrator account
+        {"S-1-5-21-1004336348-1177238915-682003330-1001", false, false},  // a user
+        {"S-1-5-32-545", false, false},                                   // Users
+        {"S-1-1-0", false, false},                                        // Everyone
+        {"S-1-5-32-5440", false, false},                                  // not a prefix match
         {"S-1-5-180", false, false},
         {"s-1-5-32-544", false, false},  // ConvertSidToStringSid writes upper case
         {"", false, false},              // no owner, or it could not be read
@@ -43,7 +43,8 @@ TEST(ObjectOwner, ReadsTheOwnerAnObjectWasMadeWith) {
     };
     for (const auto& c : cases) {
         PSECURITY_DESCRIPTOR descriptor = nullptr;
-        ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorA(c.sddl, SDDL_REVISION_1, &descriptor, nullptr));
+        ASSERT_TRUE(
+            ::ConvertStringSecurityDescriptorToSecurityDescriptorA(c.sddl, SDDL_REVISION_1, &descriptor, nullptr));
         const unique_hlocal descriptorOwner(descriptor);
         SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor, FALSE};
         const unique_handle event(::CreateEventA(&attributes, TRUE, FALSE, nullptr));
@@ -53,8 +54,8 @@ TEST(ObjectOwner, ReadsTheOwnerAnObjectWasMadeWith) {
     // A handle without READ_CONTROL cannot tell.
     const unique_handle event(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
     HANDLE limited = nullptr;
-    ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), event.get(), ::GetCurrentProcess(), &limited, SYNCHRONIZE,
-                                  FALSE, 0));
+    ASSERT_TRUE(
+        ::DuplicateHandle(::GetCurrentProcess(), event.get(), ::GetCurrentProcess(), &limited, SYNCHRONIZE, FALSE, 0));
     const unique_handle limitedOwner(limited);
     EXPECT_EQ("", ObjectOwnerSid(limited));
 }

@@ -57,8 +57,9 @@ TEST(RunningCopyWindow, ACopyOfAnotherNameIsNotThisOne) {
     ASSERT_TRUE(other.Create(::GetModuleHandleA(nullptr), [&requests] { ++requests; }));
     EXPECT_FALSE(RunningCopyWindow::ExistsInThisSession(TestName("this")));
     EXPECT_FALSE(RunningCopyWindow::AskToShow(TestName("this")));
-    ::PostMessageA(::FindWindowExA(HWND_MESSAGE, nullptr, ("Tarvelo.RunningCopy." + TestName("other")).c_str(), nullptr),
-                   RunningCopyWindow::ShowRequestMessage(TestName("this")), 0, 0);
+    ::PostMessageA(
+        ::FindWindowExA(HWND_MESSAGE, nullptr, ("Tarvelo.RunningCopy." + TestName("other")).c_str(), nullptr),
+        RunningCopyWindow::ShowRequestMessage(TestName("this")), 0, 0);
     DispatchFor(200);
     EXPECT_EQ(0, requests);
 }
