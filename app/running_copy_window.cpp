@@ -33,6 +33,7 @@ bool RunningCopyWindow::Create(HINSTANCE instance, std::function<void()> onShowR
     if (!m_window) return false;
     OutsideMessageIds ids;
     ids.showRequest = m_showRequest;
+    // Refused, a request from a start without the rights is lost; one with them still arrives.
     LetInFromLowerIntegrity(m_window, MessagesLetIn(ProgramWindow::RunningCopy, ids));
     return true;
 }

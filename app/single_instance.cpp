@@ -181,7 +181,8 @@ StartAction DecideStart(bool administratorRights, InstanceClaim claim, bool copy
     case InstanceClaim::Claimed: return StartAction::Run;
     case InstanceClaim::HeldByAnotherCopy:
         return copyWindowHere ? StartAction::ShowRunningCopy : StartAction::WaitForOtherUsersCopy;
-    case InstanceClaim::Unprotected: return copyWindowHere ? StartAction::ShowRunningCopy : StartAction::Run;
+    // Nothing to tell a running copy from a squatter's window by: running beats being kept out.
+    case InstanceClaim::Unprotected: return StartAction::Run;
     }
     return StartAction::Run;
 }

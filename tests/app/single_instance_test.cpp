@@ -192,7 +192,8 @@ TEST(DecideStart, FollowsRightsClaimAndTheSessionsCopy) {
         // Held, and no copy in this session: another user's copy.
         {true, HeldByAnotherCopy, false, WaitForOtherUsersCopy},
         {true, Unprotected, false, Run},
-        {true, Unprotected, true, ShowRunningCopy},
+        // Every name squatted: a window of that class is no proof, and any program could make one.
+        {true, Unprotected, true, Run},
         // Without the rights the claim is never asked; whatever it would say, only the window counts.
         {false, Unprotected, true, ShowRunningCopy},
         {false, Unprotected, false, RefuseWithoutRights},

@@ -67,7 +67,7 @@ BOOL CMainDlg::OnInitDialog() {
     // Nothing is offered, in the window or the tray menu, until the start-up restore has ended.
     ShowRunView(m_runs.View());
     // Explorer runs at a lower integrity level than this elevated window: its taskbar's rebirth and
-    // the icon's clicks must be let in, or they never arrive.
+    // the icon's clicks must be let in, or they never arrive. Refused, there is nothing else to try.
     OutsideMessageIds outside;
     outside.taskbarCreated = TaskbarCreatedMessage();
     outside.trayCallback = WM_TRAYNOTIFY;
