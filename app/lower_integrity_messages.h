@@ -4,11 +4,11 @@
 // or posts to a higher one, registered messages and messages from WM_USER up included, unless the
 // receiving window lets the message in with ChangeWindowMessageFilterEx (learn.microsoft.com:
 // "ChangeWindowMessageFilterEx function"). Explorer broadcasts "TaskbarCreated" when it has made the
-// taskbar anew and sends each tray icon's callback message ("Shell_NotifyIconA function",
-// "Taskbar Creation Notification" in "Notifications and the Notification Area"): without them an
-// elevated program loses its icon for good when Explorer restarts, and its clicks before that.
-// Only what a lower level must be able to send is let in: the program's other messages carry
-// pointers into its own memory, and a message from another process must never reach them.
+// taskbar anew and sends each tray icon's callback message ("Shell_NotifyIconA function"; "The
+// Taskbar", its part "Taskbar Creation Notification"): without them an elevated program loses its
+// icon for good when Explorer restarts, and its clicks before that. Only what a lower level must be
+// able to send is let in: the program's other messages carry pointers into its own memory, and a
+// message from another process must never reach them.
 #include <windows.h>
 
 #include <vector>

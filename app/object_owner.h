@@ -1,10 +1,11 @@
 #pragma once
-// Who owns a kernel object, and which owners only an elevated process can set. A process may make
-// itself an object's owner only with a SID of its own token that may be an owner: the Administrators
-// group qualifies in an elevated administrator's token and is deny-only in a filtered one, and
-// SYSTEM is set only by SYSTEM (learn.microsoft.com: "Ownership of Securable Objects"; "Access
-// Tokens", on the filtered token of User Account Control). A medium-integrity process therefore
-// cannot make an object owned by either.
+// Who owns a kernel object, and which owners only an elevated process can set. A process may name
+// as an object's owner only its own user or a group of its token marked SE_GROUP_OWNER (without
+// the restore privilege, which only elevated administrators hold): the Administrators group is so
+// marked in an elevated administrator's token and is deny-only in the filtered one, and SYSTEM is
+// in no user's token (learn.microsoft.com: "SetSecurityInfo function", on setting the owner;
+// "TOKEN_GROUPS structure", on SE_GROUP_OWNER and SE_GROUP_USE_FOR_DENY_ONLY). A process without
+// administrator rights therefore cannot make an object owned by either.
 #include <windows.h>
 
 #include <string>
