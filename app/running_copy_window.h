@@ -26,8 +26,9 @@ public:
 
     // Whether a running copy's window is in this session (window searches cross no session).
     static bool ExistsInThisSession(const std::string& name);
-    // Asks this session's running copy to show its window, and lets it come to the foreground,
-    // which a process is otherwise refused when the user is busy with another. False when none runs.
+    // Asks this session's running copy to show its window, and hands it this start's right to take
+    // the foreground, which Windows otherwise refuses a process the user is not working in
+    // (learn.microsoft.com: "AllowSetForegroundWindow function"). False when none runs.
     static bool AskToShow(const std::string& name);
     // The registered message of the request.
     static UINT ShowRequestMessage(const std::string& name);
