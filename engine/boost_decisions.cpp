@@ -30,7 +30,8 @@ Decision ServiceDecider::Decide(const ServiceInfo& service, SubjectTexts& subjec
 }
 
 bool IsDesktopSessionProcess(std::optional<DWORD> processSession, DWORD desktopSession) {
-    return processSession && *processSession == desktopSession;
+    constexpr DWORD kServicesSession = 0;
+    return processSession && (*processSession == desktopSession || *processSession == kServicesSession);
 }
 
 EndingDecider::EndingDecider(ISystemControl& system, const BoostLists& lists, const GameLists* games)

@@ -52,10 +52,11 @@ private:
     EntryList m_excluded;
 };
 
-// Whether a boost may end a process of this session: only one of the desktop user's own session,
-// the one this program runs in. Every other signed-in user has a session of their own (Fast User
-// Switching, Remote Desktop), and session 0 holds services; a session that cannot be read is not
-// known to be the user's.
+// Whether a boost may end a process of this session: one of the desktop user's own session, the one
+// this program runs in, or of session 0, which holds services and the updaters that run as SYSTEM
+// (no signed-in user's desktop: ending them is what the shipped process list is for). Every other
+// signed-in user has a session of their own (Fast User Switching, Remote Desktop) and keeps its
+// programs; a session that cannot be read is not known to be the user's.
 bool IsDesktopSessionProcess(std::optional<DWORD> processSession, DWORD desktopSession);
 
 // End a program the process list names and its exclusion list does not. The record is its path.

@@ -20,11 +20,13 @@
 
 #include "app/com_support.h"
 #include "app/handles.h"
+#include "app/single_instance.h"
 #include "start_with_windows/logon_task.h"
 #include "ui/res/resource.h"
 
 namespace {
 constexpr DWORD kRemoteTextSize = 4096;
+constexpr const char* kInstanceName = "{29256302-D3F8-41F4-AD88-596350FD4DED}";
 
 std::string ClassOf(HWND window) {
     char name[256] = {};
@@ -412,9 +414,35 @@ int PrintSystemColours() {
 // "mutex": whether the single-instance mutex exists in the global namespace, where a copy in
 // another user's session would find it.
 int ReportGlobalMutex() {
-    const unique_handle mutex(::OpenMutexA(SYNCHRONIZE, FALSE, "Global\\{29256302-D3F8-41F4-AD88-596350FD4DED}"));
+    const unique_handle mutex(::OpenMutexA(SYNCHRONIZE, FALSE, ("Global\\" + std::string(kInstanceName)).c_str()));
     std::printf("global=%d\n", mutex ? 1 : 0);
     return 0;
+}
+
+// Until the file exists (the script makes it to let go).
+void WaitForFile(const char* path) {
+    while (::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) ::Sleep(100);
+}
+
+// "squat-instance FILE": what any program of a user can do first: make the single instance's
+// global name with default security, and hold it until FILE exists.
+int SquatInstance(const char* releaseFile) {
+    const std::string name = "Global\\" + std::string(kInstanceName);
+    const unique_handle mutex(::CreateMutexA(nullptr, TRUE, name.c_str()));
+    std::printf("squatted=%d\n", mutex ? 1 : 0);
+    std::fflush(stdout);
+    WaitForFile(releaseFile);
+    return mutex ? 0 : 1;
+}
+
+// "hold-instance FILE": what another user's copy of the program holds, seen from this session:
+// the claim, with no window of the copy here; held until FILE exists.
+int HoldInstance(const char* releaseFile) {
+    const SingleInstance instance(kInstanceName);
+    std::printf("claimed=%d\n", instance.Claim() == InstanceClaim::Claimed ? 1 : 0);
+    std::fflush(stdout);
+    WaitForFile(releaseFile);
+    return instance.Claim() == InstanceClaim::Claimed ? 0 : 1;
 }
 
 std::string WindowText(HWND window) {
@@ -547,6 +575,8 @@ int main(int argc, char** argv) {
     if ((command == "press" || command == "command") && argc > 2)
         result = SendButtonCommand(argv[2], command == "press");
     if (command == "mutex") result = ReportGlobalMutex();
+    if (command == "squat-instance" && argc > 2) result = SquatInstance(argv[2]);
+    if (command == "hold-instance" && argc > 2) result = HoldInstance(argv[2]);
     if (command == "show") result = ShowByTray();
     if (command == "rows" && argc > 2) result = PrintRows(static_cast<UINT>(std::atoi(argv[2])));
     if (command == "dpi-changed" && argc > 2) result = AnnounceDpi(static_cast<UINT>(std::atoi(argv[2])));

@@ -404,7 +404,7 @@ TEST(DesktopSession, OnlyTheDesktopSessionsOwnProcessesCount) {
     } cases[] = {
         {1, 1, true},              // the desktop user's own program
         {2, 1, false},             // another signed-in user's (Fast User Switching, Remote Desktop)
-        {0, 1, false},             // session 0: services
+        {0, 1, true},              // session 0: services and updaters running as SYSTEM
         {std::nullopt, 1, false},  // not known to be the user's
         {3, 3, true},              // a desktop in a Remote Desktop session
     };
@@ -415,8 +415,9 @@ TEST(DesktopSession, OnlyTheDesktopSessionsOwnProcessesCount) {
 }
 
 // Every signed-in user has a session of their own: the boost ends the matching programs of the
-// desktop user's session only, and its preview, deciding the same way, lists only those.
-TEST_F(BoostWithFake, EndsOnlyProgramsOfTheDesktopUsersSessionAsItsPreviewSays) {
+// desktop user's session and of the services' session only, and its preview, deciding the same way,
+// lists only those.
+TEST_F(BoostWithFake, EndsOnlyProgramsOfTheDesktopUsersAndTheServicesSessionAsItsPreviewSays) {
     folder.Write("process.lst", "chat.exe,*,*,*\r\n");
     system.processes = {Program(81, "chat.exe", "C:\\games\\chat.exe"), Program(82, "chat.exe", "C:\\games\\chat.exe"),
                         Program(83, "chat.exe", "C:\\games\\chat.exe"), Program(84, "chat.exe", "C:\\games\\chat.exe")};
@@ -426,14 +427,14 @@ TEST_F(BoostWithFake, EndsOnlyProgramsOfTheDesktopUsersSessionAsItsPreviewSays) 
 
     BoostLists planLists;
     const BoostPlan plan = PlanBoost(system, planLists, folder.Path());
-    ASSERT_EQ(1u, plan.changes.size());
-    EXPECT_EQ("C:\\games\\chat.exe", plan.changes[0].record);
+    ASSERT_EQ(2u, plan.changes.size()) << "the desktop user's own and the service's";
+    for (const PlannedChange& change : plan.changes) EXPECT_EQ("C:\\games\\chat.exe", change.record);
 
     Boost();
-    EXPECT_FALSE(system.processes[0].running) << "the desktop user's own";
-    for (std::size_t other : {1, 2, 3}) EXPECT_TRUE(system.processes[other].running) << "process " << other;
-    EXPECT_EQ("C:\\games\\chat.exe\r\n", folder.Read(kProcessStoppedFile));
-    EXPECT_EQ((std::vector<LogLine>{Stamped("LNG16 chat.exe")}), LinesWithKey("LNG16"));
+    for (std::size_t ended : {0, 2}) EXPECT_FALSE(system.processes[ended].running) << "process " << ended;
+    for (std::size_t other : {1, 3}) EXPECT_TRUE(system.processes[other].running) << "process " << other;
+    EXPECT_EQ("C:\\games\\chat.exe\r\nC:\\games\\chat.exe\r\n", folder.Read(kProcessStoppedFile));
+    EXPECT_EQ(2u, LinesWithKey("LNG16").size());
     EXPECT_TRUE(LinesWithKey("LNG56").empty()) << "another user's programs are not this boost's business";
 }
 

@@ -40,12 +40,11 @@ void CMainDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
     switch (notification.request) {
     case TrayRequest::ToggleWindow:
     case TrayRequest::ShowWindow:
-        ::SetForegroundWindow(m_hWnd);
         if (notification.request == TrayRequest::ToggleWindow && ::IsWindowVisible(m_hWnd)) {
+            ::SetForegroundWindow(m_hWnd);
             ::ShowWindow(m_hWnd, SW_HIDE);
-        } else if (!::IsWindowVisible(m_hWnd)) {
-            DockToWorkArea();  // a window dragged elsewhere goes back into the corner
-            ::ShowWindow(m_hWnd, SW_SHOW);
+        } else {
+            ShowDocked();
         }
         break;
     case TrayRequest::OpenMenu: {
@@ -56,6 +55,13 @@ void CMainDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
     }
     case TrayRequest::None: break;
     }
+}
+
+void CMainDlg::ShowDocked() {
+    ::SetForegroundWindow(m_hWnd);
+    if (::IsWindowVisible(m_hWnd)) return;
+    DockToWorkArea();  // a window dragged elsewhere goes back into the corner
+    ::ShowWindow(m_hWnd, SW_SHOW);
 }
 
 void CMainDlg::ShowTrayMenu(POINT at) {
