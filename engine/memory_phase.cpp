@@ -24,9 +24,9 @@ constexpr std::int64_t kKibibyte = 1024;
 constexpr double kPerKibibyte = 1.0 / 1024;
 constexpr std::size_t kSizeTextLength = 255;
 
-// Under Wine on 8 cores, writing got no faster past about six threads (past three when the machine
-// was busier); bench/engine's memory part prints the sweep.
-constexpr unsigned kMostMemoryWriters = 6;
+// Under Wine on 8 cores, writing got no faster past four threads (bench/engine's memory part prints
+// the sweep); more would only take processor time from a game that loads meanwhile.
+constexpr unsigned kMostMemoryWriters = 4;
 // A writer needs little stack; a small reservation keeps many of them cheap on a 32-core machine.
 constexpr SIZE_T kWriterStackBytes = 64 * 1024;
 

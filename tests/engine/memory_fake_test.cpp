@@ -131,8 +131,8 @@ TEST(MemoryWriterCount, LeavesOneProcessorBoundsTheThreadsAndNeedsABlockForEach)
         unsigned processors;
         std::size_t blocks;
         unsigned writers;
-    } cases[] = {{0, 100, 1}, {1, 100, 1},  {2, 100, 1}, {3, 100, 2}, {4, 100, 3}, {7, 100, 6},
-                 {8, 100, 6}, {64, 100, 6}, {8, 3, 3},   {8, 1, 1},   {8, 0, 1}};
+    } cases[] = {{0, 100, 1}, {1, 100, 1},  {2, 100, 1}, {3, 100, 2}, {4, 100, 3}, {5, 100, 4},
+                 {8, 100, 4}, {64, 100, 4}, {8, 3, 3},   {4, 2, 2},   {8, 1, 1},   {8, 0, 1}};
     for (const auto& c : cases) {
         EXPECT_EQ(c.writers, MemoryWriterCount(c.processors, c.blocks))
             << c.processors << " processors, " << c.blocks << " blocks";
