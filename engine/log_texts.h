@@ -37,6 +37,7 @@ inline constexpr const char* kPriorityRefused = "LNG45";  // executable file nam
 inline constexpr const char* kRecordsKept = "LNG54";      // state file name
 inline constexpr const char* kNotRecordable = "LNG55";    // service name or executable file name
 inline constexpr const char* kProgramGone = "LNG56";      // executable file name
+inline constexpr const char* kRaiseRefused = "LNG80";     // executable file name
 // The preview of a boost; it changes nothing.
 inline constexpr const char* kPreviewHeader = "LNG64";
 inline constexpr const char* kPreviewStop = "LNG65";           // service name, list file, line

@@ -106,6 +106,11 @@ public:
     // The full path of the process's executable, of any length; "" when it cannot be read.
     virtual std::string ProcessImagePath(DWORD processId) = 0;
     virtual DWORD CurrentProcessId() = 0;
+    // The Windows session this program runs in: that of the desktop its tray icon is on, and so of
+    // the user who asks for a boost.
+    virtual DWORD CurrentSessionId() = 0;
+    // The Windows session the process runs in; none when it cannot be read.
+    virtual std::optional<DWORD> ProcessSessionId(DWORD processId) = 0;
     // True when Windows marks the process critical: ending it halts the machine.
     virtual bool IsProcessCritical(DWORD processId) = 0;
     // Ends the process with this id if its executable is still expectedPath: between a snapshot

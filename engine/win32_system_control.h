@@ -17,6 +17,8 @@ public:
     std::vector<ProcessInfo> EnumerateProcesses() override;
     std::string ProcessImagePath(DWORD processId) override;
     DWORD CurrentProcessId() override;
+    DWORD CurrentSessionId() override;
+    std::optional<DWORD> ProcessSessionId(DWORD processId) override;
     bool IsProcessCritical(DWORD processId) override;
     bool EndProcess(DWORD processId, const std::string& expectedPath) override;
     std::unique_ptr<IProcessPriority> OpenProcessPriority(DWORD processId) override;

@@ -202,7 +202,9 @@ TEST_F(CommandPipe, AClientThatStallsIsDroppedWhileOthersAreServed) {
     const DWORD start = ::GetTickCount();
     EXPECT_EQ((std::vector<std::string>{"status\trun\tidle", "end\tdone\t"}), Ask(name, "status"));
     EXPECT_LT(::GetTickCount() - start, 1500u) << "served while the others stall";
-    EXPECT_TRUE(WaitForSingleObject(::GetCurrentProcess(), 0) == WAIT_TIMEOUT);
+    // Still connected then: the status did not wait for the silent client to be dropped.
+    DWORD unread = 0;
+    EXPECT_TRUE(::PeekNamedPipe(silent.get(), nullptr, 0, nullptr, &unread, nullptr)) << "the silent client is held";
 
     EXPECT_EQ("<broken>", ReadMessage(silent.get()));
     EXPECT_LT(::GetTickCount() - start, CommandPipeServer::kRequestTimeoutMs + 3000);

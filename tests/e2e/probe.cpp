@@ -197,7 +197,8 @@ int ServiceCommand(const char* action, const char* name, const char* path) {
     return 0;
 }
 
-// "processes NAME": one "process=id|priority class" line per running process of that file name.
+// "processes NAME": one "process=id|priority class" line per running process of that file name,
+// each followed by an "image=" line with the path of its executable as the system reports it.
 // "kill NAME": ends them all.
 int ProcessCommand(const char* action, const char* fileName) {
     unique_hfile snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
@@ -214,6 +215,10 @@ int ProcessCommand(const char* action, const char* fileName) {
             continue;
         }
         std::printf("process=%lu|0x%lx\n", entry.th32ProcessID, ::GetPriorityClass(process.get()));
+        char image[MAX_PATH * 4] = {};
+        DWORD size = sizeof image;
+        if (!::QueryFullProcessImageNameA(process.get(), 0, image, &size)) image[0] = '\0';
+        std::printf("image=%s\n", image);
     }
     std::printf("count=%d\n", count);
     return 0;
@@ -332,7 +337,7 @@ int PrintAccessibleNames() {
     const struct {
         const char* key;
         int id;
-    } controls[] = {{"window", 0},         {"boost", IDC_BOOST},       {"restore", IDC_RESTORE},
+    } controls[] = {{"window", 0},         {"caption", IDC_CAPTION},   {"boost", IDC_BOOST}, {"restore", IDC_RESTORE},
                     {"log", IDC_LOG_LIST}, {"minimize", IDC_MINIMIZE}, {"close", IDC_CLOSE}};
     for (const auto& control : controls) {
         const HWND window = control.id ? ::GetDlgItem(dialog, control.id) : dialog;
@@ -518,7 +523,7 @@ int PrintTask(const char* name) {
 
 // "user-task": name= of the logon task the tray menu registers for the user running the probe.
 int PrintUserTask() {
-    std::printf("name=%s\n", LogonTaskName(CurrentTaskUser()).c_str());
+    std::printf("name=%s\n", LogonTaskName(DesktopTaskUser(ReadProgramAccounts())).c_str());
     return 0;
 }
 

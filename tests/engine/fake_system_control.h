@@ -47,6 +47,9 @@ struct FakeProcessInfo {
     std::string path;  // "" as when it cannot be read
 };
 
+// The session the fake's own program and, unless a test says otherwise, every process runs in.
+inline constexpr DWORD kDesktopSession = 1;
+
 struct FakeProcess {
     FakeProcessInfo info;
     std::string productName;
@@ -56,6 +59,8 @@ struct FakeProcess {
     bool classReadable = true;
     bool critical = false;
     bool running = true;
+    bool refusesPriority = false;  // its path can be read, but not its class set (a protected process)
+    std::optional<DWORD> sessionId = kDesktopSession;  // none: it cannot be read
     // Set when the process ended after the snapshot and its id went to this other program.
     std::string idTakenBy;
 };
@@ -167,6 +172,11 @@ public:
         return process && process->canOpen ? process->info.path : std::string();
     }
     DWORD CurrentProcessId() override { return ownProcessId; }
+    DWORD CurrentSessionId() override { return kDesktopSession; }
+    std::optional<DWORD> ProcessSessionId(DWORD id) override {
+        const FakeProcess* process = FindProcess(id);
+        return process ? process->sessionId : std::nullopt;
+    }
     bool IsProcessCritical(DWORD id) override {
         const FakeProcess* process = FindProcess(id);
         return process && process->critical;
@@ -184,7 +194,7 @@ public:
     // on it is that program's (the record's class field stands for both).
     std::unique_ptr<IProcessPriority> OpenProcessPriority(DWORD id) override {
         FakeProcess* process = FindProcess(id);
-        if (!process || !process->canOpen) return nullptr;
+        if (!process || !process->canOpen || process->refusesPriority) return nullptr;
         ++priorityOpens[id];
         return std::make_unique<PriorityHandle>(*this, *process);
     }

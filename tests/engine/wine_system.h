@@ -72,6 +72,8 @@ public:
     std::vector<ProcessInfo> EnumerateProcesses() override { return m_real.EnumerateProcesses(); }
     std::string ProcessImagePath(DWORD id) override { return m_real.ProcessImagePath(id); }
     DWORD CurrentProcessId() override { return m_real.CurrentProcessId(); }
+    DWORD CurrentSessionId() override { return m_real.CurrentSessionId(); }
+    std::optional<DWORD> ProcessSessionId(DWORD id) override { return m_real.ProcessSessionId(id); }
     bool IsProcessCritical(DWORD id) override { return m_real.IsProcessCritical(id); }
     bool EndProcess(DWORD id, const std::string& path) override { return m_real.EndProcess(id, path); }
     std::unique_ptr<IProcessPriority> OpenProcessPriority(DWORD id) override { return m_real.OpenProcessPriority(id); }
