@@ -17,12 +17,11 @@ namespace {
 
 // Every key the program looks up.
 constexpr std::array<const char*, 61> kKeys = {
-    "LNG1",  "LNG2",  "LNG3",  "LNG4",  "LNG5",  "LNG8",  "LNG9",  "LNG11", "LNG12", "LNG14", "LNG15", "LNG16",
-    "LNG17", "LNG18", "LNG19", "LNG20", "LNG24", "LNG25", "LNG26", "LNG27", "LNG28", "LNG29", "LNG30", "LNG31",
-    "LNG32", "LNG33", "LNG34", "LNG36", "LNG37", "LNG38", "LNG39", "LNG40", "LNG41", "LNG42", "LNG43", "LNG44",
-    "LNG45", "LNG50", "LNG51", "LNG52", "LNG53", "LNG54", "LNG55", "LNG56", "LNG58", "LNG59", "LNG62", "LNG63",
-    "LNG64", "LNG65", "LNG66", "LNG67", "LNG68", "LNG69", "LNG70", "LNG80", "LNG81", "LNG85", "LNG86", "LNG90",
-    "LNG91"};
+    "LNG1",  "LNG2",  "LNG3",  "LNG4",  "LNG5",  "LNG8",  "LNG9",  "LNG11", "LNG12", "LNG14", "LNG15", "LNG16", "LNG17",
+    "LNG18", "LNG19", "LNG20", "LNG24", "LNG25", "LNG26", "LNG27", "LNG28", "LNG29", "LNG30", "LNG31", "LNG32", "LNG33",
+    "LNG34", "LNG36", "LNG37", "LNG38", "LNG39", "LNG40", "LNG41", "LNG42", "LNG43", "LNG44", "LNG45", "LNG50", "LNG51",
+    "LNG52", "LNG53", "LNG54", "LNG55", "LNG56", "LNG58", "LNG59", "LNG62", "LNG63", "LNG64", "LNG65", "LNG66", "LNG67",
+    "LNG68", "LNG69", "LNG70", "LNG80", "LNG81", "LNG85", "LNG86", "LNG90", "LNG91"};
 
 constexpr const char* kLanguageFiles[] = {"English.txt",           "German.txt", "French.txt", "Spanish.txt",
                                           "Portuguese-Brazil.txt", "Polish.txt", "Russian.txt"};

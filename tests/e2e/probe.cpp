@@ -588,8 +588,6 @@ int main(int argc, char** argv) {
     if (command == "mutex") result = ReportGlobalMutex();
     if (command == "squat-instance" && argc > 2) result = SquatInstance(argv[2]);
     if (command == "hold-instance" && argc > 2) result = HoldInstance(argv[2]);
-}
-
     if (command == "hold" && argc > 3) result = HoldFile(argv[2], static_cast<DWORD>(std::atoi(argv[3])));
     if (command == "show") result = ShowByTray();
     if (command == "rows" && argc > 2) result = PrintRows(static_cast<UINT>(std::atoi(argv[2])));
