@@ -31,6 +31,7 @@ ManifestDPIAware true
 
 !define PRODUCT "Tarvelo"
 !define EXE "tarvelo.exe"
+!define CLI "tarvelo-cli.exe"  ; also reads the state files for the uninstaller
 !define UNINSTALLER "uninstall.exe"         ; what Apps & features and scripts run (uninstall_launcher.nsi)
 !define UNINSTALLER_WORKER "uninstall.dat"  ; the NSIS uninstaller, which uninstall.exe runs and waits for
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
@@ -386,71 +387,44 @@ SectionEnd
 
 ; --- uninstall ----------------------------------------------------------------------------------
 
-; $0 = 1 when the state file $INSTDIR\$DataFile holds a record: a line with more than blanks, as
-; the program reads them. A file that cannot be read (held open, or a folder) may hold one.
-Function un.StateFileHoldsRecord
-    Push $1
-    Push $2
-    Push $3
-    Push $4
-    StrCpy $0 0
-    ${If} ${FileExists} "$INSTDIR\$DataFile"
-        ClearErrors
-        FileOpen $1 "$INSTDIR\$DataFile" r
-        ${If} ${Errors}
-            StrCpy $0 1
-        ${Else}
-            ${Do}
-                ClearErrors
-                FileRead $1 $2
-                ${If} ${Errors}
-                    ${Break}
-                ${EndIf}
-                StrCpy $3 0
-                ${Do}
-                    StrCpy $4 $2 1 $3
-                    ${If} $4 == ""
-                        ${Break}
-                    ${EndIf}
-                    ${If} $4 != " "
-                    ${AndIf} $4 != "$\t"
-                    ${AndIf} $4 != "$\r"
-                    ${AndIf} $4 != "$\n"
-                        StrCpy $0 1
-                        ${Break}
-                    ${EndIf}
-                    IntOp $3 $3 + 1
-                ${Loop}
-            ${LoopUntil} $0 == 1
-            FileClose $1
-        ${EndIf}
+; $0 = 1 while a state file holds a record, as the program reads them: tarvelo-cli reads the files
+; with the program's own reader, without the program, and ends with exit code 3 while one does (a
+; file it cannot read may hold one, and counts). Should it not run at all, any state file counts.
+!macro SetIfStateFileThere NAME
+    ${If} ${FileExists} "$INSTDIR\${NAME}"
+        StrCpy $0 1
     ${EndIf}
-    Pop $4
-    Pop $3
-    Pop $2
+!macroend
+Function un.StateFilesHoldRecords
+    Push $1
+    StrCpy $0 0
+    nsExec::Exec '"$INSTDIR\${CLI}" records'
+    Pop $1
+    ${If} $1 == 3
+        StrCpy $0 1
+    ${ElseIf} $1 != 0
+        !insertmacro ForEachStateFile SetIfStateFileThere
+    ${EndIf}
     Pop $1
 FunctionEnd
 
 ; Quits with a message while a boost is not restored: its state files are the only record of the
 ; services and programs to bring back, and only the program reads them. A program ended for the
 ; check is started again, and restores them at its start.
-!macro QuitIfStateFileHoldsRecord NAME
-    StrCpy $DataFile "${NAME}"
-    Call un.StateFileHoldsRecord
+Function un.RefuseWhileBoosted
+    Call un.StateFilesHoldRecords
     ${If} $0 == 1
         Call un.StartEndedProgram
         MessageBox MB_OK|MB_ICONSTOP "$(StillBoosted)" /SD IDOK
         SetErrorLevel 2
         Quit
     ${EndIf}
-!macroend
-Function un.RefuseWhileBoosted
-    !insertmacro ForEachStateFile QuitIfStateFileHoldsRecord
 FunctionEnd
 
 ; State files without a record are left by a boost that changed nothing, or by a restore cut off.
 !macro RemoveStateFile NAME
     Delete "$INSTDIR\${NAME}"
+    Delete "$INSTDIR\${NAME}.new"  ; a replacement a restore had not put in place yet
 !macroend
 
 ; Every user's logon task. The scheduler keeps each task in a file of the task's name under

@@ -445,6 +445,17 @@ int HoldInstance(const char* releaseFile) {
     return instance.Claim() == InstanceClaim::Claimed ? 0 : 1;
 }
 
+// Holds a file open for reading, sharing it with readers only, as a scanner may, for the given
+// milliseconds.
+int HoldFile(const char* path, DWORD milliseconds) {
+    const unique_hfile file(
+        ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::printf("held=%d\n", file ? 1 : 0);
+    std::fflush(stdout);
+    if (file) ::Sleep(milliseconds);
+    return file ? 0 : 1;
+}
+
 std::string WindowText(HWND window) {
     std::string text(static_cast<size_t>(::GetWindowTextLengthA(window)) + 1, '\0');
     text.resize(static_cast<size_t>(::GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
@@ -577,6 +588,7 @@ int main(int argc, char** argv) {
     if (command == "mutex") result = ReportGlobalMutex();
     if (command == "squat-instance" && argc > 2) result = SquatInstance(argv[2]);
     if (command == "hold-instance" && argc > 2) result = HoldInstance(argv[2]);
+    if (command == "hold" && argc > 3) result = HoldFile(argv[2], static_cast<DWORD>(std::atoi(argv[3])));
     if (command == "show") result = ShowByTray();
     if (command == "rows" && argc > 2) result = PrintRows(static_cast<UINT>(std::atoi(argv[2])));
     if (command == "dpi-changed" && argc > 2) result = AnnounceDpi(static_cast<UINT>(std::atoi(argv[2])));

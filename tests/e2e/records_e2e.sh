@@ -5,7 +5,9 @@
 # - a name squatted by a program without administrator rights stops neither the start nor that
 #   restore; while another user's copy runs, a start says so, waits and takes over when it ends;
 # - a program folder whose path passes MAX_PATH bytes (Cyrillic names) is the one the boost and the
-#   restore read their lists from and keep their records in.
+#   restore read their lists from and keep their records in;
+# - a state file that begins with zero bytes (as a power cut leaves one) is counted, by tarvelo-cli
+#   and, while a scanner holds it at start, by the offer of Restore; it is restored at start.
 # Driven by messages a click sends (the probe's "press") and checked through the probe.
 set -u
 . "$TARVELO_SOURCE_DIR/tests/e2e/helpers.sh"
@@ -144,6 +146,37 @@ check "a restore is started" probe press restore
 check_within "the restore ends with Boost offered" 60 buttons_are 10
 check_within "the program runs again" 15 process_count_is $PROGRAM 1
 check "the records are gone" state_files_gone
+end_tarvelo
+
+# --- a state file that begins with zero bytes ------------------------------------------------------
+
+probe kill $PROGRAM >/dev/null
+check_within "the program of the part before is ended" 15 process_count_is $PROGRAM 0
+new_app "$base/zeros"
+cp "$B/tarvelo-cli.exe" "$app/"
+copy_dummy "$app" $PROGRAM
+zero_file() { { head -c 4096 /dev/zero; printf '%s\r\n' "$(winepath -w "$app" 2>/dev/null)\\$PROGRAM"; } >"$app/process_stopped.lst"; }
+records_are() { (cd "$app" && tarvelo_wine ./tarvelo-cli.exe records </dev/null 2>/dev/null) | tr -d '\r' >"$run/records.txt"; [ "${PIPESTATUS[0]}" = "$1" ] && grep -qx "programs_recorded: $2" "$run/records.txt"; }
+zero_file
+check "tarvelo-cli records counts the record after the zeros (exit code 3)" records_are 3 1
+probe hold "$(winepath -w "$app/process_stopped.lst" 2>/dev/null)" 20000 >"$run/hold.txt" &
+holder=$!
+sleep 2  # the probe says held=1 only as it ends: give it the time to open the file
+start_tarvelo
+check_within "the start-up restore keeps it, and it is counted: Restore is offered" 30 buttons_are 11
+wait $holder
+check "the scanner did hold the file" grep -q '^held=1' "$run/hold.txt"
+check "a restore is started once the file is let go" probe press restore
+check_within "the restore ends with Boost offered" 60 buttons_are 10
+check_within "the program recorded after the zeros runs again" 15 process_count_is $PROGRAM 1
+check "no record is left" eval 'state_files_gone && records_are 0 0'
+end_tarvelo
+probe kill $PROGRAM >/dev/null
+check_within "the program is ended" 15 process_count_is $PROGRAM 0
+zero_file
+start_tarvelo
+check_within "at start the program recorded after the zeros is started again" 30 process_count_is $PROGRAM 1
+check_within "and Boost is offered, nothing left to restore" 30 eval 'buttons_are 10 && state_files_gone'
 end_tarvelo
 
 finish

@@ -57,12 +57,22 @@ TEST_F(BoostWithFake, StopsOnlyMatchedRunningServicesThatAcceptAndRecordsTheirNa
         {{"CfgReadable", "Configured", "C:\\configured.exe -k"}},
         {{"DisplayOther", "Other Name", "C:\\other.exe"}},  // name matches, display name does not
         {{"DisplayShown", "Shown Name", "C:\\shown.exe"}},
+        // The stop reaches these, but the request reports an error: the record stays where the
+        // service is stopping or stopped, unless it was no longer running (it stopped by itself).
+        {{"SvcLateStopping", "Late, stopping", "C:\\late.exe"}, true, false, false, 5000},
+        {{"SvcLateStopped", "Late, stopped", "C:\\late.exe"}},
+        {{"SvcStoppedByItself", "Stopped by itself", "C:\\itself.exe"}},
     };
+    system.FindService("SvcLateStopping")->stopReportsError = ERROR_SERVICE_REQUEST_TIMEOUT;
+    system.FindService("SvcLateStopped")->stopReportsError = ERROR_SERVICE_REQUEST_TIMEOUT;
+    system.FindService("SvcStoppedByItself")->stopReportsError = ERROR_SERVICE_NOT_ACTIVE;
     Boost();
 
-    EXPECT_EQ("SvcPlain\r\nCfgReadable\r\nDisplayShown\r\n", folder.Read(kServicesStoppedFile));
+    EXPECT_EQ("SvcPlain\r\nCfgReadable\r\nDisplayShown\r\nSvcLateStopping\r\nSvcLateStopped\r\n",
+              folder.Read(kServicesStoppedFile));
     EXPECT_EQ((std::vector<LogLine>{Stamped("LNG8 SvcPlain service"), Stamped("LNG8 CfgReadable service"),
-                                    Stamped("LNG8 DisplayShown service")}),
+                                    Stamped("LNG8 DisplayShown service"), Stamped("LNG8 SvcLateStopping service"),
+                                    Stamped("LNG8 SvcLateStopped service")}),
               LinesWithKey("LNG8"));
     EXPECT_TRUE(system.FindService("SvcStubborn")->running);
     EXPECT_TRUE(system.FindService("SvcExcluded")->running);

@@ -156,6 +156,10 @@ check "the boost left its state files in the installed folder" state_files_exist
 
 # --- uninstall refused while boosted ---------------------------------------------------------------
 
+# As a power cut can leave a record: zero bytes running straight into it. The uninstaller reads
+# the records as the program does, so it still sees them.
+{ head -c 4096 /dev/zero; cat "$app/services_stopped.lst"; } >"$run/zeros.lst"
+cp "$run/zeros.lst" "$app/services_stopped.lst"
 # The interactive command, as Apps & features runs it.
 boosted_pid=$(tarvelo_pid)
 (probe run "$(reg_value UninstallString)" >"$run/interactive_uninstall.txt" &)
