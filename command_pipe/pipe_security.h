@@ -9,12 +9,8 @@
 
 #include <string>
 
+#include "app/account_sid.h"  // DesktopUserSid, whose SID the pipe lets in
 #include "app/handles.h"
-
-// The string form (S-1-5-...) of the user who owns the session's desktop: the user of the shell
-// process that owns the desktop's shell window. When no shell runs yet, the calling process's own
-// user. "" when neither can be read.
-std::string DesktopUserSid();
 
 // The pipe's security descriptor in SDDL for the desktop user's SID.
 std::string CommandPipeSddl(const std::string& userSid);

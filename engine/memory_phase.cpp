@@ -78,7 +78,7 @@ std::string FormatByteSize(std::int64_t size) {
     return std::string(number) + unit;
 }
 
-void ReleaseMemory(ISystemControl& system, ILogSink& log, double fraction) {
+MemoryReadings ReleaseMemory(ISystemControl& system, ILogSink& log, double fraction) {
     const std::uint64_t total = system.TotalPhysicalMemory();
     const auto amount = static_cast<std::int64_t>(static_cast<double>(total) * fraction);
     const auto blockCount = static_cast<std::uint32_t>(amount / static_cast<std::int64_t>(kMemoryBlockSize));
@@ -97,4 +97,5 @@ void ReleaseMemory(ISystemControl& system, ILogSink& log, double fraction) {
                 {FormatByteSize(static_cast<std::int64_t>(availableBefore)),
                  FormatByteSize(static_cast<std::int64_t>(availableAfter))});
     }
+    return {availableBefore, availableAfter};
 }

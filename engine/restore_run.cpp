@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/file_services.h"
+#include "app/handles.h"
 #include "app/paths.h"
+#include "engine/record_users.h"
 #include "engine/log_texts.h"
 #include "lists/list_syntax.h"
+#include "lists/record_details.h"
 #include "lists/state_files.h"
 
 namespace {
@@ -66,13 +70,16 @@ bool SomethingAt(const std::string& path) {
 // read (held open by a scanner, no access, a folder of that name) is kept whole for the next
 // restore and named in the log, and the phase gets no closing line. True when the phase left no
 // line for a later restore.
-template <typename WorkThrough>
-bool RunRestorePhase(ILogSink& log, const std::string& folder, const char* fileName, const char* headerKey,
-                     const char* closingKey, WorkThrough workThrough) {
+// beforeOpen runs after the header, while the file is not yet held open.
+template <typename WorkThrough, typename BeforeOpen = void (*)()>
+bool RunRestorePhase(
+    ILogSink& log, const std::string& folder, const char* fileName, const char* headerKey, const char* closingKey,
+    WorkThrough workThrough, BeforeOpen beforeOpen = [] {}) {
     const std::string path = JoinPath(folder, fileName);
     if (!SomethingAt(path)) return true;
     LogGap(log);
     LogText(log, headerKey);
+    beforeOpen();
     const auto lines = PendingStateLines::Open(path);
     if (!lines) {
         LogText(log, log_key::kRecordsKept, {fileName});
@@ -85,13 +92,15 @@ bool RunRestorePhase(ILogSink& log, const std::string& folder, const char* fileN
 
 // A running (or starting, or paused) service needs nothing and gets no line; one that is gone,
 // disabled, refuses to start or is still stopping when the budget is spent is reported.
-void RestoreLastService(ISystemControl& system, ILogSink& log, StopWaitBudget& budget, PendingStateLines& lines) {
+void RestoreLastService(ISystemControl& system, ILogSink& log, StopWaitBudget& budget, PendingStateLines& lines,
+                        std::vector<UndoneChange>& undone) {
     const std::string name = lines.Last();
     const ServiceStatus status = budget.WaitWhileStopping(name);
     const bool active = status.condition == ServiceCondition::Active;
     const bool started = status.condition == ServiceCondition::Stopped && system.StartStoppedService(name);
     // Dropped after the start: a crash before the drop only makes the next restore find it running.
     lines.DropLast();
+    undone.push_back({UndoneKind::Service, name, started || active});
     if (started) {
         LogText(log, log_key::kServiceStarted, {name, log.LookupText(log_key::kServiceWord)});
     } else if (!active) {
@@ -101,24 +110,104 @@ void RestoreLastService(ISystemControl& system, ILogSink& log, StopWaitBudget& b
 
 // Dropped before the launch: a launch cannot be taken back, so a crash between the two must lose
 // it rather than start the program twice.
-void RelaunchLastProgram(IProgramLauncher& launcher, ILogSink& log, PendingStateLines& lines) {
+void RelaunchLastProgram(IProgramLauncher& launcher, ILogSink& log, PendingStateLines& lines,
+                         std::vector<UndoneChange>& undone) {
     const std::string path = lines.Last();
     lines.DropLast();
     const bool launched = launcher.Launch(path);
+    undone.push_back({UndoneKind::Program, path, launched});
     LogText(log, launched ? log_key::kProgramLaunched : log_key::kProgramNotRestored, {FileNameFromPath(path)});
 }
 
 // Programs start only through the desktop user's shell, never from this elevated program. Without
 // the shell every line stays in the file for the next restore, and one line says so. False then.
-bool RelaunchPrograms(ISystemControl& system, ILogSink& log, PendingStateLines& lines) {
-    if (lines.Empty()) return true;
+// Lines left for another user lie at the top of the file (PutOthersProgramsFirst): the phase
+// stops above them. They are not this user's to restore, so they do not count as kept.
+bool RelaunchPrograms(ISystemControl& system, ILogSink& log, PendingStateLines& lines, std::size_t othersLines,
+                      std::vector<UndoneChange>& undone) {
+    std::size_t ours = lines.All().size();
+    ours -= std::min(ours, othersLines);
+    if (ours == 0) return true;
     const auto launcher = system.ReachDesktopLauncher(kDesktopShellWaitMs);
     if (!launcher) {
         LogText(log, log_key::kProgramsLaunchLater);
         return false;
     }
-    while (!lines.Empty()) RelaunchLastProgram(*launcher, log, lines);
+    for (; ours > 0; --ours) RelaunchLastProgram(*launcher, log, lines, undone);
     return true;
+}
+
+// The records of programs ended for other users than the one at the desktop, with their users.
+struct OthersPrograms {
+    std::vector<std::size_t> lines;  // their places in the file
+    std::vector<std::string> users;  // their users' SIDs, each once
+};
+
+OthersPrograms FindOthersPrograms(ISystemControl& system, const std::string& folder,
+                                  const std::vector<std::string>& records) {
+    OthersPrograms others;
+    const auto details = PairDetails(records, ReadDetailLines(folder, kProcessStoppedFile));
+    std::string restoringUser;
+    bool userRead = false;
+    for (std::size_t line = 0; line < details.size(); ++line) {
+        if (!details[line] || details[line]->userSid.empty()) continue;
+        if (!userRead) {
+            restoringUser = system.DesktopUserSid();
+            userRead = true;
+        }
+        const std::string& user = details[line]->userSid;
+        if (RestoreTakesEndedProgram(user, restoringUser)) continue;
+        others.lines.push_back(line);
+        if (std::find(others.users.begin(), others.users.end(), user) == others.users.end()) {
+            others.users.push_back(user);
+        }
+    }
+    return others;
+}
+
+// Rewrites the programs' state file with the other users' lines first, each part in its own order,
+// so that the phase works its lines from the end up and stops where theirs begin. The file is
+// replaced whole at once: a crash leaves either order, and each line once. False when it could not
+// be rewritten; the file is then as it was.
+bool PutOthersProgramsFirst(const std::string& path, const std::vector<std::string>& records,
+                            const std::vector<std::size_t>& othersLines) {
+    std::string content;
+    for (const std::size_t line : othersLines) content += records[line] + "\r\n";
+    for (std::size_t line = 0; line < records.size(); ++line) {
+        if (std::find(othersLines.begin(), othersLines.end(), line) == othersLines.end()) {
+            content += records[line] + "\r\n";
+        }
+    }
+    const std::string newPath = path + ".new";
+    {
+        const unique_hfile file(
+            ::CreateFileA(newPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        if (!file || !::WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) ||
+            written != content.size() || !::FlushFileBuffers(file.get())) {
+            RemoveFile(newPath);
+            return false;
+        }
+    }
+    if (::MoveFileExA(newPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    RemoveFile(newPath);
+    return false;
+}
+
+// Sets the other users' records apart before the phase opens the file, and says in one line whose
+// they are. Their count, which the phase leaves; every line when they could not be set apart (the
+// phase then starts none, rather than another user's programs).
+std::size_t SetOthersProgramsApart(ISystemControl& system, ILogSink& log, const std::string& folder) {
+    const std::string path = JoinPath(folder, kProcessStoppedFile);
+    std::string content;
+    if (!ReadWholeFile(path, content)) return 0;
+    const std::vector<std::string> records = SplitIntoLines(content);
+    const OthersPrograms others = FindOthersPrograms(system, folder, records);
+    if (others.lines.empty()) return 0;
+    std::string names;
+    for (const std::string& user : others.users) names += (names.empty() ? "" : ", ") + system.AccountName(user);
+    LogText(log, log_key::kOthersProgramsKept, {std::to_string(others.lines.size()), names});
+    return PutOthersProgramsFirst(path, records, others.lines) ? others.lines.size() : records.size();
 }
 
 // The classes a boost can have found and so a restore may give back: those any user may set.
@@ -130,34 +219,25 @@ bool IsRestorableClass(long priorityClass) {
     return std::find(std::begin(kRestorable), std::end(kRestorable), priorityClass) != std::end(kRestorable);
 }
 
-// Lower-cased executable path -> former class. Read from the last line up, so of two lines for one
-// path (in any case) the upper one wins. A line that is no priority line is ignored; one whose
-// class a boost could not have recorded is refused and reported, and goes with the file like
-// every other line.
-std::map<std::string, long> FormerClasses(ILogSink& log, const std::vector<std::string>& lines) {
-    std::map<std::string, long> classes;
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-        PriorityRecord record;
-        if (!ParsePriorityStateLine(*line, record)) continue;
-        if (IsRestorableClass(record.priorityClass)) {
-            classes[LowerCase(record.path)] = record.priorityClass;
-        } else {
-            LogText(log, log_key::kPriorityRefused,
-                    {FileNameFromPath(record.path), std::to_string(record.priorityClass)});
-        }
-    }
-    return classes;
+// The line's class when a boost could have recorded it; otherwise the line is refused and reported,
+// and goes with the file like every other line.
+bool RestorableRecord(ILogSink& log, const std::string& line, PriorityRecord& record) {
+    if (!ParsePriorityStateLine(line, record)) return false;
+    if (IsRestorableClass(record.priorityClass)) return true;
+    LogText(log, log_key::kPriorityRefused, {FileNameFromPath(record.path), std::to_string(record.priorityClass)});
+    return false;
 }
 
 // A snapshot's file name of this many bytes may have been cut to fit its field (a long name in a
 // script of several bytes a character), so it cannot tell whether the path is worth reading.
 constexpr std::size_t kLongestWholeSnapshotName = MAX_PATH - 4;
 
-// Every running instance of a recorded program gets its former class back; paths compare in any
-// case. A process is opened only when its file name is that of a recorded path, and its path is
-// read on the handle its class is set on, so the class reaches that program and no other.
-void RestorePriorities(ISystemControl& system, ILogSink& log, const std::vector<std::string>& lines) {
-    const std::map<std::string, long> classes = FormerClasses(log, lines);
+// Lines written without the raised process's id and start time (by an older version): every
+// running instance of the recorded program gets its former class back; paths compare in any case.
+// A process is opened only when its file name is that of a recorded path, and its path is read on
+// the handle its class is set on, so the class reaches that program and no other.
+void RestorePrioritiesByPath(ISystemControl& system, ILogSink& log, const std::map<std::string, long>& classes,
+                             std::vector<UndoneChange>& undone) {
     std::set<std::string> fileNames;  // lower-cased, as the paths are
     for (const auto& recorded : classes) fileNames.insert(FileNameFromPath(recorded.first));
     for (const ProcessInfo& process : system.EnumerateProcesses()) {
@@ -169,30 +249,84 @@ void RestorePriorities(ISystemControl& system, ILogSink& log, const std::vector<
         const std::string& path = opened->ImagePath();
         const auto found = classes.find(LowerCase(path));
         if (path.empty() || found == classes.end()) continue;
-        if (opened->SetPriorityClass(static_cast<DWORD>(found->second))) {
-            LogText(log, log_key::kPriorityRestored, {FileNameFromPath(path)});
+        const bool set = opened->SetPriorityClass(static_cast<DWORD>(found->second));
+        undone.push_back({UndoneKind::Priority, path, set, process.id, opened->StartTime(), found->second});
+        if (set) LogText(log, log_key::kPriorityRestored, {FileNameFromPath(path)});
+    }
+}
+
+// A raised process recorded with its id and start time is opened by its id: no process list is
+// needed. It gets its class back only while it is the process recorded: the same start time and
+// path on the handle the class is set on (an id passes to another process once its own has ended).
+struct RaisedProcess {
+    std::uint64_t startTime = 0;
+    std::string path;  // lower-cased
+    long priorityClass = 0;
+};
+
+void RestoreRaisedProcess(ISystemControl& system, ILogSink& log, DWORD processId, const RaisedProcess& raised,
+                          std::vector<UndoneChange>& undone) {
+    const auto opened = system.OpenProcessPriority(processId);
+    if (!opened || opened->StartTime() != raised.startTime) return;
+    const std::string& path = opened->ImagePath();
+    if (path.empty() || LowerCase(path) != raised.path) return;
+    const bool set = opened->SetPriorityClass(static_cast<DWORD>(raised.priorityClass));
+    undone.push_back({UndoneKind::Priority, path, set, processId, raised.startTime, raised.priorityClass});
+    if (set) LogText(log, log_key::kPriorityRestored, {FileNameFromPath(path)});
+}
+
+// Read from the last line up, so of two lines for one process, or for one path, the upper one wins.
+void RestorePriorities(ISystemControl& system, ILogSink& log, const std::string& folder,
+                       const std::vector<std::string>& lines, std::vector<UndoneChange>& undone) {
+    const auto details = PairDetails(lines, ReadDetailLines(folder, kRaisedPriorityFile));
+    std::map<DWORD, RaisedProcess> byProcess;
+    std::map<std::string, long> byPath;  // lower-cased executable path -> former class
+    for (std::size_t line = lines.size(); line-- > 0;) {
+        PriorityRecord record;
+        if (!RestorableRecord(log, lines[line], record)) continue;
+        const auto& detail = details[line];
+        if (detail && detail->processId != 0 && detail->startTime != 0) {
+            byProcess[detail->processId] = {detail->startTime, LowerCase(record.path), record.priorityClass};
+        } else {
+            byPath[LowerCase(record.path)] = record.priorityClass;
         }
     }
+    for (const auto& [processId, raised] : byProcess) RestoreRaisedProcess(system, log, processId, raised, undone);
+    if (!byPath.empty()) RestorePrioritiesByPath(system, log, byPath, undone);
+}
+
+// The details file goes with the last line of its state file.
+void DropDetailsOfGoneFile(const std::string& folder, const char* fileName) {
+    if (!SomethingAt(JoinPath(folder, fileName))) RemoveFile(JoinPath(folder, DetailsFileName(fileName)));
 }
 
 }  // namespace
 
-RestoreOutcome RunRestorePhases(ISystemControl& system, ILogSink& log, const std::string& folder) {
+RestoreOutcome RunRestorePhases(ISystemControl& system, ILogSink& log, const std::string& folder,
+                                std::vector<UndoneChange>* undoneOut) {
+    std::vector<UndoneChange> undoneHere;
+    std::vector<UndoneChange>& undone = undoneOut ? *undoneOut : undoneHere;
     StopWaitBudget budget(system);
     bool done = RunRestorePhase(log, folder, kServicesStoppedFile, log_key::kServicesHeader, log_key::kServicesStarted,
                                 [&](PendingStateLines& lines) {
                                     const ServiceConnection connection(system);
-                                    while (!lines.Empty()) RestoreLastService(system, log, budget, lines);
+                                    while (!lines.Empty()) RestoreLastService(system, log, budget, lines, undone);
                                     return true;
                                 });
-    done &= RunRestorePhase(log, folder, kProcessStoppedFile, log_key::kProgramsHeader, log_key::kProgramsLaunched,
-                            [&](PendingStateLines& lines) { return RelaunchPrograms(system, log, lines); });
+    DropDetailsOfGoneFile(folder, kServicesStoppedFile);
+    std::size_t othersPrograms = 0;
+    done &= RunRestorePhase(
+        log, folder, kProcessStoppedFile, log_key::kProgramsHeader, log_key::kProgramsLaunched,
+        [&](PendingStateLines& lines) { return RelaunchPrograms(system, log, lines, othersPrograms, undone); },
+        [&] { othersPrograms = SetOthersProgramsApart(system, log, folder); });
+    DropDetailsOfGoneFile(folder, kProcessStoppedFile);
     // Worked as a whole: giving a program its former class twice does no harm.
     done &= RunRestorePhase(log, folder, kRaisedPriorityFile, log_key::kProgramsHeader, log_key::kPrioritiesRestored,
                             [&](PendingStateLines& lines) {
-                                RestorePriorities(system, log, lines.All());
+                                RestorePriorities(system, log, folder, lines.All(), undone);
                                 lines.DropAll();
                                 return true;
                             });
+    DropDetailsOfGoneFile(folder, kRaisedPriorityFile);
     return done ? RestoreOutcome::Done : RestoreOutcome::RecordsKept;
 }

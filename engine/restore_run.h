@@ -9,8 +9,10 @@
 // every record in it, and is named in the log. A phase whose file does not exist logs nothing, so
 // a restore with nothing to undo is silent.
 #include <string>
+#include <vector>
 
 #include "engine/log_sink.h"
+#include "engine/restore_check.h"
 #include "engine/system_control.h"
 
 enum class RestoreOutcome {
@@ -19,4 +21,7 @@ enum class RestoreOutcome {
                   // wait for the next restore
 };
 
-RestoreOutcome RunRestorePhases(ISystemControl& system, ILogSink& log, const std::string& folder);
+// undone: when given, receives each change the restore dealt with, for the check that follows
+// (restore_check.h).
+RestoreOutcome RunRestorePhases(ISystemControl& system, ILogSink& log, const std::string& folder,
+                                std::vector<UndoneChange>* undone = nullptr);
