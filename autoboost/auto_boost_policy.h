@@ -15,13 +15,14 @@
 
 #include <string>
 
+#include "engine/run_types.h"
+
 // How long the automatic restore waits after the last game process has ended. Launchers commonly
 // quit a few seconds before the game's own window opens; a game that starts within this time
 // keeps the boost.
 inline constexpr DWORD kGameHandOffGraceMs = 15000;
 
 enum class AutoAction { None, Boost, Restore };
-enum class RunKind { Boost, Restore };
 
 class CAutoBoostPolicy {
 public:

@@ -9,14 +9,11 @@
 
 #include "engine/boost_summary.h"
 #include "engine/log_sink.h"
+#include "engine/run_types.h"
 #include "engine/subject_reader.h"
 #include "engine/system_control.h"
 #include "lists/list_files.h"
 #include "lists/record_details.h"
-
-// Who set the boost off. One that the start of a game set off also raises every running game and
-// ends none (the game lists are read afresh for it).
-enum class BoostCause { User, GameStarted };
 
 BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, const std::string& folder,
                             const std::string& settingsPath, BoostCause cause = BoostCause::User,

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/file_services.h"
-#include "app/handles.h"
 #include "app/paths.h"
 #include "engine/record_users.h"
 #include "engine/log_texts.h"
@@ -70,16 +69,13 @@ bool SomethingAt(const std::string& path) {
 // read (held open by a scanner, no access, a folder of that name) is kept whole for the next
 // restore and named in the log, and the phase gets no closing line. True when the phase left no
 // line for a later restore.
-// beforeOpen runs after the header, while the file is not yet held open.
-template <typename WorkThrough, typename BeforeOpen = void (*)()>
-bool RunRestorePhase(
-    ILogSink& log, const std::string& folder, const char* fileName, const char* headerKey, const char* closingKey,
-    WorkThrough workThrough, BeforeOpen beforeOpen = [] {}) {
+template <typename WorkThrough>
+bool RunRestorePhase(ILogSink& log, const std::string& folder, const char* fileName, const char* headerKey,
+                     const char* closingKey, WorkThrough workThrough) {
     const std::string path = JoinPath(folder, fileName);
     if (!SomethingAt(path)) return true;
     LogGap(log);
     LogText(log, headerKey);
-    beforeOpen();
     const auto lines = PendingStateLines::Open(path);
     if (!lines) {
         LogText(log, log_key::kRecordsKept, {fileName});
@@ -108,44 +104,17 @@ void RestoreLastService(ISystemControl& system, ILogSink& log, StopWaitBudget& b
     }
 }
 
-// Dropped before the launch: a launch cannot be taken back, so a crash between the two must lose
-// it rather than start the program twice.
-void RelaunchLastProgram(IProgramLauncher& launcher, ILogSink& log, PendingStateLines& lines,
-                         std::vector<UndoneChange>& undone) {
-    const std::string path = lines.Last();
-    lines.DropLast();
-    const bool launched = launcher.Launch(path);
-    undone.push_back({UndoneKind::Program, path, launched});
-    LogText(log, launched ? log_key::kProgramLaunched : log_key::kProgramNotRestored, {FileNameFromPath(path)});
-}
-
-// Programs start only through the desktop user's shell, never from this elevated program. Without
-// the shell every line stays in the file for the next restore, and one line says so. False then.
-// Lines left for another user lie at the top of the file (PutOthersProgramsFirst): the phase
-// stops above them. They are not this user's to restore, so they do not count as kept.
-bool RelaunchPrograms(ISystemControl& system, ILogSink& log, PendingStateLines& lines, std::size_t othersLines,
-                      std::vector<UndoneChange>& undone) {
-    std::size_t ours = lines.All().size();
-    ours -= std::min(ours, othersLines);
-    if (ours == 0) return true;
-    const auto launcher = system.ReachDesktopLauncher(kDesktopShellWaitMs);
-    if (!launcher) {
-        LogText(log, log_key::kProgramsLaunchLater);
-        return false;
-    }
-    for (; ours > 0; --ours) RelaunchLastProgram(*launcher, log, lines, undone);
-    return true;
-}
-
 // The records of programs ended for other users than the one at the desktop, with their users.
 struct OthersPrograms {
-    std::vector<std::size_t> lines;  // their places in the file
+    std::vector<bool> isOthers;  // per line of the file
+    std::size_t count = 0;
     std::vector<std::string> users;  // their users' SIDs, each once
 };
 
 OthersPrograms FindOthersPrograms(ISystemControl& system, const std::string& folder,
                                   const std::vector<std::string>& records) {
     OthersPrograms others;
+    others.isOthers.assign(records.size(), false);
     const auto details = PairDetails(records, ReadDetailLines(folder, kProcessStoppedFile));
     std::string restoringUser;
     bool userRead = false;
@@ -157,7 +126,8 @@ OthersPrograms FindOthersPrograms(ISystemControl& system, const std::string& fol
         }
         const std::string& user = details[line]->userSid;
         if (RestoreTakesEndedProgram(user, restoringUser)) continue;
-        others.lines.push_back(line);
+        others.isOthers[line] = true;
+        ++others.count;
         if (std::find(others.users.begin(), others.users.end(), user) == others.users.end()) {
             others.users.push_back(user);
         }
@@ -165,49 +135,40 @@ OthersPrograms FindOthersPrograms(ISystemControl& system, const std::string& fol
     return others;
 }
 
-// Rewrites the programs' state file with the other users' lines first, each part in its own order,
-// so that the phase works its lines from the end up and stops where theirs begin. The file is
-// replaced whole at once: a crash leaves either order, and each line once. False when it could not
-// be rewritten; the file is then as it was.
-bool PutOthersProgramsFirst(const std::string& path, const std::vector<std::string>& records,
-                            const std::vector<std::size_t>& othersLines) {
-    std::string content;
-    for (const std::size_t line : othersLines) content += records[line] + "\r\n";
-    for (std::size_t line = 0; line < records.size(); ++line) {
-        if (std::find(othersLines.begin(), othersLines.end(), line) == othersLines.end()) {
-            content += records[line] + "\r\n";
-        }
-    }
-    const std::string newPath = path + ".new";
-    {
-        const unique_hfile file(
-            ::CreateFileA(newPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        DWORD written = 0;
-        if (!file || !::WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) ||
-            written != content.size() || !::FlushFileBuffers(file.get())) {
-            RemoveFile(newPath);
-            return false;
-        }
-    }
-    if (::MoveFileExA(newPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-    RemoveFile(newPath);
-    return false;
+// Dropped before the launch: a launch cannot be taken back, so a crash between the two must lose
+// it rather than start the program twice.
+void RelaunchProgram(IProgramLauncher& launcher, ILogSink& log, PendingStateLines& lines, std::size_t index,
+                     std::vector<UndoneChange>& undone) {
+    const std::string path = lines.Line(index);
+    lines.Drop(index);
+    const bool launched = launcher.Launch(path);
+    undone.push_back({UndoneKind::Program, path, launched});
+    LogText(log, launched ? log_key::kProgramLaunched : log_key::kProgramNotRestored, {FileNameFromPath(path)});
 }
 
-// Sets the other users' records apart before the phase opens the file, and says in one line whose
-// they are. Their count, which the phase leaves; every line when they could not be set apart (the
-// phase then starts none, rather than another user's programs).
-std::size_t SetOthersProgramsApart(ISystemControl& system, ILogSink& log, const std::string& folder) {
-    const std::string path = JoinPath(folder, kProcessStoppedFile);
-    std::string content;
-    if (!ReadWholeFile(path, content)) return 0;
-    const std::vector<std::string> records = SplitIntoLines(content);
-    const OthersPrograms others = FindOthersPrograms(system, folder, records);
-    if (others.lines.empty()) return 0;
-    std::string names;
-    for (const std::string& user : others.users) names += (names.empty() ? "" : ", ") + system.AccountName(user);
-    LogText(log, log_key::kOthersProgramsKept, {std::to_string(others.lines.size()), names});
-    return PutOthersProgramsFirst(path, records, others.lines) ? others.lines.size() : records.size();
+// Programs start only through the desktop user's shell, never from this elevated program. Without
+// the shell every line stays in the file for the next restore, and one line says so. False then.
+// Programs ended for another user stay in the file for that user's next start, and one line says
+// whose they are; they are not this user's to restore, so they do not count as kept.
+bool RelaunchPrograms(ISystemControl& system, ILogSink& log, const std::string& folder, PendingStateLines& lines,
+                      std::vector<UndoneChange>& undone) {
+    const OthersPrograms others = FindOthersPrograms(system, folder, lines.All());
+    if (others.count > 0) {
+        std::string names;
+        for (const std::string& user : others.users) names += (names.empty() ? "" : ", ") + system.AccountName(user);
+        LogText(log, log_key::kOthersProgramsKept, {std::to_string(others.count), names});
+    }
+    if (lines.Count() == others.count) return true;
+    const auto launcher = system.ReachDesktopLauncher(kDesktopShellWaitMs);
+    if (!launcher) {
+        LogText(log, log_key::kProgramsLaunchLater);
+        return false;
+    }
+    // From the last line up: dropping a line moves none of the lines above it.
+    for (std::size_t index = lines.Count(); index-- > 0;) {
+        if (!others.isOthers[index]) RelaunchProgram(*launcher, log, lines, index, undone);
+    }
+    return true;
 }
 
 // The classes a boost can have found and so a restore may give back: those any user may set.
@@ -314,11 +275,9 @@ RestoreOutcome RunRestorePhases(ISystemControl& system, ILogSink& log, const std
                                     return true;
                                 });
     DropDetailsOfGoneFile(folder, kServicesStoppedFile);
-    std::size_t othersPrograms = 0;
-    done &= RunRestorePhase(
-        log, folder, kProcessStoppedFile, log_key::kProgramsHeader, log_key::kProgramsLaunched,
-        [&](PendingStateLines& lines) { return RelaunchPrograms(system, log, lines, othersPrograms, undone); },
-        [&] { othersPrograms = SetOthersProgramsApart(system, log, folder); });
+    done &=
+        RunRestorePhase(log, folder, kProcessStoppedFile, log_key::kProgramsHeader, log_key::kProgramsLaunched,
+                        [&](PendingStateLines& lines) { return RelaunchPrograms(system, log, folder, lines, undone); });
     DropDetailsOfGoneFile(folder, kProcessStoppedFile);
     // Worked as a whole: giving a program its former class twice does no harm.
     done &= RunRestorePhase(log, folder, kRaisedPriorityFile, log_key::kProgramsHeader, log_key::kPrioritiesRestored,

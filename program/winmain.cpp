@@ -13,7 +13,7 @@
 #include "app/settings.h"
 #include "app/single_instance.h"
 #include "app/system_library.h"
-#include "ui/run_main_window.h"
+#include "ui/main_window/run_main_window.h"
 #include "ui/toolkit/app_module.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "autoboost/auto_boost_policy.h"
 #include "engine/boost_run.h"
 #include "engine/log_sink.h"
+#include "engine/run_types.h"
 
 // Who asks for a run.
 enum class RunSource {
@@ -67,12 +68,6 @@ struct StateRecordCounts {
     std::size_t othersPrograms = 0;
     bool Any() const { return services + programs + priorities > 0; }
     bool operator==(const StateRecordCounts&) const = default;
-};
-
-// How a run ended.
-enum class RunEnd {
-    Done,         // everything done; for a restore, nothing left to restore
-    RecordsKept,  // a restore left records in the state files for a later one
 };
 
 enum class TrayPicture { Starting, Normal, Boosted };

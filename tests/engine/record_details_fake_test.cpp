@@ -143,7 +143,7 @@ TEST_F(DetailsWithFake, OlderPriorityLinesStillRestoreEveryInstance) {
     EXPECT_EQ(static_cast<DWORD>(IDLE_PRIORITY_CLASS), system.processes[1].priorityClass);
 }
 
-TEST_F(DetailsWithFake, ProgramsEndedForAnotherUserWaitForThemAtTheTopOfTheFile) {
+TEST_F(DetailsWithFake, ProgramsEndedForAnotherUserWaitForThem) {
     folder.Write(kProcessStoppedFile,
                  "C:\\apps\\a.exe\r\n"
                  "C:\\apps\\bens.exe\r\n"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/control_layout.h"
+#include "ui/controls/control_layout.h"
 
 namespace {
 bool Same(const RECT& a, const RECT& b) {

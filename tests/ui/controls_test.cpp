@@ -7,12 +7,12 @@
 #include <iterator>
 #include <vector>
 
-#include "ui/bold_text_static.h"
-#include "ui/icon_button.h"
-#include "ui/main_dlg.h"
-#include "ui/palette.h"
+#include "ui/controls/bold_text_static.h"
+#include "ui/controls/icon_button.h"
+#include "ui/main_window/main_dlg.h"
+#include "ui/look/palette.h"
 #include "ui/res/resource.h"
-#include "ui/window_colours.h"
+#include "ui/look/window_colours.h"
 #include "ui/toolkit/dialog_impl.h"
 #include "tests/ui/control_fixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/log_line.h"
+#include "ui/main_window/log_line.h"
 
 TEST(FormatLogLine, StampsWithTheLocalTimeOrLeavesTheTextAlone) {
     SYSTEMTIME morning = {};

@@ -20,7 +20,7 @@
 #include "online/site.h"
 #include "tests/engine/fake_system_control.h"
 #include "tests/online/local_http_server.h"
-#include "ui/main_dlg.h"
+#include "ui/main_window/main_dlg.h"
 
 namespace {
 

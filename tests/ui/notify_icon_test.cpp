@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "ui/notify_icon.h"
+#include "ui/tray/notify_icon.h"
 
 namespace {
 constexpr UINT kIconId = 77;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/window_placement.h"
+#include "ui/main_window/window_placement.h"
 
 namespace {
 RECT WorkArea() {

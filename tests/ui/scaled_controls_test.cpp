@@ -9,11 +9,11 @@
 
 #include <cstdlib>
 
-#include "ui/bold_text_static.h"
-#include "ui/dpi.h"
-#include "ui/icon_button.h"
-#include "ui/main_dlg.h"
-#include "ui/palette.h"
+#include "ui/controls/bold_text_static.h"
+#include "ui/look/dpi.h"
+#include "ui/controls/icon_button.h"
+#include "ui/main_window/main_dlg.h"
+#include "ui/look/palette.h"
 #include "ui/res/resource.h"
 #include "tests/ui/control_fixture.h"
 

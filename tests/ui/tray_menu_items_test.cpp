@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/tray_menu_items.h"
+#include "ui/tray/tray_menu_items.h"
 
 namespace {
 constexpr UINT kGreyedChecked = MF_GRAYED | MF_CHECKED;

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "ui/tray_notify.h"
+#include "ui/tray/tray_notify.h"
 
 namespace {
 constexpr UINT kIconId = 128;

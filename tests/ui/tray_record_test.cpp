@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "ui/tray_record.h"
+#include "ui/tray/tray_record.h"
 
 TEST(CopyToField, CutsTooLongTextsWithoutSplittingACharacter) {
     struct Case {

@@ -1,0 +1,105 @@
+#include "ui/main_window/main_dlg.h"
+
+#include <commctrl.h>
+
+#include <memory>
+
+#include "app/paths.h"
+
+namespace {
+// Broadcast by the shell when the taskbar has been (re)created, e.g. after Explorer restarted.
+UINT TaskbarCreatedMessage() {
+    static const UINT message = ::RegisterWindowMessageA("TaskbarCreated");
+    return message;
+}
+}  // namespace
+
+CMainDlg::CMainDlg(ISystemControl& system)
+    : CDialogImpl(IDD_MAINDLG),
+      m_runs(*this),
+      m_runWorkers(system, *this),
+      m_gameWatch(system, *this),
+      m_history(GetModuleFolder()) {}
+
+CMainDlg::~CMainDlg() = default;
+
+BOOL CMainDlg::PreTranslateMessage(MSG* message) {
+    return ::IsDialogMessageA(m_hWnd, message);
+}
+
+BOOL CMainDlg::OnIdle() {
+    return FALSE;
+}
+
+// The message map. Everything not listed goes to the system's default dialog procedure.
+bool CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+    case WM_INITDIALOG: result = OnInitDialog(); return true;
+    case WM_ERASEBKGND:
+        OnEraseBackground(reinterpret_cast<HDC>(wParam));
+        result = 1;
+        return true;
+    case WM_DESTROY: OnDestroy(); return true;
+    case WM_TIMER: OnTimer(wParam); return true;
+    case WM_LBUTTONDOWN: OnLButtonDown(lParam); return true;
+    case WM_TRAYNOTIFY: OnTrayNotify(wParam, lParam); return true;
+    case WM_GAMEPROCESSENDED: m_gameWatch.OnProcessEnded(static_cast<DWORD>(wParam)); return true;
+    case WM_RUNFINISHED: OnRunFinished(static_cast<RunKind>(wParam), static_cast<RunEnd>(lParam)); return true;
+    case WM_COMMANDLINEREQUEST:
+        OnCommandLineRequest(std::unique_ptr<CommandLineRequest>(reinterpret_cast<CommandLineRequest*>(wParam)));
+        return true;
+    case WM_RUNLOGLINE: {
+        const std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(lParam));
+        InsertLogLine(*line);
+        return true;
+    }
+    case WM_COMMAND:
+        if (HIWORD(wParam) != BN_CLICKED) return false;
+        switch (LOWORD(wParam)) {
+        case IDC_BOOST: OnBoost(); return true;
+        case IDC_RESTORE: OnRestore(); return true;
+        case IDC_CLOSE:
+        case IDC_MINIMIZE:
+        case IDCANCEL:  // Esc, from the dialog manager
+            OnHide();
+            return true;
+        default: return false;
+        }
+    case WM_MEASUREITEM:
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(LogRowHeight());
+        result = TRUE;
+        return true;
+    case WM_DPICHANGED: {
+        RECT suggested = {};
+        if (lParam) {
+            suggested = *reinterpret_cast<const RECT*>(lParam);
+        } else {
+            ::GetWindowRect(m_hWnd, &suggested);
+        }
+        OnDpiChanged(LOWORD(wParam), suggested);
+        result = 0;
+        return true;
+    }
+    case WM_OVERRIDEHIGHCONTRAST: OverrideHighContrast(static_cast<HighContrastOverride>(wParam)); return true;
+    case WM_SYSCOLORCHANGE:
+        ::SendMessageA(m_logList, message, wParam, lParam);  // the list's own parts follow the system
+        [[fallthrough]];
+    case WM_SETTINGCHANGE:
+        // A high-contrast theme switched on or off, or its colours changed: the window follows at once.
+        if (WindowColoursFor(IsHighContrastOn()) != m_colours) ApplyColours();
+        return false;
+    case WM_DRAWITEM: OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return true;
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->idFrom != IDC_LOG_LIST || header->code != LVN_DELETEITEM) return false;
+        OnLogItemDeleted(lParam);
+        return true;
+    }
+    default:
+        if (message == TaskbarCreatedMessage()) {
+            OnTaskbarCreated();
+            return true;
+        }
+        return false;
+    }
+}

@@ -1,0 +1,120 @@
+// The tray icon: adding it (again), its picture, its callback and its menu.
+#include <windows.h>
+
+#include "app/desktop_shell.h"
+#include "app/format_text.h"
+#include "app/handles.h"
+#include "app/language_table.h"
+#include "app/paths.h"
+#include "app/version_info.h"
+#include "start_with_windows/logon_task.h"
+#include "start_with_windows/protected_location.h"
+#include "online/site.h"
+#include "online/update_check.h"
+#include "ui/main_window/main_dlg.h"
+#include "ui/main_window/sound.h"
+#include "ui/tray/tray_menu_items.h"
+#include "ui/tray/tray_notify.h"
+#include "ui/main_window/window_placement.h"
+
+namespace {
+constexpr const char* kButtonClickedSound = "\\sounds\\buttonclicked.wav";
+constexpr const char* kCheckRunningKey = "LNG31";
+constexpr const char* kUnprotectedFolderKey = "LNG40";  // gets the program's folder
+constexpr int kExitCode = 2;                            // the only way the program ends
+}  // namespace
+
+void CMainDlg::AddTrayIconOrRetry() {
+    if (!m_trayIcon.Add()) ::SetTimer(m_hWnd, TIMER_TRAY_RETRY, kTrayRetryPeriodMs, nullptr);
+}
+
+// A new taskbar has no icons: add ours again with its current picture and tip, or keep retrying
+// until the shell takes it.
+void CMainDlg::OnTaskbarCreated() {
+    if (!m_trayIcon.OnTaskbarCreated()) ::SetTimer(m_hWnd, TIMER_TRAY_RETRY, kTrayRetryPeriodMs, nullptr);
+}
+
+void CMainDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
+    const TrayNotification notification = ReadTrayNotification(wParam, lParam, m_trayIcon.IsVersion4());
+    switch (notification.request) {
+    case TrayRequest::ToggleWindow:
+    case TrayRequest::ShowWindow:
+        ::SetForegroundWindow(m_hWnd);
+        if (notification.request == TrayRequest::ToggleWindow && ::IsWindowVisible(m_hWnd)) {
+            ::ShowWindow(m_hWnd, SW_HIDE);
+        } else if (!::IsWindowVisible(m_hWnd)) {
+            DockToWorkArea();  // a window dragged elsewhere goes back into the corner
+            ::ShowWindow(m_hWnd, SW_SHOW);
+        }
+        break;
+    case TrayRequest::OpenMenu: {
+        POINT at = notification.anchor;
+        if (!notification.hasAnchor) ::GetCursorPos(&at);
+        ShowTrayMenu(at);
+        break;
+    }
+    case TrayRequest::None: break;
+    }
+}
+
+void CMainDlg::ShowTrayMenu(POINT at) {
+    unique_hmenu menu(::CreatePopupMenu());
+    if (!menu) return;
+    TrayMenuState state;
+    state.boostEnabled = m_runView.boostOffered;
+    state.restoreEnabled = m_runView.restoreOffered;
+    state.autoBoost = m_runView.autoBoostChecked;
+    state.logonTask = IsLogonTaskRegistered();
+    for (const TrayMenuItem& item : TrayMenuItems(state)) {
+        if (!item.languageKey) {
+            ::AppendMenuA(menu.get(), item.flags, 0, nullptr);
+            continue;
+        }
+        ::AppendMenuA(menu.get(), item.flags, item.commandId, g_languageTable.Lookup(item.languageKey).c_str());
+    }
+
+    ::SetForegroundWindow(m_hWnd);  // so that the menu closes when the user clicks elsewhere
+    const auto command = static_cast<UINT>(::TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD,
+                                                            ClampMenuX(at.x, at.y), at.y, 0, m_hWnd, nullptr));
+    OnTrayCommand(command);
+}
+
+void CMainDlg::OnTrayCommand(UINT command) {
+    switch (command) {
+    case ID_TRAY_EXIT:
+        // Played to its end before the icon disappears.
+        PlayProgramSound(kButtonClickedSound, 0);
+        DestroyWindow();
+        ::PostQuitMessage(kExitCode);
+        break;
+    case ID_TRAY_BOOST: OnBoost(RunSource::TrayMenu); break;
+    case ID_TRAY_RESTORE: OnRestore(RunSource::TrayMenu); break;
+    case ID_TRAY_AUTOBOOST: SwitchAutoBoost(!m_runs.AutoBoost()); break;
+    case ID_TRAY_PREVIEW: StartPreview(); break;
+    case ID_TRAY_OPENLOG: OpenHistoryFile(); break;
+    case ID_TRAY_STARTUP:
+        if (IsLogonTaskRegistered()) {
+            RemoveLogonTask();  // the next menu shows whether it went
+        } else if (!IsProtectedLocation(GetModuleFilePath())) {
+            // The task would start whatever exe lies at this path elevated, at every sign-in.
+            ::MessageBoxA(m_hWnd,
+                          FormatText(g_languageTable.Lookup(kUnprotectedFolderKey), {GetModuleFolder()}).c_str(),
+                          GetProductName(GetModuleFilePath()).c_str(), MB_OK | MB_ICONWARNING);
+        } else {
+            RegisterLogonTask(GetModuleFilePath(), GetModuleFolder(), "");
+        }
+        break;
+    case ID_TRAY_UPDATE:
+        if (m_interactiveCheckSlot.IsRunning()) {
+            ::MessageBoxA(m_hWnd, g_languageTable.Lookup(kCheckRunningKey).c_str(),
+                          GetProductName(GetModuleFilePath()).c_str(), MB_OK | MB_ICONINFORMATION);
+            break;
+        }
+        m_interactiveCheckSlot.Start(InteractiveUpdateThreadProc, &m_updateCheck);
+        break;
+    case ID_TRAY_SUPPORT:
+        DesktopShell().Open(SupportPageUrl);  // in the user's own browser; a failure is not reported
+        break;
+    default: break;  // dismissed
+    }
+}
