@@ -279,11 +279,12 @@ RestoreOutcome RunRestorePhases(ISystemControl& system, ILogSink& log, const std
         RunRestorePhase(log, folder, kProcessStoppedFile, log_key::kProgramsHeader, log_key::kProgramsLaunched,
                         [&](PendingStateLines& lines) { return RelaunchPrograms(system, log, folder, lines, undone); });
     DropDetailsOfGoneFile(folder, kProcessStoppedFile);
-    // Worked as a whole: giving a program its former class twice does no harm.
+    // Worked as a whole: giving a program its former class twice does no harm, so the file goes
+    // without the flushed emptying that keeps the other phases from repeating a line.
     done &= RunRestorePhase(log, folder, kRaisedPriorityFile, log_key::kProgramsHeader, log_key::kPrioritiesRestored,
                             [&](PendingStateLines& lines) {
                                 RestorePriorities(system, log, folder, lines.All(), undone);
-                                lines.DropAll();
+                                lines.DropAllRepeatable();
                                 return true;
                             });
     DropDetailsOfGoneFile(folder, kRaisedPriorityFile);
