@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -88,14 +89,14 @@ bool RunRestorePhase(ILogSink& log, const std::string& folder, const char* fileN
 
 // A running (or starting, or paused) service needs nothing and gets no line; one that is gone,
 // disabled, refuses to start or is still stopping when the budget is spent is reported.
-void RestoreLastService(ISystemControl& system, ILogSink& log, StopWaitBudget& budget, PendingStateLines& lines,
-                        std::vector<UndoneChange>& undone) {
-    const std::string name = lines.Last();
+void RestoreService(ISystemControl& system, ILogSink& log, StopWaitBudget& budget, PendingStateLines& lines,
+                    std::size_t index, std::vector<UndoneChange>& undone) {
+    const std::string name = lines.Line(index);
     const ServiceStatus status = budget.WaitWhileStopping(name);
     const bool active = status.condition == ServiceCondition::Active;
     const bool started = status.condition == ServiceCondition::Stopped && system.StartStoppedService(name);
     // Dropped after the start: a crash before the drop only makes the next restore find it running.
-    lines.DropLast();
+    lines.Drop(index);
     undone.push_back({UndoneKind::Service, name, started || active});
     if (started) {
         LogText(log, log_key::kServiceStarted, {name, log.LookupText(log_key::kServiceWord)});
@@ -103,6 +104,19 @@ void RestoreLastService(ISystemControl& system, ILogSink& log, StopWaitBudget& b
         LogText(log, log_key::kServiceNotRestored, {name});
     }
 }
+
+// Which records a restore deals with: all of them, or only those of the chosen changes.
+class RecordChoice {
+public:
+    explicit RecordChoice(const std::set<ChangeKey>* only) : m_only(only) {}
+    bool Takes(ChangeKind kind, const std::string& subject) const {
+        return !m_only || m_only->count({kind, LowerCase(subject)}) > 0;
+    }
+    bool TakesAll() const { return !m_only; }
+
+private:
+    const std::set<ChangeKey>* m_only;
+};
 
 // The records of programs ended for other users than the one at the desktop, with their users.
 struct OthersPrograms {
@@ -151,14 +165,18 @@ void RelaunchProgram(IProgramLauncher& launcher, ILogSink& log, PendingStateLine
 // Programs ended for another user stay in the file for that user's next start, and one line says
 // whose they are; they are not this user's to restore, so they do not count as kept.
 bool RelaunchPrograms(ISystemControl& system, ILogSink& log, const std::string& folder, PendingStateLines& lines,
-                      std::vector<UndoneChange>& undone) {
+                      const RecordChoice& choice, std::vector<UndoneChange>& undone) {
     const OthersPrograms others = FindOthersPrograms(system, folder, lines.All());
     if (others.count > 0) {
         std::string names;
         for (const std::string& user : others.users) names += (names.empty() ? "" : ", ") + system.AccountName(user);
         LogText(log, log_key::kOthersProgramsKept, {std::to_string(others.count), names});
     }
-    if (lines.Count() == others.count) return true;
+    std::vector<bool> takes(lines.Count());
+    for (std::size_t index = 0; index < lines.Count(); ++index) {
+        takes[index] = !others.isOthers[index] && choice.Takes(ChangeKind::EndProgram, lines.Line(index));
+    }
+    if (std::find(takes.begin(), takes.end(), true) == takes.end()) return true;
     const auto launcher = system.ReachDesktopLauncher(kDesktopShellWaitMs);
     if (!launcher) {
         LogText(log, log_key::kProgramsLaunchLater);
@@ -166,7 +184,7 @@ bool RelaunchPrograms(ISystemControl& system, ILogSink& log, const std::string& 
     }
     // From the last line up: dropping a line moves none of the lines above it.
     for (std::size_t index = lines.Count(); index-- > 0;) {
-        if (!others.isOthers[index]) RelaunchProgram(*launcher, log, lines, index, undone);
+        if (takes[index]) RelaunchProgram(*launcher, log, lines, index, undone);
     }
     return true;
 }
@@ -237,9 +255,8 @@ void RestoreRaisedProcess(ISystemControl& system, ILogSink& log, DWORD processId
 }
 
 // Read from the last line up, so of two lines for one process, or for one path, the upper one wins.
-void RestorePriorities(ISystemControl& system, ILogSink& log, const std::string& folder,
-                       const std::vector<std::string>& lines, std::vector<UndoneChange>& undone) {
-    const auto details = PairDetails(lines, ReadDetailLines(folder, kRaisedPriorityFile));
+void RestorePriorities(ISystemControl& system, ILogSink& log, const std::vector<std::string>& lines,
+                       const std::vector<std::optional<RecordDetails>>& details, std::vector<UndoneChange>& undone) {
     std::map<DWORD, RaisedProcess> byProcess;
     std::map<std::string, long> byPath;  // lower-cased executable path -> former class
     for (std::size_t line = lines.size(); line-- > 0;) {
@@ -256,6 +273,28 @@ void RestorePriorities(ISystemControl& system, ILogSink& log, const std::string&
     if (!byPath.empty()) RestorePrioritiesByPath(system, log, byPath, undone);
 }
 
+// Only the chosen lines, each dropped once dealt with; the others stay for their owners. Their
+// details stay paired: the lines the restore leaves keep their order.
+void RestoreChosenPriorities(ISystemControl& system, ILogSink& log, const std::string& folder, PendingStateLines& lines,
+                             const RecordChoice& choice, std::vector<UndoneChange>& undone) {
+    const std::vector<std::string> all = lines.All();
+    std::vector<std::string> chosenLines;
+    std::vector<std::string> chosenDetails;
+    const auto details = PairDetails(all, ReadDetailLines(folder, kRaisedPriorityFile));
+    std::vector<std::size_t> chosen;
+    for (std::size_t index = 0; index < all.size(); ++index) {
+        PriorityRecord record;
+        if (!ParsePriorityStateLine(all[index], record) || !choice.Takes(ChangeKind::RaiseProgram, record.path)) {
+            continue;
+        }
+        chosen.push_back(index);
+        chosenLines.push_back(all[index]);
+        if (details[index]) chosenDetails.push_back(DetailsLine(*details[index]));
+    }
+    RestorePriorities(system, log, chosenLines, PairDetails(chosenLines, chosenDetails), undone);
+    for (auto index = chosen.rbegin(); index != chosen.rend(); ++index) lines.Drop(*index);
+}
+
 // The details file goes with the last line of its state file.
 void DropDetailsOfGoneFile(const std::string& folder, const char* fileName) {
     if (!SomethingAt(JoinPath(folder, fileName))) RemoveFile(JoinPath(folder, DetailsFileName(fileName)));
@@ -264,27 +303,40 @@ void DropDetailsOfGoneFile(const std::string& folder, const char* fileName) {
 }  // namespace
 
 RestoreOutcome RunRestorePhases(ISystemControl& system, ILogSink& log, const std::string& folder,
-                                std::vector<UndoneChange>* undoneOut) {
+                                std::vector<UndoneChange>* undoneOut, const std::set<ChangeKey>* only) {
+    const RecordChoice choice(only);
     std::vector<UndoneChange> undoneHere;
     std::vector<UndoneChange>& undone = undoneOut ? *undoneOut : undoneHere;
     StopWaitBudget budget(system);
     bool done = RunRestorePhase(log, folder, kServicesStoppedFile, log_key::kServicesHeader, log_key::kServicesStarted,
                                 [&](PendingStateLines& lines) {
                                     const ServiceConnection connection(system);
-                                    while (!lines.Empty()) RestoreLastService(system, log, budget, lines, undone);
+                                    // From the last line up: dropping a line moves none above it.
+                                    for (std::size_t index = lines.Count(); index-- > 0;) {
+                                        if (choice.Takes(ChangeKind::StopService, lines.Line(index))) {
+                                            RestoreService(system, log, budget, lines, index, undone);
+                                        }
+                                    }
                                     return true;
                                 });
     DropDetailsOfGoneFile(folder, kServicesStoppedFile);
-    done &=
-        RunRestorePhase(log, folder, kProcessStoppedFile, log_key::kProgramsHeader, log_key::kProgramsLaunched,
-                        [&](PendingStateLines& lines) { return RelaunchPrograms(system, log, folder, lines, undone); });
+    done &= RunRestorePhase(
+        log, folder, kProcessStoppedFile, log_key::kProgramsHeader, log_key::kProgramsLaunched,
+        [&](PendingStateLines& lines) { return RelaunchPrograms(system, log, folder, lines, choice, undone); });
     DropDetailsOfGoneFile(folder, kProcessStoppedFile);
     // Worked as a whole: giving a program its former class twice does no harm, so the file goes
     // without the flushed emptying that keeps the other phases from repeating a line.
     done &= RunRestorePhase(log, folder, kRaisedPriorityFile, log_key::kProgramsHeader, log_key::kPrioritiesRestored,
                             [&](PendingStateLines& lines) {
-                                RestorePriorities(system, log, folder, lines.All(), undone);
-                                lines.DropAllRepeatable();
+                                if (choice.TakesAll()) {
+                                    const std::vector<std::string> all = lines.All();
+                                    RestorePriorities(system, log, all,
+                                                      PairDetails(all, ReadDetailLines(folder, kRaisedPriorityFile)),
+                                                      undone);
+                                    lines.DropAllRepeatable();
+                                    return true;
+                                }
+                                RestoreChosenPriorities(system, log, folder, lines, choice, undone);
                                 return true;
                             });
     DropDetailsOfGoneFile(folder, kRaisedPriorityFile);

@@ -8,9 +8,11 @@
 // cannot be reached they stay recorded. A state file that cannot be opened stays as it is, with
 // every record in it, and is named in the log. A phase whose file does not exist logs nothing, so
 // a restore with nothing to undo is silent.
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/boost_session.h"
 #include "engine/log_sink.h"
 #include "engine/restore_check.h"
 #include "engine/system_control.h"
@@ -22,6 +24,7 @@ enum class RestoreOutcome {
 };
 
 // undone: when given, receives each change the restore dealt with, for the check that follows
-// (restore_check.h).
+// (restore_check.h). only: when given, the restore deals with the records of these changes alone
+// (what a game's end undoes, boost_session.h) and leaves every other line where it is.
 RestoreOutcome RunRestorePhases(ISystemControl& system, ILogSink& log, const std::string& folder,
-                                std::vector<UndoneChange>* undone = nullptr);
+                                std::vector<UndoneChange>* undone = nullptr, const std::set<ChangeKey>* only = nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "app/paths.h"
 #include "engine/boost_run.h"
@@ -192,6 +193,46 @@ TEST_F(DetailsWithFake, ANewBoostDropsTheDetailsOfLinesNoLongerThere) {
     EXPECT_EQ(kBen, details[0].userSid);
     EXPECT_EQ("C:\\apps\\chat.exe", details[1].record);
     EXPECT_EQ(kAnna, details[1].userSid);
+}
+
+}  // namespace
+
+namespace {
+
+// What a game's end undoes (boost_session.h): the records of the chosen changes only, in any
+// letter case; every other line stays where it was, with its details, for the next restore.
+TEST_F(DetailsWithFake, ARestoreOfChosenChangesLeavesEveryOtherLine) {
+    folder.Write(kServicesStoppedFile, "SvcA\r\nSvcB\r\nSvcC\r\n");
+    folder.Write(kProcessStoppedFile, "C:\\apps\\a.exe\r\nC:\\apps\\b.exe\r\n");
+    folder.Write(kRaisedPriorityFile, "C:\\games\\game.exe|*|*|*|64\r\nC:\\games\\other.exe|*|*|*|64\r\n");
+    folder.Write(DetailsFileName(kRaisedPriorityFile), Detail(kAnna, 8, 500, "C:\\games\\game.exe|*|*|*|64") + "\r\n" +
+                                                           Detail(kAnna, 9, 600, "C:\\games\\other.exe|*|*|*|64") +
+                                                           "\r\n");
+    system.services = {{{"SvcA", "A", ""}, false}, {{"SvcB", "B", ""}, false}, {{"SvcC", "C", ""}, false}};
+    system.processes = {Program(8, "C:\\games\\game.exe", HIGH_PRIORITY_CLASS, 500),
+                        Program(9, "C:\\games\\other.exe", HIGH_PRIORITY_CLASS, 600)};
+    const std::set<ChangeKey> gameEnded = {{ChangeKind::StopService, "svcb"},
+                                           {ChangeKind::EndProgram, "c:\\apps\\b.exe"},
+                                           {ChangeKind::RaiseProgram, "c:\\games\\game.exe"}};
+    std::vector<UndoneChange> undone;
+    EXPECT_EQ(RestoreOutcome::Done, RunRestorePhases(system, log, folder.Path(), &undone, &gameEnded));
+
+    EXPECT_EQ((std::vector<std::string>{"SvcB"}), system.startRequests);
+    EXPECT_EQ((std::vector<std::string>{"C:\\apps\\b.exe"}), system.launched);
+    EXPECT_EQ(static_cast<DWORD>(IDLE_PRIORITY_CLASS), system.processes[0].priorityClass);
+    EXPECT_EQ(static_cast<DWORD>(HIGH_PRIORITY_CLASS), system.processes[1].priorityClass);
+    EXPECT_EQ("SvcA\r\nSvcC\r\n", folder.Read(kServicesStoppedFile));
+    EXPECT_EQ("C:\\apps\\a.exe\r\n", folder.Read(kProcessStoppedFile));
+    EXPECT_EQ("C:\\games\\other.exe|*|*|*|64\r\n", folder.Read(kRaisedPriorityFile));
+    EXPECT_EQ(3u, undone.size());
+
+    // The next full restore takes the rest, the raised process still by its recorded id.
+    RunRestorePhases(system, log, folder.Path());
+    EXPECT_EQ((std::vector<std::string>{"SvcB", "SvcC", "SvcA"}), system.startRequests);
+    EXPECT_EQ(static_cast<DWORD>(IDLE_PRIORITY_CLASS), system.processes[1].priorityClass);
+    EXPECT_EQ(0, system.snapshots);
+    EXPECT_FALSE(folder.Exists(kRaisedPriorityFile));
+    EXPECT_FALSE(folder.Exists(DetailsFileName(kRaisedPriorityFile)));
 }
 
 }  // namespace
