@@ -15,7 +15,7 @@ namespace {
 // without the file the phase changes nothing, since a change nobody recorded could never be
 // undone, and says so. The details file beside it first loses the details of lines no longer there.
 template <typename Phase>
-void RunRecordedPhase(ILogSink& log, const std::string& folder, const char* fileName, DetailsWriter writer,
+void RunRecordedPhase(ILogSink& log, const std::string& folder, const char* fileName, RecordKeeping writer,
                       Phase phase) {
     PruneDetails(folder, fileName);
     if (const auto file = CreateStateFile(folder, fileName)) {
@@ -33,7 +33,7 @@ void RunRecordedPhase(ILogSink& log, const std::string& folder, const char* file
 // Each state file closes when its phase ends.
 BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, const std::string& folder,
                             const std::string& settingsPath, BoostCause cause, SubjectReads reads,
-                            const RecordOwner* owner) {
+                            const RecordOwner* owner, const std::set<ChangeKey>* held) {
     LoadBoostLists(lists, folder);
     SubjectReader reader(system, reads);  // one for the whole boost: its version strings serve both phases
     GameLists loadedGames;
@@ -43,24 +43,25 @@ BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& l
         games = &loadedGames;
     }
 
-    DetailsWriter details;
+    RecordKeeping details;
     details.owner = owner                       ? *owner
                     : cause == BoostCause::User ? RecordOwner{OwnerKind::Manual, {}}
                                                 : RecordOwner{OwnerKind::Profile, {}};
     details.userSid = system.DesktopUserSid();
+    details.held = held;
     BoostSummary summary;
     summary.owners.push_back(details.owner);
 
     LogGap(log);
     LogText(log, log_key::kServicesHeader);
-    RunRecordedPhase(log, folder, kServicesStoppedFile, details, [&](StateFile& file, const DetailsWriter* writer) {
+    RunRecordedPhase(log, folder, kServicesStoppedFile, details, [&](StateFile& file, const RecordKeeping* writer) {
         summary.servicesStopped = StopListedServices(system, log, lists, reader, file, writer);
     });
     LogText(log, log_key::kServicesDone);
 
     LogGap(log);
     LogText(log, log_key::kProgramsHeader);
-    RunRecordedPhase(log, folder, kProcessStoppedFile, details, [&](StateFile& file, const DetailsWriter* writer) {
+    RunRecordedPhase(log, folder, kProcessStoppedFile, details, [&](StateFile& file, const RecordKeeping* writer) {
         summary.programsEnded = EndListedProcesses(system, log, lists, reader, file, games, writer);
     });
     LogText(log, log_key::kProgramsEnded);
@@ -73,7 +74,7 @@ BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& l
 
     LogGap(log);
     LogText(log, log_key::kProgramsHeader);
-    RunRecordedPhase(log, folder, kRaisedPriorityFile, details, [&](StateFile& file, const DetailsWriter* writer) {
+    RunRecordedPhase(log, folder, kRaisedPriorityFile, details, [&](StateFile& file, const RecordKeeping* writer) {
         summary.programsRaised = RaiseListedProcesses(system, log, lists, reader, file, games, writer);
     });
     LogText(log, log_key::kPrioritiesRaised);

@@ -21,13 +21,14 @@ bool LogProgramChange(ILogSink& log, const StateFile& file, ChangeOutcome outcom
 }  // namespace
 
 std::size_t EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
-                               StateFile& endedFile, const GameLists* games, const DetailsWriter* details) {
+                               StateFile& endedFile, const GameLists* games, const RecordKeeping* details) {
     const EndingDecider decider(system, lists, games);
     std::size_t ended = 0;
     for (const ProcessInfo& process : system.EnumerateProcesses()) {
         SubjectTexts subjects = reader.Program(process);
         const Decision decision = decider.Decide(process, subjects);
         if (decision.verdict != Verdict::Change) continue;
+        if (details && details->Holds(ChangeKind::EndProgram, decision.record)) continue;
         const std::string& path = decision.record;
         RecordDetails endedDetails;
         if (details) endedDetails.userSid = system.ProcessUserSid(process.id);
@@ -40,7 +41,7 @@ std::size_t EndListedProcesses(ISystemControl& system, ILogSink& log, const Boos
 }
 
 std::size_t RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
-                                 StateFile& raisedFile, const GameLists* games, const DetailsWriter* details) {
+                                 StateFile& raisedFile, const GameLists* games, const RecordKeeping* details) {
     const RaiseDecider decider(system, lists, games);
     std::size_t raised = 0;
     for (const ProcessInfo& process : system.EnumerateProcesses()) {
@@ -48,6 +49,7 @@ std::size_t RaiseListedProcesses(ISystemControl& system, ILogSink& log, const Bo
         Decision decision = decider.Decide(process, subjects);
         if (decision.verdict == Verdict::Gone) LogText(log, log_key::kProgramGone, {process.fileName});
         if (decision.verdict != Verdict::Change) continue;
+        if (details && details->Holds(ChangeKind::RaiseProgram, decision.opened->ImagePath())) continue;
         IProcessPriority& opened = *decision.opened;
         RecordDetails raisedDetails;
         raisedDetails.processId = process.id;

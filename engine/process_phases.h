@@ -21,7 +21,7 @@
 // The number of programs it ended.
 std::size_t EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
                                StateFile& endedFile, const GameLists* games = nullptr,
-                               const DetailsWriter* details = nullptr);
+                               const RecordKeeping* details = nullptr);
 
 // Puts the programs the high-priority list names into the high class, recording the class each
 // had; with games, also every program that counts as a game. One whose class cannot be read is
@@ -30,7 +30,7 @@ std::size_t EndListedProcesses(ISystemControl& system, ILogSink& log, const Boos
 // The number of programs it raised.
 std::size_t RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
                                  StateFile& raisedFile, const GameLists* games = nullptr,
-                                 const DetailsWriter* details = nullptr);
+                                 const RecordKeeping* details = nullptr);
 
 // True when the game list names the process and the games' exclusion list does not.
 bool IsListedGame(ISystemControl& system, const GameLists& games, const ProcessInfo& process);

@@ -5,7 +5,7 @@
 #include "engine/recorded_change.h"
 
 std::size_t StopListedServices(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
-                               StateFile& stoppedFile, const DetailsWriter* details) {
+                               StateFile& stoppedFile, const RecordKeeping* details) {
     const ServiceConnection connection(system);
     const ServiceDecider decider(lists);
     std::size_t stopped = 0;
@@ -13,6 +13,7 @@ std::size_t StopListedServices(ISystemControl& system, ILogSink& log, const Boos
         SubjectTexts subjects = reader.Service(service);
         const Decision decision = decider.Decide(service, subjects);
         if (decision.verdict != Verdict::Change) continue;
+        if (details && details->Holds(ChangeKind::StopService, decision.record)) continue;
         // A service already stopped, or one that refuses, keeps no record.
         const ChangeOutcome outcome = MakeRecordedChange(
             stoppedFile, decision.record, [&] { return system.StopActiveService(service.name); }, details);

@@ -12,4 +12,4 @@
 // The services are listed and stopped over one connection to the service control manager.
 // The number of services it stopped.
 std::size_t StopListedServices(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
-                               StateFile& stoppedFile, const DetailsWriter* details = nullptr);
+                               StateFile& stoppedFile, const RecordKeeping* details = nullptr);

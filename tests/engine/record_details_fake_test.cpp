@@ -236,3 +236,37 @@ TEST_F(DetailsWithFake, ARestoreOfChosenChangesLeavesEveryOtherLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A boost joining a session: what a record of the session holds already is left as it is, so a
+// raised game is not recorded a second time with the high class as its "original".
+TEST_F(DetailsWithFake, ABoostJoiningASessionLeavesWhatItsRecordsHold) {
+    folder.Write("services.lst", "Svc*,*,*\r\n");
+    folder.Write("process.lst", "chat.exe,*,*,*\r\n");
+    folder.Write("process_highPriority.lst", "*.exe,C:\\games\\*,*,*\r\n");
+    folder.Write(kServicesStoppedFile, "SvcA\r\n");
+    folder.Write(kRaisedPriorityFile, "C:\\games\\game.exe|*|*|*|32\r\n");
+    system.services = {{{"SvcA", "A", ""}}, {{"SvcB", "B", ""}}};  // SvcA started again by hand
+    system.processes = {Program(7, "C:\\apps\\chat.exe", NORMAL_PRIORITY_CLASS, 1),
+                        Program(8, "C:\\games\\game.exe", HIGH_PRIORITY_CLASS, 500),
+                        Program(9, "C:\\games\\second.exe", NORMAL_PRIORITY_CLASS, 600)};
+    const std::set<ChangeKey> held = {{ChangeKind::StopService, "svca"},
+                                      {ChangeKind::RaiseProgram, "c:\\games\\game.exe"}};
+    const RecordOwner second{OwnerKind::Profile, "Strategy"};
+    const BoostSummary summary = RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder),
+                                                BoostCause::GameStarted, SubjectReads::WhenNeeded, &second, &held);
+
+    EXPECT_TRUE(system.FindService("SvcA")->running);
+    EXPECT_FALSE(system.FindService("SvcB")->running);
+    EXPECT_EQ("SvcA\r\nSvcB\r\n", folder.Read(kServicesStoppedFile));
+    EXPECT_EQ("C:\\games\\game.exe|*|*|*|32\r\nC:\\games\\second.exe|*|*|*|32\r\n", folder.Read(kRaisedPriorityFile));
+    EXPECT_EQ(1u, summary.servicesStopped);
+    EXPECT_EQ(1u, summary.programsRaised);
+    const auto details = DetailsIn(folder, kRaisedPriorityFile);
+    ASSERT_EQ(1u, details.size());
+    EXPECT_EQ(second, details[0].owner);
+    EXPECT_EQ(9u, details[0].processId);
+}
+
+}  // namespace
