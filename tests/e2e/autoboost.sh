@@ -74,6 +74,9 @@ printf '%s,*,*\r\n' "$SERVICE" >"$run/services.lst"
 printf '%s,*,*,*\r\n' "$ENDED" >"$run/process.lst"
 : >"$run/process_highPriority.lst"  # so the game's raise can only come from the game lists
 printf '[Settings]\r\nFirstRun=0\r\n' >"$run/Tmp.ini"
+# Wine draws a balloon over the tray icon and the first click there only closes it: the summary's
+# balloon after each automatic boost would take the clicks this test opens the menu with.
+sed -i "s/^SummaryBalloon=1/SummaryBalloon=0/" "$run/Settings.ini"
 
 probe service delete $SERVICE >/dev/null
 check "the fixture service is created and started" \
