@@ -20,19 +20,6 @@ std::string ProcessUserSid(HANDLE process) {
     return text;
 }
 
-std::string DesktopUserSid() {
-    DWORD shellId = 0;
-    if (HWND shellWindow = ::GetShellWindow()) ::GetWindowThreadProcessId(shellWindow, &shellId);
-    if (shellId != 0) {
-        const unique_handle shell(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, shellId));
-        if (shell) {
-            std::string sid = ProcessUserSid(shell.get());
-            if (!sid.empty()) return sid;
-        }
-    }
-    return ProcessUserSid(::GetCurrentProcess());
-}
-
 std::string AccountNameOfSid(const std::string& sid) {
     PSID binary = nullptr;
     if (!::ConvertStringSidToSidA(sid.c_str(), &binary)) return sid;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/object_owner.h"
 #include "command_pipe/pipe_protocol.h"
 
 namespace {
@@ -50,7 +51,8 @@ PipeConnection CommandPipeClient::Connect(const std::string& pipeName, const std
     }
     ULONG serverId = 0;
     if (!::GetNamedPipeServerProcessId(m_pipe.get(), &serverId) ||
-        !IsSameFile(ProcessImagePath(serverId), expectedServerPath)) {
+        !IsSameFile(ProcessImagePath(serverId), expectedServerPath) ||
+        !IsOwnedByAdministratorsOrSystem(ObjectOwnerSid(m_pipe.get()))) {
         m_pipe.reset();
         return PipeConnection::Untrusted;
     }

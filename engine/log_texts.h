@@ -26,15 +26,18 @@ inline constexpr const char* kMemoryAvailable = "LNG53";  // available memory be
 inline constexpr const char* kPrioritiesRaised = "LNG36";
 inline constexpr const char* kProgramRaised = "LNG37";  // executable file name
 inline constexpr const char* kPrioritiesRestored = "LNG38";
-inline constexpr const char* kPriorityRestored = "LNG39";    // executable file name
-inline constexpr const char* kRecordNotWritten = "LNG41";    // state file name
-inline constexpr const char* kServiceNotRestored = "LNG42";  // service name
-inline constexpr const char* kProgramNotRestored = "LNG43";  // executable file name
+inline constexpr const char* kPriorityRestored = "LNG39";      // executable file name
+inline constexpr const char* kRecordNotWritten = "LNG41";      // state file name
+inline constexpr const char* kServiceNotRestored = "LNG42";    // service name
+inline constexpr const char* kServiceStillStopping = "LNG90";  // service name
+inline constexpr const char* kProgramNotRestored = "LNG43";    // executable file name
 inline constexpr const char* kProgramsLaunchLater = "LNG44";
+inline constexpr const char* kProgramsShellLost = "LNG91";
 inline constexpr const char* kPriorityRefused = "LNG45";  // executable file name, the recorded class
 inline constexpr const char* kRecordsKept = "LNG54";      // state file name
 inline constexpr const char* kNotRecordable = "LNG55";    // service name or executable file name
 inline constexpr const char* kProgramGone = "LNG56";      // executable file name
+inline constexpr const char* kRaiseRefused = "LNG80";     // executable file name
 // Records of programs ended for other users, left for their owners: how many, whose (names).
 inline constexpr const char* kOthersProgramsKept = "LNG140";
 // What a boost did: services stopped, programs ended, programs raised, memory before, after, the

@@ -19,10 +19,6 @@
 
 namespace {
 
-// How long one restore may wait, all services together, for services still finishing their work
-// after the boost's stop request. Enough for an indexer or an update service to wind down; not so
-// long that a hung service holds the restore.
-constexpr std::uint64_t kStopWaitBudgetMs = 30000;
 // A stopping service is polled at a tenth of its wait hint, within these bounds.
 constexpr DWORD kLeastPollMs = 250;
 constexpr DWORD kMostPollMs = 5000;
@@ -36,7 +32,7 @@ constexpr DWORD kDesktopShellWaitMs = 30000;
 // The time the restore has left for waiting on stopping services.
 class StopWaitBudget {
 public:
-    explicit StopWaitBudget(ISystemControl& system) : m_system(system) {}
+    StopWaitBudget(ISystemControl& system, std::uint64_t budgetMs) : m_system(system), m_leftMs(budgetMs) {}
 
     // The service's status once it is no longer stopping, or when the budget is spent.
     ServiceStatus WaitWhileStopping(const std::string& name) {
@@ -56,7 +52,7 @@ public:
 
 private:
     ISystemControl& m_system;
-    std::uint64_t m_leftMs = kStopWaitBudgetMs;
+    std::uint64_t m_leftMs;
 };
 
 // True when anything (a file, a folder) stands at path, whether or not it can be opened.
@@ -88,11 +84,16 @@ bool RunRestorePhase(ILogSink& log, const std::string& folder, const char* fileN
 }
 
 // A running (or starting, or paused) service needs nothing and gets no line; one that is gone,
-// disabled, refuses to start or is still stopping when the budget is spent is reported.
-void RestoreService(ISystemControl& system, ILogSink& log, StopWaitBudget& budget, PendingStateLines& lines,
+// disabled or refuses to start is reported. One still stopping when the budget is spent keeps its
+// line for the next restore, which starts it: dropped, it would stay stopped for good. False then.
+bool RestoreService(ISystemControl& system, ILogSink& log, StopWaitBudget& budget, PendingStateLines& lines,
                     std::size_t index, std::vector<UndoneChange>& undone) {
     const std::string name = lines.Line(index);
     const ServiceStatus status = budget.WaitWhileStopping(name);
+    if (status.condition == ServiceCondition::StopPending) {
+        LogText(log, log_key::kServiceStillStopping, {name});
+        return false;
+    }
     const bool active = status.condition == ServiceCondition::Active;
     const bool started = status.condition == ServiceCondition::Stopped && system.StartStoppedService(name);
     // Dropped after the start: a crash before the drop only makes the next restore find it running.
@@ -103,6 +104,7 @@ void RestoreService(ISystemControl& system, ILogSink& log, StopWaitBudget& budge
     } else if (!active) {
         LogText(log, log_key::kServiceNotRestored, {name});
     }
+    return true;
 }
 
 // Which records a restore deals with: all of them, or only those of the chosen changes.
@@ -117,6 +119,19 @@ public:
 private:
     const std::set<ChangeKey>* m_only;
 };
+
+// Last line first; a line kept stays where it is while the ones above it are dealt with.
+bool RestoreServices(ISystemControl& system, ILogSink& log, StopWaitBudget& budget, PendingStateLines& lines,
+                     const RecordChoice& choice, std::vector<UndoneChange>& undone) {
+    const ServiceConnection connection(system);
+    bool allDealtWith = true;
+    for (std::size_t index = lines.Count(); index-- > 0;) {
+        if (choice.Takes(ChangeKind::StopService, lines.Line(index))) {
+            allDealtWith &= RestoreService(system, log, budget, lines, index, undone);
+        }
+    }
+    return allDealtWith;
+}
 
 // The records of programs ended for other users than the one at the desktop, with their users.
 struct OthersPrograms {
@@ -149,21 +164,15 @@ OthersPrograms FindOthersPrograms(ISystemControl& system, const std::string& fol
     return others;
 }
 
-// Dropped before the launch: a launch cannot be taken back, so a crash between the two must lose
-// it rather than start the program twice.
-void RelaunchProgram(IProgramLauncher& launcher, ILogSink& log, PendingStateLines& lines, std::size_t index,
-                     std::vector<UndoneChange>& undone) {
-    const std::string path = lines.Line(index);
-    lines.Drop(index);
-    const bool launched = launcher.Launch(path);
-    undone.push_back({UndoneKind::Program, path, launched});
-    LogText(log, launched ? log_key::kProgramLaunched : log_key::kProgramNotRestored, {FileNameFromPath(path)});
-}
-
 // Programs start only through the desktop user's shell, never from this elevated program. Without
-// the shell every line stays in the file for the next restore, and one line says so. False then.
-// Programs ended for another user stay in the file for that user's next start, and one line says
-// whose they are; they are not this user's to restore, so they do not count as kept.
+// the shell every line stays in the file for the next restore, and one line says so. Each line is
+// dropped before its launch, since a launch cannot be taken back: a crash between the two must lose
+// it rather than start the program twice. A shell lost midway (Explorer restarted) is found again
+// once; when that fails the line goes back and it and every line left wait for the next restore.
+// An answer about the program itself (its file is gone, the user declined, a policy) drops its
+// line for good, so that no record waits for ever. False when lines were kept. Programs ended for
+// another user stay in the file for that user's next start, and one line says whose they are; they
+// are not this user's to restore, so they do not count as kept.
 bool RelaunchPrograms(ISystemControl& system, ILogSink& log, const std::string& folder, PendingStateLines& lines,
                       const RecordChoice& choice, std::vector<UndoneChange>& undone) {
     const OthersPrograms others = FindOthersPrograms(system, folder, lines.All());
@@ -177,14 +186,32 @@ bool RelaunchPrograms(ISystemControl& system, ILogSink& log, const std::string& 
         takes[index] = !others.isOthers[index] && choice.Takes(ChangeKind::EndProgram, lines.Line(index));
     }
     if (std::find(takes.begin(), takes.end(), true) == takes.end()) return true;
-    const auto launcher = system.ReachDesktopLauncher(kDesktopShellWaitMs);
+    auto launcher = system.ReachDesktopLauncher(kDesktopShellWaitMs);
     if (!launcher) {
         LogText(log, log_key::kProgramsLaunchLater);
         return false;
     }
+    bool foundAgain = false;
     // From the last line up: dropping a line moves none of the lines above it.
-    for (std::size_t index = lines.Count(); index-- > 0;) {
-        if (takes[index]) RelaunchProgram(*launcher, log, lines, index, undone);
+    for (std::size_t index = takes.size(); index-- > 0;) {
+        if (!takes[index]) continue;
+        const std::string path = lines.Line(index);
+        lines.Drop(index);
+        LaunchResult result = launcher->Launch(path);
+        if (result == LaunchResult::ShellLost && !foundAgain) {
+            foundAgain = true;
+            launcher = system.ReachDesktopLauncher(kDesktopShellWaitMs);
+            if (launcher) result = launcher->Launch(path);
+        }
+        if (result == LaunchResult::ShellLost) {
+            // Nothing was started, so the line may go back. Should that fail, the record is lost.
+            if (!lines.Append(path)) LogText(log, log_key::kProgramNotRestored, {FileNameFromPath(path)});
+            LogText(log, log_key::kProgramsShellLost);
+            return false;
+        }
+        const bool launched = result == LaunchResult::Launched;
+        undone.push_back({UndoneKind::Program, path, launched});
+        LogText(log, launched ? log_key::kProgramLaunched : log_key::kProgramNotRestored, {FileNameFromPath(path)});
     }
     return true;
 }
@@ -303,22 +330,15 @@ void DropDetailsOfGoneFile(const std::string& folder, const char* fileName) {
 }  // namespace
 
 RestoreOutcome RunRestorePhases(ISystemControl& system, ILogSink& log, const std::string& folder,
-                                std::vector<UndoneChange>* undoneOut, const std::set<ChangeKey>* only) {
+                                std::uint64_t stopWaitBudgetMs, std::vector<UndoneChange>* undoneOut,
+                                const std::set<ChangeKey>* only) {
     const RecordChoice choice(only);
     std::vector<UndoneChange> undoneHere;
     std::vector<UndoneChange>& undone = undoneOut ? *undoneOut : undoneHere;
-    StopWaitBudget budget(system);
-    bool done = RunRestorePhase(log, folder, kServicesStoppedFile, log_key::kServicesHeader, log_key::kServicesStarted,
-                                [&](PendingStateLines& lines) {
-                                    const ServiceConnection connection(system);
-                                    // From the last line up: dropping a line moves none above it.
-                                    for (std::size_t index = lines.Count(); index-- > 0;) {
-                                        if (choice.Takes(ChangeKind::StopService, lines.Line(index))) {
-                                            RestoreService(system, log, budget, lines, index, undone);
-                                        }
-                                    }
-                                    return true;
-                                });
+    StopWaitBudget budget(system, stopWaitBudgetMs);
+    bool done = RunRestorePhase(
+        log, folder, kServicesStoppedFile, log_key::kServicesHeader, log_key::kServicesStarted,
+        [&](PendingStateLines& lines) { return RestoreServices(system, log, budget, lines, choice, undone); });
     DropDetailsOfGoneFile(folder, kServicesStoppedFile);
     done &= RunRestorePhase(
         log, folder, kProcessStoppedFile, log_key::kProgramsHeader, log_key::kProgramsLaunched,

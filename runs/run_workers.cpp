@@ -48,7 +48,7 @@ DWORD WINAPI CRunWorkers::RestoreThreadProc(LPVOID parameter) {
     auto* workers = static_cast<CRunWorkers*>(parameter);
     workers->m_undone.clear();
     const RestoreOutcome outcome =
-        RunRestorePhases(workers->m_system, workers->m_log, workers->m_folder, &workers->m_undone);
+        RunRestorePhases(workers->m_system, workers->m_log, workers->m_folder, kStopWaitBudgetMs, &workers->m_undone);
     return static_cast<DWORD>(outcome == RestoreOutcome::Done ? RunEnd::Done : RunEnd::RecordsKept);
 }
 

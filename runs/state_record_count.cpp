@@ -1,6 +1,6 @@
 #include "runs/state_record_count.h"
 
-#include "app/account_sid.h"
+#include "app/program_accounts.h"
 #include "app/paths.h"
 #include "engine/record_users.h"
 #include "lists/record_details.h"
@@ -23,5 +23,5 @@ StateRecordCounts CountStateRecords(const std::string& folder, const std::string
 }
 
 StateRecordCounts CountStateRecords(const std::string& folder) {
-    return CountStateRecords(folder, DesktopUserSid());
+    return CountStateRecords(folder, ReadProgramAccounts().desktop.sid);
 }

@@ -215,7 +215,8 @@ TEST_F(DetailsWithFake, ARestoreOfChosenChangesLeavesEveryOtherLine) {
                                            {ChangeKind::EndProgram, "c:\\apps\\b.exe"},
                                            {ChangeKind::RaiseProgram, "c:\\games\\game.exe"}};
     std::vector<UndoneChange> undone;
-    EXPECT_EQ(RestoreOutcome::Done, RunRestorePhases(system, log, folder.Path(), &undone, &gameEnded));
+    EXPECT_EQ(RestoreOutcome::Done,
+              RunRestorePhases(system, log, folder.Path(), kStopWaitBudgetMs, &undone, &gameEnded));
 
     EXPECT_EQ((std::vector<std::string>{"SvcB"}), system.startRequests);
     EXPECT_EQ((std::vector<std::string>{"C:\\apps\\b.exe"}), system.launched);

@@ -6,13 +6,10 @@
 
 #include "app/paths.h"
 
-namespace {
-// Broadcast by the shell when the taskbar has been (re)created, e.g. after Explorer restarted.
 UINT TaskbarCreatedMessage() {
     static const UINT message = ::RegisterWindowMessageA("TaskbarCreated");
     return message;
 }
-}  // namespace
 
 CMainDlg::CMainDlg(ISystemControl& system)
     : CDialogImpl(IDD_MAINDLG),
@@ -43,6 +40,7 @@ bool CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lP
     case WM_TIMER: OnTimer(wParam); return true;
     case WM_LBUTTONDOWN: OnLButtonDown(lParam); return true;
     case WM_TRAYNOTIFY: OnTrayNotify(wParam, lParam); return true;
+    case WM_SHOWFROMSTART: ShowDocked(); return true;
     case WM_GAMEPROCESSENDED: m_gameWatch.OnProcessEnded(static_cast<DWORD>(wParam)); return true;
     case WM_RUNFINISHED: OnRunFinished(static_cast<RunKind>(wParam), static_cast<RunEnd>(lParam)); return true;
     case WM_COMMANDLINEREQUEST:

@@ -4,6 +4,7 @@
 
 #include "app/desktop_shell.h"
 #include "app/paths.h"
+#include "app/program_accounts.h"
 #include "engine/boost_plan.h"
 #include "engine/win32_system_control.h"
 #include "ui/main_window/main_dlg.h"
@@ -69,6 +70,11 @@ void CMainDlg::OnCommandLineRequest(std::unique_ptr<CommandLineRequest> request)
         stream.Add(
             {ReplyTag::Status, {"other_users_programs_recorded", std::to_string(status.records.othersPrograms)}});
         stream.Add({ReplyTag::Status, {"auto_boost", YesNo(status.autoBoost)}});
+        // Whose administrator rights the program runs with, beside who sits at the desktop.
+        const ProgramAccounts accounts = ReadProgramAccounts();
+        stream.Add({ReplyTag::Status, {"program_user", accounts.token.name}});
+        stream.Add({ReplyTag::Status, {"desktop_user", accounts.desktop.name}});
+        stream.Add({ReplyTag::Status, {"elevation", AccountSplitText(accounts.split)}});
         stream.Finish(PipeResult::Done);
         return;
     }

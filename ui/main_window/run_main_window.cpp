@@ -5,7 +5,7 @@
 #include "ui/toolkit/app_module.h"
 #include "ui/toolkit/message_loop.h"
 
-int RunMainWindow(int show) {
+int RunMainWindow(int show, RunningCopyWindow& copyWindow) {
     CMessageLoop loop;
     g_appModule.AddMessageLoop(&loop);
 
@@ -18,7 +18,10 @@ int RunMainWindow(int show) {
     int result = 0;
     if (dialog.Create(nullptr)) {
         ::ShowWindow(dialog.m_hWnd, show);
+        const HWND window = dialog.m_hWnd;
+        copyWindow.SetShowRequestHandler([window] { ::PostMessageA(window, WM_SHOWFROMSTART, 0, 0); });
         result = loop.Run();
+        copyWindow.SetShowRequestHandler(nullptr);
     }
     g_appModule.RemoveMessageLoop();
     return result;
