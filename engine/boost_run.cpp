@@ -1,21 +1,27 @@
 #include "engine/boost_run.h"
 
+#include "engine/boost_summary.h"
 #include "engine/log_texts.h"
 #include "engine/memory_phase.h"
 #include "engine/process_phases.h"
 #include "engine/recorded_change.h"
 #include "engine/service_phase.h"
+#include "lists/record_details.h"
 #include "lists/state_files.h"
 
 namespace {
 
 // Runs a phase with its state file, its records written after any a restore left for later;
 // without the file the phase changes nothing, since a change nobody recorded could never be
-// undone, and says so.
+// undone, and says so. The details file beside it first loses the details of lines no longer there.
 template <typename Phase>
-void RunRecordedPhase(ILogSink& log, const std::string& folder, const char* fileName, Phase phase) {
+void RunRecordedPhase(ILogSink& log, const std::string& folder, const char* fileName, RecordKeeping writer,
+                      Phase phase) {
+    PruneDetails(folder, fileName);
     if (const auto file = CreateStateFile(folder, fileName)) {
-        phase(*file);
+        const auto details = CreateStateFile(folder, DetailsFileName(fileName));
+        writer.file = details.get();
+        phase(*file, &writer);
     } else {
         LogRecordNotWritten(log, fileName);
     }
@@ -25,8 +31,9 @@ void RunRecordedPhase(ILogSink& log, const std::string& folder, const char* file
 
 // Each phase is set off by a gap and a header line and closed by its own line, whatever it did.
 // Each state file closes when its phase ends.
-void RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, const std::string& folder,
-                    const std::string& settingsPath, BoostCause cause, SubjectReads reads) {
+BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, const std::string& folder,
+                            const std::string& settingsPath, BoostCause cause, SubjectReads reads,
+                            const RecordOwner* owner, const std::set<ChangeKey>* held) {
     LoadBoostLists(lists, folder);
     SubjectReader reader(system, reads);  // one for the whole boost: its version strings serve both phases
     GameLists loadedGames;
@@ -36,25 +43,43 @@ void RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, co
         games = &loadedGames;
     }
 
+    RecordKeeping details;
+    details.owner = owner                       ? *owner
+                    : cause == BoostCause::User ? RecordOwner{OwnerKind::Manual, {}}
+                                                : RecordOwner{OwnerKind::Profile, {}};
+    details.userSid = system.DesktopUserSid();
+    details.held = held;
+    BoostSummary summary;
+    summary.owners.push_back(details.owner);
+
     LogGap(log);
     LogText(log, log_key::kServicesHeader);
-    RunRecordedPhase(log, folder, kServicesStoppedFile,
-                     [&](StateFile& file) { StopListedServices(system, log, lists, reader, file); });
+    RunRecordedPhase(log, folder, kServicesStoppedFile, details, [&](StateFile& file, const RecordKeeping* writer) {
+        summary.servicesStopped = StopListedServices(system, log, lists, reader, file, writer);
+    });
     LogText(log, log_key::kServicesDone);
 
     LogGap(log);
     LogText(log, log_key::kProgramsHeader);
-    RunRecordedPhase(log, folder, kProcessStoppedFile,
-                     [&](StateFile& file) { EndListedProcesses(system, log, lists, reader, file, games); });
+    RunRecordedPhase(log, folder, kProcessStoppedFile, details, [&](StateFile& file, const RecordKeeping* writer) {
+        summary.programsEnded = EndListedProcesses(system, log, lists, reader, file, games, writer);
+    });
     LogText(log, log_key::kProgramsEnded);
 
     LogGap(log);
     LogText(log, log_key::kMemoryHeader);
-    ReleaseMemory(system, log, ReadFreeMemoryFraction(settingsPath));
+    const MemoryReadings memory = ReleaseMemory(system, log, ReadFreeMemoryFraction(settingsPath));
+    summary.memoryBefore = memory.before;
+    summary.memoryAfter = memory.after;
 
     LogGap(log);
     LogText(log, log_key::kProgramsHeader);
-    RunRecordedPhase(log, folder, kRaisedPriorityFile,
-                     [&](StateFile& file) { RaiseListedProcesses(system, log, lists, reader, file, games); });
+    RunRecordedPhase(log, folder, kRaisedPriorityFile, details, [&](StateFile& file, const RecordKeeping* writer) {
+        summary.programsRaised = RaiseListedProcesses(system, log, lists, reader, file, games, writer);
+    });
     LogText(log, log_key::kPrioritiesRaised);
+
+    LogGap(log);
+    log.AddLogLine(SummaryText(summary, log), true);
+    return summary;
 }

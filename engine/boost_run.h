@@ -3,15 +3,23 @@
 // phases, each set off by a gap and a header line, recording every change in the state files in
 // folder. The memory phase reads its share from the settings file at settingsPath. What services
 // and programs are matched by is read when a pattern needs it; reads says otherwise only to compare
-// the two ways.
+// the two ways. It ends with one summary row (boost_summary.h), which it also returns. Every
+// record's details name owner as its maker (by default the user's boost, or the lists beside the
+// program for a boost a game set off). A boost that joins a session leaves the changes in held
+// alone: their records are the session's already.
+#include <set>
 #include <string>
 
+#include "engine/boost_session.h"
+#include "engine/boost_summary.h"
 #include "engine/log_sink.h"
 #include "engine/run_types.h"
 #include "engine/subject_reader.h"
 #include "engine/system_control.h"
 #include "lists/list_files.h"
+#include "lists/record_details.h"
 
-void RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, const std::string& folder,
-                    const std::string& settingsPath, BoostCause cause = BoostCause::User,
-                    SubjectReads reads = SubjectReads::WhenNeeded);
+BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, const std::string& folder,
+                            const std::string& settingsPath, BoostCause cause = BoostCause::User,
+                            SubjectReads reads = SubjectReads::WhenNeeded, const RecordOwner* owner = nullptr,
+                            const std::set<ChangeKey>* held = nullptr);

@@ -39,6 +39,23 @@ inline constexpr const char* kRecordsKept = "LNG54";      // state file name
 inline constexpr const char* kNotRecordable = "LNG55";    // service name or executable file name
 inline constexpr const char* kProgramGone = "LNG56";      // executable file name
 inline constexpr const char* kRaiseRefused = "LNG80";     // executable file name
+// Records of programs ended for other users, left for their owners: how many, whose (names).
+inline constexpr const char* kOthersProgramsKept = "LNG140";
+// What a boost did: services stopped, programs ended, programs raised, memory before, after, the
+// power plan, whose boost (each filled by SummaryText).
+inline constexpr const char* kBoostSummary = "LNG141";
+inline constexpr const char* kSummaryTitle = "LNG142";  // the balloon's title
+inline constexpr const char* kSummaryPlanUnchanged = "LNG143";
+inline constexpr const char* kSummaryDefaultLists = "LNG144";
+inline constexpr const char* kSummaryManualBoost = "LNG145";
+inline constexpr const char* kSummaryUnknown = "LNG146";
+// The check a few seconds after a restore.
+inline constexpr const char* kCheckAllBack = "LNG147";            // the number of changes
+inline constexpr const char* kCheckNotUndone = "LNG148";          // name
+inline constexpr const char* kCheckStoppedAgain = "LNG149";       // service name
+inline constexpr const char* kCheckServiceNotRunning = "LNG150";  // service name
+inline constexpr const char* kCheckProgramNotRunning = "LNG151";  // executable file name
+inline constexpr const char* kCheckClassDiffers = "LNG152";       // file name, the class given back
 // The preview of a boost; it changes nothing.
 inline constexpr const char* kPreviewHeader = "LNG64";
 inline constexpr const char* kPreviewStop = "LNG65";           // service name, list file, line

@@ -140,7 +140,7 @@ unsigned MemoryWriterCount(unsigned processors, std::size_t blocks) {
     return writers;
 }
 
-void ReleaseMemory(ISystemControl& system, ILogSink& log, double fraction) {
+MemoryReadings ReleaseMemory(ISystemControl& system, ILogSink& log, double fraction) {
     const std::uint64_t total = system.TotalPhysicalMemory();
     const auto amount = static_cast<std::int64_t>(static_cast<double>(total) * fraction);
     const auto blockCount = static_cast<std::uint32_t>(amount / static_cast<std::int64_t>(kMemoryBlockSize));
@@ -167,4 +167,5 @@ void ReleaseMemory(ISystemControl& system, ILogSink& log, double fraction) {
                 {FormatByteSize(static_cast<std::int64_t>(availableBefore)),
                  FormatByteSize(static_cast<std::int64_t>(availableAfter))});
     }
+    return {availableBefore, availableAfter};
 }

@@ -14,8 +14,14 @@
 // 1) or a percent (above 1), held to 0.1 .. 0.9, read afresh at every call.
 double ReadFreeMemoryFraction(const std::string& settingsPath);
 
+// The memory available to programs before and after the phase, in bytes; 0 when not read.
+struct MemoryReadings {
+    std::uint64_t before = 0;
+    std::uint64_t after = 0;
+};
+
 // Takes fraction (0.1 .. 0.9) of the machine's physical memory and gives it back.
-void ReleaseMemory(ISystemControl& system, ILogSink& log, double fraction);
+MemoryReadings ReleaseMemory(ISystemControl& system, ILogSink& log, double fraction);
 
 // How many threads write and give back blocks on a machine of this many logical processors:
 // one fewer than it has (a game loading beside the boost keeps one), no more than past the point

@@ -20,41 +20,55 @@ bool LogProgramChange(ILogSink& log, const StateFile& file, ChangeOutcome outcom
 
 }  // namespace
 
-void EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
-                        StateFile& endedFile, const GameLists* games) {
+std::size_t EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
+                               StateFile& endedFile, const GameLists* games, const RecordKeeping* details) {
     const EndingDecider decider(system, lists, games);
+    std::size_t ended = 0;
     for (const ProcessInfo& process : system.EnumerateProcesses()) {
         SubjectTexts subjects = reader.Program(process);
         const Decision decision = decider.Decide(process, subjects);
         if (decision.verdict != Verdict::Change) continue;
+        if (details && details->Holds(ChangeKind::EndProgram, decision.record)) continue;
         const std::string& path = decision.record;
-        const ChangeOutcome outcome =
-            MakeRecordedChange(endedFile, path, [&] { return system.EndProcess(process.id, path); });
+        RecordDetails endedDetails;
+        if (details) endedDetails.userSid = system.ProcessUserSid(process.id);
+        const ChangeOutcome outcome = MakeRecordedChange(
+            endedFile, path, [&] { return system.EndProcess(process.id, path); }, details, endedDetails);
+        if (outcome == ChangeOutcome::Made) ++ended;
         if (!LogProgramChange(log, endedFile, outcome, log_key::kProgramEnded, log_key::kProgramGone,
                               process.fileName)) {
-            return;
+            return ended;
         }
     }
+    return ended;
 }
 
-void RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
-                          StateFile& raisedFile, const GameLists* games) {
+std::size_t RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
+                                 StateFile& raisedFile, const GameLists* games, const RecordKeeping* details) {
     const RaiseDecider decider(system, lists, games);
+    std::size_t raised = 0;
     for (const ProcessInfo& process : system.EnumerateProcesses()) {
         SubjectTexts subjects = reader.Program(process);
         Decision decision = decider.Decide(process, subjects);
         if (decision.verdict == Verdict::Gone) LogText(log, log_key::kProgramGone, {process.fileName});
         if (decision.verdict == Verdict::Refused) LogText(log, log_key::kRaiseRefused, {process.fileName});
         if (decision.verdict != Verdict::Change) continue;
+        if (details && details->Holds(ChangeKind::RaiseProgram, decision.opened->ImagePath())) continue;
         IProcessPriority& opened = *decision.opened;
-        const ChangeOutcome outcome = MakeRecordedChange(raisedFile, decision.record,
-                                                         [&] { return opened.SetPriorityClass(kHighPriorityClass); });
+        RecordDetails raisedDetails;
+        raisedDetails.processId = process.id;
+        raisedDetails.startTime = opened.StartTime();
+        const ChangeOutcome outcome = MakeRecordedChange(
+            raisedFile, decision.record, [&] { return opened.SetPriorityClass(kHighPriorityClass); }, details,
+            raisedDetails);
+        if (outcome == ChangeOutcome::Made) ++raised;
         // The handle holds the process, so a class it does not take was refused, not left behind.
         if (!LogProgramChange(log, raisedFile, outcome, log_key::kProgramRaised, log_key::kRaiseRefused,
                               process.fileName)) {
-            return;
+            return raised;
         }
     }
+    return raised;
 }
 
 bool IsListedGame(ISystemControl& system, const GameLists& games, const ProcessInfo& process) {

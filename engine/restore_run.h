@@ -10,9 +10,13 @@
 // is, with every record in it, and is named in the log. A phase whose file does not exist logs nothing, so a restore
 // with nothing to undo is silent.
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "engine/boost_session.h"
 #include "engine/log_sink.h"
+#include "engine/restore_check.h"
 #include "engine/system_control.h"
 
 enum class RestoreOutcome {
@@ -26,5 +30,9 @@ enum class RestoreOutcome {
 // long that a hung service holds the restore. A service still stopping after it keeps its record.
 inline constexpr std::uint64_t kStopWaitBudgetMs = 30000;
 
+// undone: when given, receives each change the restore dealt with, for the check that follows
+// (restore_check.h). only: when given, the restore deals with the records of these changes alone
+// (what a game's end undoes, boost_session.h) and leaves every other line where it is.
 RestoreOutcome RunRestorePhases(ISystemControl& system, ILogSink& log, const std::string& folder,
-                                std::uint64_t stopWaitBudgetMs = kStopWaitBudgetMs);
+                                std::uint64_t stopWaitBudgetMs = kStopWaitBudgetMs,
+                                std::vector<UndoneChange>* undone = nullptr, const std::set<ChangeKey>* only = nullptr);

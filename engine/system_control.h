@@ -55,6 +55,9 @@ public:
     virtual const std::string& ImagePath() const = 0;
     // The process's priority class, or 0 when it cannot be read.
     virtual DWORD PriorityClass() = 0;
+    // When the process was created (FILETIME units), or 0 when it cannot be read. With the id it
+    // names one process for good: an id passes to another process once this one has gone.
+    virtual std::uint64_t StartTime() = 0;
     virtual bool SetPriorityClass(DWORD priorityClass) = 0;
 };
 
@@ -119,6 +122,12 @@ public:
     virtual bool EndProcess(DWORD processId, const std::string& expectedPath) = 0;
     // Opens the process with this id to read and set its class; null when it cannot be opened.
     virtual std::unique_ptr<IProcessPriority> OpenProcessPriority(DWORD processId) = 0;
+    // The SID of the user the process runs as; "" when it cannot be read.
+    virtual std::string ProcessUserSid(DWORD processId) = 0;
+    // The SID of the user at this session's desktop; "" when it cannot be read.
+    virtual std::string DesktopUserSid() = 0;
+    // A SID as a person reads it ("DOMAIN\name"), or the SID when no name is found.
+    virtual std::string AccountName(const std::string& sid) = 0;
     // A string ("ProductName", "CompanyName") of an executable's version resource, or "".
     virtual std::string FileVersionString(const std::string& key, const std::string& filePath) = 0;
 

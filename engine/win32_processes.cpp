@@ -3,9 +3,12 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 
+#include "app/account_sid.h"
+#include "app/program_accounts.h"
 #include "app/growing_text.h"
 #include "app/version_info.h"
 #include "app/handles.h"
@@ -41,6 +44,11 @@ public:
         : m_process(std::move(process)), m_path(ImagePathOf(m_process.get())) {}
     const std::string& ImagePath() const override { return m_path; }
     DWORD PriorityClass() override { return ::GetPriorityClass(m_process.get()); }
+    std::uint64_t StartTime() override {
+        FILETIME created{}, exited{}, kernel{}, user{};
+        if (!::GetProcessTimes(m_process.get(), &created, &exited, &kernel, &user)) return 0;
+        return (std::uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime;
+    }
     bool SetPriorityClass(DWORD priorityClass) override {
         return ::SetPriorityClass(m_process.get(), priorityClass) != FALSE;
     }
@@ -111,6 +119,19 @@ std::unique_ptr<IProcessPriority> Win32SystemControl::OpenProcessPriority(DWORD 
     unique_handle process = OpenProcessById(kPriorityAccess, processId);
     if (!process) return nullptr;
     return std::make_unique<ProcessPriority>(std::move(process));
+}
+
+std::string Win32SystemControl::ProcessUserSid(DWORD processId) {
+    const unique_handle process = OpenProcessById(PROCESS_QUERY_LIMITED_INFORMATION, processId);
+    return process ? ::ProcessUserSid(process.get()) : std::string();
+}
+
+std::string Win32SystemControl::DesktopUserSid() {
+    return ReadProgramAccounts().desktop.sid;
+}
+
+std::string Win32SystemControl::AccountName(const std::string& sid) {
+    return AccountNameOfSid(sid);
 }
 
 std::string Win32SystemControl::FileVersionString(const std::string& key, const std::string& filePath) {

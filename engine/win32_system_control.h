@@ -22,6 +22,9 @@ public:
     bool IsProcessCritical(DWORD processId) override;
     bool EndProcess(DWORD processId, const std::string& expectedPath) override;
     std::unique_ptr<IProcessPriority> OpenProcessPriority(DWORD processId) override;
+    std::string ProcessUserSid(DWORD processId) override;
+    std::string DesktopUserSid() override;
+    std::string AccountName(const std::string& sid) override;
     std::string FileVersionString(const std::string& key, const std::string& filePath) override;
 
     std::uint64_t TotalPhysicalMemory() override;

@@ -50,6 +50,13 @@ ManifestDPIAware true
     !insertmacro ${MACRO} "process_stopped.lst"
     !insertmacro ${MACRO} "process_changedtohighpriority.lst"
 !macroend
+; Beside each state file, the details of its records (who made each, for which user). They hold no
+; record of their own: without the state file beside it, a details file has nothing to undo.
+!macro ForEachDetailsFile MACRO
+    !insertmacro ${MACRO} "services_stopped_details.lst"
+    !insertmacro ${MACRO} "process_stopped_details.lst"
+    !insertmacro ${MACRO} "process_changedtohighpriority_details.lst"
+!macroend
 !define PROGRAM_STATE "Tmp.ini"
 ; The history the program keeps beside itself, and its older file.
 !define HISTORY "Tarvelo.log"
@@ -493,6 +500,7 @@ Section "Uninstall"
     !insertmacro ForEachDataFile RemoveInstalledFile
     Call un.RemoveRecordedDataFiles
     !insertmacro ForEachStateFile RemoveStateFile
+    !insertmacro ForEachDetailsFile RemoveStateFile
     Delete "$INSTDIR\${PROGRAM_STATE}"
     ; Both run while this uninstalls (uninstall.exe removes them after it), unless it was started otherwise.
     Delete "$INSTDIR\${UNINSTALLER_WORKER}"

@@ -257,6 +257,11 @@ void PendingStateLines::DropAll() {
     RemoveEmptiedFile();
 }
 
+void PendingStateLines::DropAllRepeatable() {
+    m_lines.clear();
+    RemoveEmptiedFile();
+}
+
 std::optional<std::vector<std::string>> ReadStateRecords(const std::string& path) {
     if (::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return std::vector<std::string>{};
     const unique_hfile file = OpenForSharedReading(path);

@@ -89,6 +89,9 @@ public:
     std::vector<std::string> All() const;
     // Removes the file with every line left in it.
     void DropAll();
+    // Removes the file as it is, without emptying it and flushing that first: for lines that may
+    // be dealt with twice without harm, where a removal lost to a crash costs only a repeat.
+    void DropAllRepeatable();
 
 private:
     PendingStateLines(std::string path, unique_hfile file, LONGLONG length, std::vector<LinePiece> lines);

@@ -63,6 +63,9 @@ struct StateRecordCounts {
     std::size_t services = 0;
     std::size_t programs = 0;
     std::size_t priorities = 0;
+    // Programs ended for another user of this PC: their records wait for that user's next start,
+    // and a restore here does not take them.
+    std::size_t othersPrograms = 0;
     bool Any() const { return services + programs + priorities > 0; }
     bool operator==(const StateRecordCounts&) const = default;
 };

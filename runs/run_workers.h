@@ -6,13 +6,20 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/boost_run.h"
+#include "app/handles.h"
 #include "engine/log_sink.h"
+#include "engine/restore_check.h"
 #include "engine/system_control.h"
 #include "lists/list_files.h"
 #include "runs/run_coordinator.h"
 #include "runs/worker_slot.h"
+
+// Services and programs started again take a moment to settle (a service that fails at start
+// stops within a few seconds; a program that quits at once is gone by then).
+inline constexpr DWORD kRestoreCheckDelayMs = 5000;
 
 class CRunWorkers {
 public:
@@ -26,10 +33,17 @@ public:
     void Prepare(std::string folder, std::string settingsPath, HWND window, UINT endedMessage);
     bool StartBoost(BoostCause cause);
     bool StartRestore();
+    // The summary of the boost that ended last; read on the window's thread once its end arrived.
+    const BoostSummary& LastBoostSummary() const { return m_lastSummary; }
+    // Checks, kRestoreCheckDelayMs after it is called, what the restore that ended last undid, and
+    // logs what it finds. A boost started before then cancels the check: its changes are no
+    // difference. Called on the window's thread when the restore's end arrives.
+    void StartRestoreCheck();
 
 private:
     static DWORD WINAPI BoostThreadProc(LPVOID workers);
     static DWORD WINAPI RestoreThreadProc(LPVOID workers);
+    static DWORD WINAPI CheckThreadProc(LPVOID workers);
 
     ISystemControl& m_system;
     ILogSink& m_log;
@@ -39,4 +53,9 @@ private:
     CWorkerSlot m_restoreSlot;
     BoostLists m_boostLists;                     // filled and read by the boost run only
     BoostCause m_boostCause = BoostCause::User;  // set before the boost thread starts, read by it
+    BoostSummary m_lastSummary;                  // written by the boost thread before it ends
+    std::vector<UndoneChange> m_undone;          // written by the restore thread
+    std::vector<UndoneChange> m_checked;         // the check's copy: written only while no check runs
+    CWorkerSlot m_checkSlot;
+    unique_handle m_checkCancel;  // set by a boost: the check then gives up
 };

@@ -69,6 +69,9 @@ printf '%s,*,*\r\n' "$SERVICE" >"$run/services.lst"
 printf '%s,*,*,*\r\n' "$ENDED" >"$run/process.lst"
 : >"$run/process_highPriority.lst"  # so the game's raise can only come from the game lists
 printf '[Settings]\r\nFirstRun=0\r\n' >"$run/Tmp.ini"
+# With the summary's balloon shown after an automatic boost, Wine's tray did not open the menu for
+# the next right click on the icon; the balloon is not what this test is about.
+sed -i "s/^SummaryBalloon=1/SummaryBalloon=0/" "$run/Settings.ini"
 
 probe service delete $SERVICE >/dev/null
 check "the fixture service is created and started" \

@@ -111,6 +111,16 @@ check "the stopped services are those the preview listed" test "$(planned stop)"
 check "the ended programs are those the preview listed" test "$(planned end)" = "$(cat "$app/process_stopped.lst")"
 check "the raised programs are those the preview listed" \
     test "$(planned raise)" = "$(cat "$app/process_changedtohighpriority.lst")"
+# The boost's last row is its summary; its counts are those of the records.
+summary_counts() { python3 -c '
+import re, sys
+pattern = "^.*?" + re.escape(sys.argv[1]).replace(re.escape("%s"), "(.*?)") + "$"
+match = re.match(pattern, open(sys.argv[2], encoding="utf-8").read().splitlines()[-1])
+print(" ".join(match.groups()[:3]) if match else "none")' "$(lang LNG141)" "$run/boost_rows.txt"; }
+check "the boost's last row is its summary: one service stopped, one program ended" \
+    eval 'summary_counts | grep -q "^1 1 "'
+check "the details of the records lie beside them" \
+    eval '[ -s "$app/services_stopped_details.lst" ] && [ -s "$app/process_stopped_details.lst" ]'
 cli status
 check "status after the boost: boosted, one service and one program recorded" \
     eval 'out_has "boosted: yes" && out_has "services_recorded: 1" && out_has "programs_recorded: 1"'
@@ -132,6 +142,10 @@ check "log --json is one object with the lines" eval 'out_has "{\"lines\":[" && 
 cli restore
 check "the restore exits with 0" exit_code_is 0
 check_within "the service runs again" 30 service_is running
+check_within "a few seconds later the restore's changes are checked and found undone" 30 \
+    eval 'probe log | grep -q -- "$(lang LNG147 | sed "s/\\./\\\\./g; s/%s/[0-9][0-9]*/")"'
+check "the details files went with their records" \
+    eval '[ ! -e "$app/services_stopped_details.lst" ] && [ ! -e "$app/process_stopped_details.lst" ]'
 # A boost of the slow service leaves it stopping; the restore that follows waits for it.
 printf '%s,*,*\r\n' "$SLOW_SERVICE" >"$app/services.lst"
 cli boost

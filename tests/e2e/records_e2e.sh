@@ -7,7 +7,8 @@
 # - a program folder whose path passes MAX_PATH bytes (Cyrillic names) is the one the boost and the
 #   restore read their lists from and keep their records in;
 # - a state file that begins with zero bytes (as a power cut leaves one) is counted, by tarvelo-cli
-#   and, while a scanner holds it at start, by the offer of Restore; it is restored at start.
+#   and, while a scanner holds it at start, by the offer of Restore; it is restored at start;
+# - the records of programs ended for another user wait for that user.
 # Driven by messages a click sends (the probe's "press") and checked through the probe.
 set -u
 . "$TARVELO_SOURCE_DIR/tests/e2e/helpers.sh"
@@ -64,6 +65,24 @@ check "the record is gone" state_files_gone
 check "the boost command was refused: no boost ran" \
     eval '! log_has "$(lang LNG36)" && [ ! -e "$app/services_stopped.lst" ]'
 end_tarvelo
+
+# --- programs ended for another user of this PC ---------------------------------------------------
+
+# Wine has one user; the record says its program ran as another. The start-up restore leaves it
+# for that user, says whose it is, and offers no Restore for it.
+new_app "$base/others"
+OTHER_SID=S-1-5-21-1004336348-1177238915-682003330-4242
+printf 'C:\\Users\\other\\chat.exe\r\n' >"$app/process_stopped.lst"
+printf 'manual|*|*|*|%s|*|*|*||*|*|*||*|*|*|C:\\Users\\other\\chat.exe\r\n' $OTHER_SID \
+    >"$app/process_stopped_details.lst"
+cp "$app/process_stopped.lst" "$run/others_records.lst"
+start_tarvelo
+check_within "after the start-up restore Boost is offered, and Restore is not" 60 buttons_are 10
+check "the log says whose program waits" log_has "$(lang LNG140 | sed "s/%s/1/; s/%s/$OTHER_SID/")"
+check "the other user's record is kept as it was, with its details" \
+    eval 'cmp -s "$app/process_stopped.lst" "$run/others_records.lst" && [ -s "$app/process_stopped_details.lst" ]'
+end_tarvelo
+rm -rf "$app" "$run/others_records.lst"  # no record of this folder may be taken for one of the next
 
 # --- a squatted single-instance name, and another user's copy ---------------------------------
 

@@ -266,7 +266,9 @@ const std::vector<LogLine> kEmptyBoostLog = {Gap(),
                                              Stamped("LNG26 100%"),
                                              Gap(),
                                              Stamped("LNG14"),
-                                             Stamped("LNG36")};
+                                             Stamped("LNG36"),
+                                             Gap(),
+                                             Stamped("LNG141 0 0 0 LNG146 LNG146 LNG143 LNG145")};
 
 TEST_F(BoostWithFake, WithNoListFilesLogsEveryHeaderAndLeavesThreeEmptyStateFiles) {
     system.services = {{{"Svc", "Service", "C:\\svc.exe"}}};
@@ -291,12 +293,12 @@ TEST_F(BoostWithFake, WhereNoStateFileCanBeCreatedOnlyTheMemoryPhaseActsAndEachP
     system.processes = {Program(51, "chat.exe", "C:\\chat.exe")};
     Boost();
 
-    EXPECT_EQ(
-        (std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG41 services_stopped.lst"), Stamped("LNG5"), Gap(),
-                              Stamped("LNG14"), Stamped("LNG41 process_stopped.lst"), Stamped("LNG15"), Gap(),
-                              Stamped("LNG25"), Stamped("LNG27 2.00MB 20.00MB"), Stamped("LNG26 100%"), Gap(),
-                              Stamped("LNG14"), Stamped("LNG41 process_changedtohighpriority.lst"), Stamped("LNG36")}),
-        log.lines);
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG41 services_stopped.lst"), Stamped("LNG5"),
+                                    Gap(), Stamped("LNG14"), Stamped("LNG41 process_stopped.lst"), Stamped("LNG15"),
+                                    Gap(), Stamped("LNG25"), Stamped("LNG27 2.00MB 20.00MB"), Stamped("LNG26 100%"),
+                                    Gap(), Stamped("LNG14"), Stamped("LNG41 process_changedtohighpriority.lst"),
+                                    Stamped("LNG36"), Gap(), Stamped("LNG141 0 0 0 LNG146 LNG146 LNG143 LNG145")}),
+              log.lines);
     EXPECT_TRUE(system.services[0].running);
     EXPECT_TRUE(system.processes[0].running);
     EXPECT_EQ(NORMAL_PRIORITY_CLASS, system.processes[0].priorityClass);

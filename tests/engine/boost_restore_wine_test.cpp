@@ -97,8 +97,11 @@ TEST_F(BoostAndRestoreUnderWine, ReturnsEveryServiceAndProgramToItsFormerState) 
                               Stamped("LNG8 " + stopped[1] + " service"), Stamped("LNG5"), Gap(), Stamped("LNG14"),
                               Stamped("LNG16 end_me.exe"), Stamped("LNG16 end_me.exe"), Stamped("LNG15"), Gap(),
                               Stamped("LNG25"), Stamped("LNG27 3.20MB 32.00MB"), Stamped("LNG26 100%"), Gap(),
-                              Stamped("LNG14"), Stamped("LNG37 raise_me.exe"), Stamped("LNG36")}),
-        log.lines);
+                              Stamped("LNG14"), Stamped("LNG37 raise_me.exe"), Stamped("LNG36"), Gap()}),
+        std::vector<LogLine>(log.lines.begin(), log.lines.end() - 1));
+    // The summary row: two services stopped, two programs ended, one raised, then the memory
+    // figures this machine gave.
+    EXPECT_EQ(0u, log.lines.back().text.rfind("LNG141 2 2 1 ", 0)) << log.lines.back().text;
     EXPECT_TRUE(WaitUntil([&] {
         return ServiceState(first.Name()) == SERVICE_STOPPED && ServiceState(second.Name()) == SERVICE_STOPPED;
     }));

@@ -54,6 +54,9 @@ public:
         if (!real) return nullptr;
         return std::make_unique<CountedPriority>(*this, std::move(real));
     }
+    std::string ProcessUserSid(DWORD id) override { return m_real.ProcessUserSid(id); }
+    std::string DesktopUserSid() override { return m_real.DesktopUserSid(); }
+    std::string AccountName(const std::string& sid) override { return m_real.AccountName(sid); }
     std::string FileVersionString(const std::string& key, const std::string& path) override {
         return m_real.FileVersionString(key, path);
     }
@@ -78,6 +81,7 @@ private:
             : m_system(system), m_real(std::move(real)) {}
         const std::string& ImagePath() const override { return m_real->ImagePath(); }
         DWORD PriorityClass() override { return m_real->PriorityClass(); }
+        std::uint64_t StartTime() override { return m_real->StartTime(); }
         bool SetPriorityClass(DWORD priorityClass) override {
             return m_system.Change([&] { return m_real->SetPriorityClass(priorityClass); });
         }

@@ -65,6 +65,8 @@ struct FakeProcess {
     std::optional<DWORD> sessionId = kDesktopSession;  // none: it cannot be read
     // Set when the process ended after the snapshot and its id went to this other program.
     std::string idTakenBy;
+    std::uint64_t startTime = 0;  // 0: it cannot be read
+    std::string userSid;          // "": it cannot be read
 };
 
 class FakeSystemControl final : public ISystemControl {
@@ -166,7 +168,9 @@ public:
         return {ServiceCondition::Stopped, 0};
     }
 
+    int snapshots = 0;  // EnumerateProcesses calls
     std::vector<ProcessInfo> EnumerateProcesses() override {
+        ++snapshots;
         std::vector<ProcessInfo> infos;
         if (snapshotFails) return infos;
         for (const FakeProcess& process : processes) {
@@ -205,6 +209,17 @@ public:
         if (!process || !process->canOpen || process->refusesPriority) return nullptr;
         ++priorityOpens[id];
         return std::make_unique<PriorityHandle>(*this, *process);
+    }
+    std::string ProcessUserSid(DWORD id) override {
+        const FakeProcess* process = FindProcess(id);
+        return process ? process->userSid : std::string();
+    }
+    std::string desktopUserSid;
+    std::string DesktopUserSid() override { return desktopUserSid; }
+    std::map<std::string, std::string> accountNames;  // SID -> name
+    std::string AccountName(const std::string& sid) override {
+        const auto found = accountNames.find(sid);
+        return found == accountNames.end() ? sid : found->second;
     }
     std::string FileVersionString(const std::string& key, const std::string& path) override {
         ++versionReads[{key, path}];
@@ -297,6 +312,7 @@ private:
               m_path(process.idTakenBy.empty() ? process.info.path : process.idTakenBy) {}
         const std::string& ImagePath() const override { return m_path; }
         DWORD PriorityClass() override { return m_process.classReadable ? m_process.priorityClass : 0; }
+        std::uint64_t StartTime() override { return m_process.startTime; }
         bool SetPriorityClass(DWORD priorityClass) override {
             static constexpr DWORD kValidClasses[] = {IDLE_PRIORITY_CLASS,   BELOW_NORMAL_PRIORITY_CLASS,
                                                       NORMAL_PRIORITY_CLASS, ABOVE_NORMAL_PRIORITY_CLASS,

@@ -66,6 +66,9 @@ public:
         if (!real) return nullptr;
         return std::make_unique<AnsweringPriority>(*this, std::move(real));
     }
+    std::string ProcessUserSid(DWORD id) override { return m_real.ProcessUserSid(id); }
+    std::string DesktopUserSid() override { return m_real.DesktopUserSid(); }
+    std::string AccountName(const std::string& sid) override { return m_real.AccountName(sid); }
     std::string FileVersionString(const std::string& key, const std::string& path) override {
         ++versionReads;
         return m_real.FileVersionString(key, path);
@@ -90,6 +93,7 @@ private:
             : m_system(system), m_real(std::move(real)) {}
         const std::string& ImagePath() const override { return m_real->ImagePath(); }
         DWORD PriorityClass() override { return m_real->PriorityClass(); }
+        std::uint64_t StartTime() override { return m_real->StartTime(); }
         bool SetPriorityClass(DWORD) override { return m_system.Ours(ImagePath()) && m_real->PriorityClass() != 0; }
 
     private:

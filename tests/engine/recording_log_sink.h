@@ -14,12 +14,14 @@ inline std::string TestText(const std::string& key) {
     static constexpr struct {
         const char* key;
         int arguments;
-    } kKeys[] = {{"LNG4", 0},  {"LNG5", 0},  {"LNG8", 2},  {"LNG11", 2}, {"LNG12", 0}, {"LNG14", 0},
-                 {"LNG15", 0}, {"LNG16", 1}, {"LNG17", 0}, {"LNG18", 1}, {"LNG25", 0}, {"LNG27", 2},
-                 {"LNG36", 0}, {"LNG37", 1}, {"LNG38", 0}, {"LNG39", 1}, {"LNG41", 1}, {"LNG42", 1},
-                 {"LNG43", 1}, {"LNG44", 0}, {"LNG45", 2}, {"LNG53", 2}, {"LNG54", 1}, {"LNG55", 1},
-                 {"LNG56", 1}, {"LNG64", 0}, {"LNG65", 3}, {"LNG66", 3}, {"LNG67", 3}, {"LNG68", 5},
-                 {"LNG69", 5}, {"LNG70", 0}, {"LNG76", 1}, {"LNG80", 1}, {"LNG90", 1}, {"LNG91", 0}};
+    } kKeys[] = {{"LNG4", 0},   {"LNG5", 0},   {"LNG8", 2},   {"LNG11", 2},  {"LNG12", 0},  {"LNG14", 0},
+                 {"LNG15", 0},  {"LNG16", 1},  {"LNG17", 0},  {"LNG18", 1},  {"LNG25", 0},  {"LNG27", 2},
+                 {"LNG36", 0},  {"LNG37", 1},  {"LNG38", 0},  {"LNG39", 1},  {"LNG41", 1},  {"LNG42", 1},
+                 {"LNG43", 1},  {"LNG44", 0},  {"LNG45", 2},  {"LNG53", 2},  {"LNG54", 1},  {"LNG55", 1},
+                 {"LNG56", 1},  {"LNG64", 0},  {"LNG65", 3},  {"LNG66", 3},  {"LNG67", 3},  {"LNG68", 5},
+                 {"LNG69", 5},  {"LNG70", 0},  {"LNG76", 1},  {"LNG80", 1},  {"LNG90", 1},  {"LNG91", 0},
+                 {"LNG140", 2}, {"LNG141", 7}, {"LNG147", 1}, {"LNG148", 1}, {"LNG149", 1}, {"LNG150", 1},
+                 {"LNG151", 1}, {"LNG152", 2}};
     if (key == "LNG9") return "service";
     if (key == "LNG26") return "LNG26 100%";
     for (const auto& known : kKeys) {

@@ -77,6 +77,9 @@ public:
     bool IsProcessCritical(DWORD id) override { return m_real.IsProcessCritical(id); }
     bool EndProcess(DWORD id, const std::string& path) override { return m_real.EndProcess(id, path); }
     std::unique_ptr<IProcessPriority> OpenProcessPriority(DWORD id) override { return m_real.OpenProcessPriority(id); }
+    std::string ProcessUserSid(DWORD id) override { return m_real.ProcessUserSid(id); }
+    std::string DesktopUserSid() override { return m_real.DesktopUserSid(); }
+    std::string AccountName(const std::string& sid) override { return m_real.AccountName(sid); }
     std::string FileVersionString(const std::string& key, const std::string& path) override {
         return m_real.FileVersionString(key, path);
     }

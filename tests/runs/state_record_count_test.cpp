@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/handles.h"
+#include "lists/record_details.h"
 #include "lists/state_files.h"
 #include "runs/state_record_count.h"
 #include "tests/app/scratch_folder.h"
@@ -54,4 +55,30 @@ TEST(CountStateRecords, CountsTheLinesEachStateFileHoldsAndOneForAFileThatCannot
         }
         EXPECT_EQ(c.expected, CountStateRecords(folder.path()));
     }
+}
+
+// Programs ended for another user of this PC are counted apart: they offer this user no Restore.
+TEST(CountStateRecords, CountsProgramsOfOtherUsersApart) {
+    constexpr const char* kAnna = "S-1-5-21-7-7-7-1001";
+    constexpr const char* kBen = "S-1-5-21-7-7-7-1002";
+    const auto detail = [](const char* user, const char* record) {
+        RecordDetails details;
+        details.owner.kind = OwnerKind::Manual;
+        details.userSid = user;
+        details.record = record;
+        return DetailsLine(details) + "\r\n";
+    };
+    ScratchFolder folder;
+    ASSERT_TRUE(WriteBytes(folder / kProcessStoppedFile, "C:\\a.exe\r\nC:\\b.exe\r\nC:\\old.exe\r\nC:\\c.exe\r\n"));
+    ASSERT_TRUE(WriteBytes(folder / DetailsFileName(kProcessStoppedFile),
+                           detail(kAnna, "C:\\a.exe") + detail(kBen, "C:\\b.exe") + detail(kBen, "C:\\c.exe")));
+    StateRecordCounts forAnna;
+    forAnna.programs = 2;  // a.exe, and old.exe without details
+    forAnna.othersPrograms = 2;
+    EXPECT_EQ(forAnna, CountStateRecords(folder.path(), kAnna));
+    EXPECT_FALSE((StateRecordCounts{0, 0, 0, 2}.Any()));
+    StateRecordCounts forBen;
+    forBen.programs = 3;
+    forBen.othersPrograms = 1;
+    EXPECT_EQ(forBen, CountStateRecords(folder.path(), kBen));
 }

@@ -58,6 +58,9 @@ inline constexpr UINT kTrayRetryPeriodMs = 2000;
 // The automatic restore's wait after the last game has ended.
 inline constexpr UINT_PTR TIMER_GAME_GRACE = 1000;
 
+// How long a balloon over the tray icon shows.
+inline constexpr UINT kBalloonTimeoutMs = 10000;
+
 class CMainDlg final : public CDialogImpl,
                        public CMessageFilter,
                        public CIdleHandler,
@@ -110,6 +113,8 @@ private:
     BOOL OnInitDialog();
     void AttachButtons();
     void ShowFirstRunBalloonWhenReady();
+    // What the boost that just ended did, in a quiet balloon, unless Settings.ini turns it off.
+    void ShowBoostSummaryBalloon();
     void OnDestroy();
     void OnTimer(UINT_PTR timerId);
     // main_dlg_commands.cpp

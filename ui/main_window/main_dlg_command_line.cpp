@@ -66,6 +66,9 @@ void CMainDlg::OnCommandLineRequest(std::unique_ptr<CommandLineRequest> request)
         stream.Add({ReplyTag::Status, {"services_recorded", std::to_string(status.records.services)}});
         stream.Add({ReplyTag::Status, {"programs_recorded", std::to_string(status.records.programs)}});
         stream.Add({ReplyTag::Status, {"priorities_recorded", std::to_string(status.records.priorities)}});
+        // Programs ended for another user of this PC wait for that user: no restore here takes them.
+        stream.Add(
+            {ReplyTag::Status, {"other_users_programs_recorded", std::to_string(status.records.othersPrograms)}});
         stream.Add({ReplyTag::Status, {"auto_boost", YesNo(status.autoBoost)}});
         // Whose administrator rights the program runs with, beside who sits at the desktop.
         const ProgramAccounts accounts = ReadProgramAccounts();

@@ -5,6 +5,8 @@
 #include "app/language_table.h"
 #include "app/paths.h"
 #include "app/settings.h"
+#include "engine/boost_summary.h"
+#include "engine/log_texts.h"
 #include "runs/state_record_count.h"
 #include "ui/main_window/main_dlg.h"
 #include "ui/main_window/sound.h"
@@ -60,7 +62,12 @@ StateRecordCounts CMainDlg::CountStateRecords() {
 void CMainDlg::OnRunFinished(RunKind kind, RunEnd end) {
     FitLogColumn();
     m_runs.RunEnded(kind, end);
-    if (!m_startupFinished) OnStartupFinished();
+    if (!m_startupFinished) {
+        OnStartupFinished();
+    } else if (kind == RunKind::Boost) {
+        ShowBoostSummaryBalloon();
+    }
+    if (kind == RunKind::Restore) m_runWorkers.StartRestoreCheck();
 }
 
 void CMainDlg::ShowRunView(const RunView& view) {
@@ -76,4 +83,17 @@ void CMainDlg::StartGraceTimer(DWORD delayMs) {
 
 void CMainDlg::StopGraceTimer() {
     ::KillTimer(m_hWnd, TIMER_GAME_GRACE);
+}
+
+namespace {
+// Settings.ini, section Settings: 0 turns the balloon after each boost off.
+constexpr const char* kSummaryBalloonKey = "SummaryBalloon";
+}  // namespace
+
+// After the tray picture has changed (a change while a balloon shows takes it away on some shells):
+// quiet, and only while Settings.ini does not turn it off.
+void CMainDlg::ShowBoostSummaryBalloon() {
+    if (ReadSettingInt(kSettingsSection, kSummaryBalloonKey, 1, g_settingsIniPath) == 0) return;
+    m_trayIcon.ShowQuietBalloon(g_languageTable.Lookup(log_key::kSummaryTitle),
+                                SummaryText(m_runWorkers.LastBoostSummary(), *this), kBalloonTimeoutMs);
 }

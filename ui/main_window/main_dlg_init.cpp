@@ -14,7 +14,6 @@
 #include "ui/main_window/window_placement.h"
 
 namespace {
-constexpr UINT kBalloonTimeoutMs = 10000;
 constexpr const char* kFirstRunKey = "FirstRun";
 constexpr const char* kGreetingKeys[] = {"LNG3", "LNG24"};
 constexpr const char* kFirstRunBalloonKey = "LNG20";

@@ -58,9 +58,17 @@ bool CNotifyIcon::OnTaskbarCreated() {
 }
 
 bool CNotifyIcon::ShowBalloon(const std::string& title, const std::string& text, UINT timeoutMs) {
+    return ShowBalloonWith(NIIF_INFO, title, text, timeoutMs);
+}
+
+bool CNotifyIcon::ShowQuietBalloon(const std::string& title, const std::string& text, UINT timeoutMs) {
+    return ShowBalloonWith(NIIF_INFO | NIIF_NOSOUND | NIIF_RESPECT_QUIET_TIME, title, text, timeoutMs);
+}
+
+bool CNotifyIcon::ShowBalloonWith(DWORD infoFlags, const std::string& title, const std::string& text, UINT timeoutMs) {
     if (!m_added) return false;
     m_record.uFlags = kIconFlags | NIF_INFO;
-    m_record.dwInfoFlags = NIIF_INFO;
+    m_record.dwInfoFlags = infoFlags;
     m_record.uTimeout = timeoutMs;
     CopyToField(m_record.szInfoTitle, title);
     CopyToField(m_record.szInfo, text);

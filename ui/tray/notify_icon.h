@@ -32,8 +32,13 @@ public:
     bool OnTaskbarCreated();
     // A balloon over the icon; false when the icon is not there to show it.
     bool ShowBalloon(const std::string& title, const std::string& text, UINT timeoutMs);
+    // The same without a sound, and held back by Windows while the user should not be disturbed (a
+    // full-screen game, a presentation): it never takes the focus.
+    bool ShowQuietBalloon(const std::string& title, const std::string& text, UINT timeoutMs);
 
 private:
+    bool ShowBalloonWith(DWORD infoFlags, const std::string& title, const std::string& text, UINT timeoutMs);
+
     NOTIFYICONDATAA m_record = {};
     Pictures m_pictures;
     bool m_added = false;

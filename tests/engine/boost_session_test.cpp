@@ -1,0 +1,258 @@
+// Overlapping boosts: scenes of games (each with its profile) and the user's boost joining and
+// leaving one session, step by step, with what each step must change and undo.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "engine/boost_session.h"
+
+namespace {
+
+ChangeKey Stop(const char* service) {
+    return {ChangeKind::StopService, service};
+}
+ChangeKey End(const char* path) {
+    return {ChangeKind::EndProgram, path};
+}
+ChangeKey Raise(const char* path) {
+    return {ChangeKind::RaiseProgram, path};
+}
+
+const RecordOwner kShooter{OwnerKind::Profile, "Shooter"};
+const RecordOwner kStrategy{OwnerKind::Profile, "Strategy"};
+const RecordOwner kLauncher{OwnerKind::Profile, "Launcher"};
+const RecordOwner kUser{OwnerKind::Manual, ""};
+const RecordOwner kEarlier{OwnerKind::Earlier, ""};
+
+using Keys = std::vector<ChangeKey>;
+
+enum class Act { Join, Leave, RestoreAll, Adopt };
+
+struct Step {
+    Act act;
+    RecordOwner owner;
+    Keys wants = {};   // Join: what the joiner's lists would change; Adopt: the records found on disk
+    Keys spares = {};  // Join: the held records its exclusions spare
+    Keys apply = {};   // expected: the changes to make (Join)
+    Keys undo = {};    // expected: the records to undo (Join: at once; Leave, RestoreAll)
+    std::optional<bool> memoryStep = std::nullopt;
+    std::optional<bool> setsMachineSettings = std::nullopt;
+};
+
+struct Scene {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+Keys Sorted(Keys keys) {
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+std::string Describe(const Keys& keys) {
+    std::string text;
+    for (const ChangeKey& key : keys) text += std::to_string(static_cast<int>(key.kind)) + ":" + key.subject + " ";
+    return text;
+}
+
+// Plays a scene as the caller does: every change a join asks for is made and recorded for the
+// joiner, every undo is carried out.
+void Play(const Scene& scene) {
+    BoostSession session;
+    int number = 0;
+    for (const Step& step : scene.steps) {
+        SCOPED_TRACE(std::string(scene.name) + ", step " + std::to_string(++number));
+        switch (step.act) {
+        case Act::Adopt:
+            for (const ChangeKey& key : step.wants) session.Adopt(key, step.owner);
+            break;
+        case Act::Join: {
+            const JoinStep join = session.Join(
+                step.owner, {{step.wants.begin(), step.wants.end()}, {step.spares.begin(), step.spares.end()}});
+            EXPECT_EQ(Describe(Sorted(step.apply)), Describe(Sorted(join.apply)));
+            EXPECT_EQ(Describe(Sorted(step.undo)), Describe(Sorted(join.undoNow)));
+            if (step.memoryStep) {
+                EXPECT_EQ(*step.memoryStep, join.memoryStep);
+            }
+            if (step.setsMachineSettings) {
+                EXPECT_EQ(*step.setsMachineSettings, join.setsMachineSettings);
+            }
+            for (const ChangeKey& key : join.apply) session.Recorded(key, step.owner);
+            break;
+        }
+        case Act::Leave: EXPECT_EQ(Describe(Sorted(step.undo)), Describe(Sorted(session.Leave(step.owner)))); break;
+        case Act::RestoreAll: EXPECT_EQ(Describe(Sorted(step.undo)), Describe(Sorted(session.RestoreAll()))); break;
+        }
+    }
+}
+
+TEST(BoostSession, OverlapScenes) {
+    const Scene scenes[] = {
+        {"second game adds only what no record holds",
+         {
+             {Act::Join,
+              kShooter,
+              {Stop("Spooler"), Stop("WSearch"), End("c:\\chat.exe")},
+              {},
+              {Stop("Spooler"), Stop("WSearch"), End("c:\\chat.exe")},
+              {},
+              true,
+              true},
+             // WSearch and chat.exe are held: their originals stay the ones Shooter found.
+             {Act::Join,
+              kStrategy,
+              {Stop("WSearch"), End("c:\\chat.exe"), Stop("BITS"), Raise("c:\\rts.exe")},
+              {},
+              {Stop("BITS"), Raise("c:\\rts.exe")},
+              {},
+              false,
+              false},
+         }},
+        {"second game's exclusion restores at once and holds while it runs",
+         {
+             {Act::Join,
+              kShooter,
+              {Stop("Spooler"), Stop("AntiCheatSvc"), End("c:\\overlay.exe")},
+              {},
+              {Stop("Spooler"), Stop("AntiCheatSvc"), End("c:\\overlay.exe")},
+              {}},
+             {Act::Join,
+              kStrategy,
+              {Stop("BITS")},
+              {Stop("AntiCheatSvc"), End("c:\\overlay.exe")},
+              {Stop("BITS")},
+              {Stop("AntiCheatSvc"), End("c:\\overlay.exe")}},
+             // A third game that would stop it finds it spared while Strategy runs.
+             {Act::Join, kLauncher, {Stop("AntiCheatSvc"), Stop("Spooler")}, {}, {}, {}},
+             {Act::Leave, kLauncher, {}, {}, {}, {}},
+             // What Strategy spared stays running after it ends; its own BITS goes back.
+             {Act::Leave, kStrategy, {}, {}, {}, {Stop("BITS")}},
+             {Act::Leave, kShooter, {}, {}, {}, {Stop("Spooler")}},
+         }},
+        {"first game ends while the second runs",
+         {
+             {Act::Join,
+              kShooter,
+              {Stop("Spooler"), Stop("WSearch"), Raise("c:\\fps.exe")},
+              {},
+              {Stop("Spooler"), Stop("WSearch"), Raise("c:\\fps.exe")},
+              {}},
+             {Act::Join, kStrategy, {Stop("WSearch"), Stop("BITS")}, {}, {Stop("BITS")}, {}},
+             // WSearch was recorded by Shooter but Strategy still wants it.
+             {Act::Leave, kShooter, {}, {}, {}, {Stop("Spooler"), Raise("c:\\fps.exe")}},
+             {Act::Leave, kStrategy, {}, {}, {}, {Stop("WSearch"), Stop("BITS")}},
+             // A new session: the memory step and the machine-wide settings are the next joiner's.
+             {Act::Join, kStrategy, {Stop("BITS")}, {}, {Stop("BITS")}, {}, true, true},
+         }},
+        {"two games of one profile leave it in until the last of them ends",
+         {
+             {Act::Join, kShooter, {Stop("Spooler")}, {}, {Stop("Spooler")}, {}, true, true},
+             {Act::Join, kShooter, {Stop("Spooler")}, {}, {}, {}, false, false},
+             {Act::Leave, kShooter, {}, {}, {}, {}},
+             {Act::Leave, kShooter, {}, {}, {}, {Stop("Spooler")}},
+         }},
+        {"last game's end restores the rest, records of an earlier run too",
+         {
+             {Act::Adopt, kEarlier, {Stop("Fax"), End("c:\\old.exe")}},
+             {Act::Join, kShooter, {Stop("Fax"), Stop("Spooler")}, {}, {Stop("Spooler")}, {}, true, true},
+             {Act::Join, kStrategy, {Stop("BITS")}, {}, {Stop("BITS")}, {}},
+             // Kept records belong to no running game, yet a game's leave is no restore.
+             {Act::Leave, kStrategy, {}, {}, {}, {Stop("BITS")}},
+             {Act::Leave, kShooter, {}, {}, {}, {Stop("Fax"), End("c:\\old.exe"), Stop("Spooler")}},
+         }},
+        {"an earlier run's record a joiner spares is restored at once",
+         {
+             {Act::Adopt, kEarlier, {Stop("AntiCheatSvc")}},
+             {Act::Join,
+              kShooter,
+              {Stop("Spooler")},
+              {Stop("AntiCheatSvc")},
+              {Stop("Spooler")},
+              {Stop("AntiCheatSvc")}},
+         }},
+        {"a manual boost inside: its records are the user's",
+         {
+             {Act::Join,
+              kUser,
+              {Stop("Spooler"), Stop("AntiCheatSvc")},
+              {},
+              {Stop("Spooler"), Stop("AntiCheatSvc")},
+              {},
+              true,
+              true},
+             // The game's exclusion does not reach the user's record; the game adds what is new.
+             {Act::Join,
+              kShooter,
+              {Stop("Spooler"), Stop("WSearch")},
+              {Stop("AntiCheatSvc")},
+              {Stop("WSearch")},
+              {},
+              false,
+              false},
+             {Act::Leave, kShooter, {}, {}, {}, {Stop("WSearch")}},
+             {Act::Leave, kUser, {}, {}, {}, {}},
+             {Act::RestoreAll, kUser, {}, {}, {}, {Stop("Spooler"), Stop("AntiCheatSvc")}},
+         }},
+        {"a manual boost after a game keeps what it wants past the last game",
+         {
+             {Act::Join, kShooter, {Stop("Spooler"), Stop("WSearch")}, {}, {Stop("Spooler"), Stop("WSearch")}, {}},
+             {Act::Join, kUser, {Stop("Spooler"), Stop("BITS")}, {}, {Stop("BITS")}, {}, false, false},
+             {Act::Leave, kShooter, {}, {}, {}, {Stop("WSearch")}},
+             {Act::RestoreAll, kUser, {}, {}, {}, {Stop("Spooler"), Stop("BITS")}},
+         }},
+        {"launcher hands over within the grace to a game of another profile",
+         {
+             {Act::Join,
+              kLauncher,
+              {Stop("Spooler"), End("c:\\updater.exe")},
+              {},
+              {Stop("Spooler"), End("c:\\updater.exe")},
+              {},
+              true,
+              true},
+             // The game joins before the launcher's deferred leave: no second memory step.
+             {Act::Join,
+              kShooter,
+              {Stop("Spooler"), Raise("c:\\game.exe")},
+              {},
+              {Raise("c:\\game.exe")},
+              {},
+              false,
+              false},
+             {Act::Leave, kLauncher, {}, {}, {}, {End("c:\\updater.exe")}},
+             {Act::Leave, kShooter, {}, {}, {}, {Stop("Spooler"), Raise("c:\\game.exe")}},
+         }},
+        {"the user's restore takes everything and ends the session",
+         {
+             {Act::Join, kShooter, {Stop("Spooler")}, {}, {Stop("Spooler")}, {}},
+             {Act::Join, kUser, {Stop("BITS")}, {}, {Stop("BITS")}, {}},
+             {Act::RestoreAll, kUser, {}, {}, {}, {Stop("Spooler"), Stop("BITS")}},
+             {Act::Leave, kShooter, {}, {}, {}, {}},
+             {Act::Join, kStrategy, {Stop("BITS")}, {}, {Stop("BITS")}, {}, true, true},
+         }},
+    };
+    for (const Scene& scene : scenes) Play(scene);
+}
+
+TEST(BoostSession, MachineSettingsStayWithTheFirstJoinerAndOwnersAreKept) {
+    BoostSession session;
+    EXPECT_EQ(nullptr, session.MachineSettingsOwner());
+    const JoinStep first = session.Join(kStrategy, {{Stop("BITS")}, {}});
+    session.Recorded(Stop("BITS"), kStrategy);
+    session.Join(kShooter, {{Stop("BITS"), Stop("Spooler")}, {}});
+    session.Recorded(Stop("Spooler"), kShooter);
+    ASSERT_NE(nullptr, session.MachineSettingsOwner());
+    EXPECT_EQ(kStrategy, *session.MachineSettingsOwner());
+    ASSERT_NE(nullptr, session.OwnerOf(Stop("BITS")));
+    EXPECT_EQ(kStrategy, *session.OwnerOf(Stop("BITS")));
+    EXPECT_EQ(kShooter, *session.OwnerOf(Stop("Spooler")));
+    EXPECT_EQ((std::vector<RecordOwner>{kStrategy, kShooter}), session.Members());
+    // The first joiner leaving does not hand the settings to the next: they hold for the session.
+    session.Leave(kStrategy);
+    EXPECT_EQ(kStrategy, *session.MachineSettingsOwner());
+    EXPECT_TRUE(first.setsMachineSettings);
+}
+
+}  // namespace
