@@ -22,8 +22,8 @@ constexpr std::array<const char*, 75> kKeys = {
     "LNG30",  "LNG31",  "LNG32",  "LNG33",  "LNG34",  "LNG36",  "LNG37",  "LNG38",  "LNG39",  "LNG40",  "LNG41",
     "LNG42",  "LNG43",  "LNG44",  "LNG45",  "LNG50",  "LNG51",  "LNG52",  "LNG53",  "LNG54",  "LNG55",  "LNG56",
     "LNG58",  "LNG59",  "LNG62",  "LNG63",  "LNG64",  "LNG65",  "LNG66",  "LNG67",  "LNG68",  "LNG69",  "LNG70",
-    "LNG80",  "LNG81",  "LNG85",  "LNG86",  "LNG90",  "LNG91",  "LNG140", "LNG141", "LNG142", "LNG143", "LNG144",
-    "LNG145", "LNG146", "LNG147", "LNG148", "LNG149", "LNG150", "LNG151", "LNG152"};
+    "LNG76",  "LNG80",  "LNG81",  "LNG85",  "LNG86",  "LNG90",  "LNG91",  "LNG140", "LNG141", "LNG142", "LNG143",
+    "LNG144", "LNG145", "LNG146", "LNG147", "LNG148", "LNG149", "LNG150", "LNG151", "LNG152"};
 
 constexpr const char* kLanguageFiles[] = {"English.txt",           "German.txt", "French.txt", "Spanish.txt",
                                           "Portuguese-Brazil.txt", "Polish.txt", "Russian.txt"};
