@@ -13,6 +13,7 @@
 #include "app/settings.h"
 #include "app/single_instance.h"
 #include "app/system_library.h"
+#include "engine/win32_system_control.h"
 #include "ui/main_window/run_main_window.h"
 #include "ui/toolkit/app_module.h"
 
@@ -61,7 +62,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         g_appModule.Init(instance);
         EnableDebugPrivilege(::GetCurrentProcess());  // without it, processes that need it are skipped
 
-        exitCode = RunMainWindow(SW_HIDE);
+        // Static for the same reason as the dialog: a worker may still act through it at exit.
+        static Win32SystemControl system;
+        exitCode = RunMainWindow(SW_HIDE, system);
 
         g_appModule.Term();
     }

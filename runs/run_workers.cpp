@@ -2,11 +2,12 @@
 
 #include <utility>
 
+#include "engine/boost_run.h"
 #include "engine/restore_run.h"
 
-CRunWorkers::CRunWorkers(ISystemControl& system, ILogSink& log) : m_system(system), m_log(log) {}
+RunWorkers::RunWorkers(ISystemControl& system, ILogSink& log) : m_system(system), m_log(log) {}
 
-void CRunWorkers::Prepare(std::string folder, std::string settingsPath, HWND window, UINT endedMessage) {
+void RunWorkers::Prepare(std::string folder, std::string settingsPath, HWND window, UINT endedMessage) {
     m_folder = std::move(folder);
     m_settingsPath = std::move(settingsPath);
     m_boostSlot.NotifyWhenFree(window, endedMessage, static_cast<WPARAM>(RunKind::Boost));
@@ -14,26 +15,26 @@ void CRunWorkers::Prepare(std::string folder, std::string settingsPath, HWND win
 }
 
 // The coordinator never starts a run while another works; the slots refuse one all the same.
-bool CRunWorkers::StartBoost(BoostCause cause) {
+bool RunWorkers::StartBoost(BoostCause cause) {
     if (m_boostSlot.IsRunning() || m_restoreSlot.IsRunning()) return false;
     m_boostCause = cause;
     return m_boostSlot.Start(BoostThreadProc, this) != FALSE;
 }
 
-bool CRunWorkers::StartRestore() {
+bool RunWorkers::StartRestore() {
     if (m_boostSlot.IsRunning() || m_restoreSlot.IsRunning()) return false;
     return m_restoreSlot.Start(RestoreThreadProc, this) != FALSE;
 }
 
-DWORD WINAPI CRunWorkers::BoostThreadProc(LPVOID parameter) {
-    auto* workers = static_cast<CRunWorkers*>(parameter);
+DWORD WINAPI RunWorkers::BoostThreadProc(LPVOID parameter) {
+    auto* workers = static_cast<RunWorkers*>(parameter);
     RunBoostPhases(workers->m_system, workers->m_log, workers->m_boostLists, workers->m_folder, workers->m_settingsPath,
                    workers->m_boostCause);
     return static_cast<DWORD>(RunEnd::Done);
 }
 
-DWORD WINAPI CRunWorkers::RestoreThreadProc(LPVOID parameter) {
-    auto* workers = static_cast<CRunWorkers*>(parameter);
+DWORD WINAPI RunWorkers::RestoreThreadProc(LPVOID parameter) {
+    auto* workers = static_cast<RunWorkers*>(parameter);
     const RestoreOutcome outcome = RunRestorePhases(workers->m_system, workers->m_log, workers->m_folder);
     return static_cast<DWORD>(outcome == RestoreOutcome::Done ? RunEnd::Done : RunEnd::RecordsKept);
 }

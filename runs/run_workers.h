@@ -7,19 +7,19 @@
 
 #include <string>
 
-#include "engine/boost_run.h"
+#include "engine/run_types.h"
 #include "engine/log_sink.h"
 #include "engine/system_control.h"
 #include "lists/list_files.h"
 #include "runs/run_coordinator.h"
 #include "runs/worker_slot.h"
 
-class CRunWorkers {
+class RunWorkers {
 public:
     // system: what the runs act through; log: where their lines go, from the worker threads.
-    CRunWorkers(ISystemControl& system, ILogSink& log);
-    CRunWorkers(const CRunWorkers&) = delete;
-    CRunWorkers& operator=(const CRunWorkers&) = delete;
+    RunWorkers(ISystemControl& system, ILogSink& log);
+    RunWorkers(const RunWorkers&) = delete;
+    RunWorkers& operator=(const RunWorkers&) = delete;
 
     // Before the first run: folder holds the lists and state files, settingsPath is Settings.ini
     // (the memory share), and window gets endedMessage at the end of each run.
@@ -35,8 +35,8 @@ private:
     ILogSink& m_log;
     std::string m_folder;
     std::string m_settingsPath;
-    CWorkerSlot m_boostSlot;
-    CWorkerSlot m_restoreSlot;
+    WorkerSlot m_boostSlot;
+    WorkerSlot m_restoreSlot;
     BoostLists m_boostLists;                     // filled and read by the boost run only
     BoostCause m_boostCause = BoostCause::User;  // set before the boost thread starts, read by it
 };

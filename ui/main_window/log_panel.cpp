@@ -26,11 +26,10 @@ void CMainDlg::AddLogLine(const std::string& text, bool stamped) {
         InsertLogLine(line);
         return;
     }
-    auto posted = std::make_unique<std::string>(std::move(line));
-    if (::PostMessageA(m_hWnd, WM_RUNLOGLINE, 0, reinterpret_cast<LPARAM>(posted.get()))) posted.release();
+    m_postedLines.Post(m_hWnd, WM_RUNLOGLINE, std::make_unique<std::string>(std::move(line)));
 }
 
-// On the window's thread; the run coordinator passes the line on to whoever follows the runs.
+// On the window's thread; the run host passes the line on to whoever follows the runs.
 void CMainDlg::InsertLogLine(const std::string& line) {
     // The row owns a heap copy of its line, which the row drawing draws: the list takes it over as
     // the item's data once the item exists, and OnLogItemDeleted takes it back to free it.
@@ -46,7 +45,7 @@ void CMainDlg::InsertLogLine(const std::string& line) {
         copy.release();  // the item owns it now
         ::SendMessageA(m_logList, LVM_ENSUREVISIBLE, index, FALSE);
     }
-    m_runs.RunLogLine(line);
+    m_runHost.LineShown(line);
 }
 
 // The one column is as wide as the list's client area, which changes when the scroll bar comes or goes.

@@ -15,20 +15,12 @@ UINT TaskbarCreatedMessage() {
 }  // namespace
 
 CMainDlg::CMainDlg(ISystemControl& system)
-    : CDialogImpl(IDD_MAINDLG),
-      m_runs(*this),
-      m_runWorkers(system, *this),
-      m_gameWatch(system, *this),
-      m_history(GetModuleFolder()) {}
+    : CDialogImpl(IDD_MAINDLG), m_history(GetModuleFolder()), m_runHost(system, *this) {}
 
 CMainDlg::~CMainDlg() = default;
 
 BOOL CMainDlg::PreTranslateMessage(MSG* message) {
     return ::IsDialogMessageA(m_hWnd, message);
-}
-
-BOOL CMainDlg::OnIdle() {
-    return FALSE;
 }
 
 // The message map. Everything not listed goes to the system's default dialog procedure.
@@ -43,16 +35,9 @@ bool CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lP
     case WM_TIMER: OnTimer(wParam); return true;
     case WM_LBUTTONDOWN: OnLButtonDown(lParam); return true;
     case WM_TRAYNOTIFY: OnTrayNotify(wParam, lParam); return true;
-    case WM_GAMEPROCESSENDED: m_gameWatch.OnProcessEnded(static_cast<DWORD>(wParam)); return true;
-    case WM_RUNFINISHED: OnRunFinished(static_cast<RunKind>(wParam), static_cast<RunEnd>(lParam)); return true;
-    case WM_COMMANDLINEREQUEST:
-        OnCommandLineRequest(std::unique_ptr<CommandLineRequest>(reinterpret_cast<CommandLineRequest*>(wParam)));
+    case WM_RUNLOGLINE:
+        if (const std::unique_ptr<std::string> line = m_postedLines.Take()) InsertLogLine(*line);
         return true;
-    case WM_RUNLOGLINE: {
-        const std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(lParam));
-        InsertLogLine(*line);
-        return true;
-    }
     case WM_COMMAND:
         if (HIWORD(wParam) != BN_CLICKED) return false;
         switch (LOWORD(wParam)) {

@@ -1,16 +1,15 @@
 #pragma once
 // The program's only window: a borderless dark dialog docked to the bottom-right corner, with a
-// caption line, the log panel, boost and restore buttons and two buttons that hide it. It shows
-// and forwards: which run may start and what is offered is the run coordinator's to say
-// (runs/run_coordinator.h); the runs work on the run workers' threads, which post their log lines
-// and their end to this window. Only this window's thread changes the buttons, the tray menu's
-// state, the tray picture and the automatic boost.
+// caption line, the log panel, boost and restore buttons and two buttons that hide it, and the
+// tray icon with its menu. It shows and forwards: the runs, the automatic boost and tarvelo-cli's
+// requests live in the run host (runs/run_host.h), which decides what is offered; its workers
+// write the log from their threads, and the window's thread inserts the rows. Only this window's
+// thread changes the buttons, the tray menu's state and the tray picture.
 //
 // Its behaviour is split by concern: main_dlg.cpp (object, message map), main_dlg_init.cpp
 // (initialisation, teardown), main_dlg_layout.cpp (display scale, docking), main_dlg_commands.cpp
-// (boost, restore, hide, the coordinator's host), main_dlg_autoboost.cpp (the automatic boost's
-// switch and the game watch), main_dlg_command_line.cpp (tarvelo-cli's requests, the preview and
-// the history file), log_panel.cpp, ui/tray/tray_icon.cpp (tray icon and menu) and main_dlg_paint.cpp.
+// (boost, restore, hide, what the runs show), log_panel.cpp, ui/tray/tray_icon.cpp (tray icon and
+// menu) and main_dlg_paint.cpp.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -19,31 +18,27 @@
 #include <vector>
 
 #include "app/history_file.h"
-#include "autoboost/game_watch.h"
-#include "engine/system_control.h"
+#include "app/posted_values.h"
 #include "online/update_check.h"
-#include "runs/run_coordinator.h"
+#include "runs/run_host.h"
+#include "runs/run_window.h"
+#include "runs/worker_slot.h"
 #include "ui/controls/bold_text_static.h"
-#include "runs/command_line_requests.h"
-#include "ui/look/dpi.h"
 #include "ui/controls/icon_button.h"
-#include "ui/tray/notify_icon.h"
+#include "ui/look/dpi.h"
 #include "ui/look/palette.h"
+#include "ui/look/window_colours.h"
 #include "ui/res/resource.h"
-#include "runs/run_workers.h"
 #include "ui/toolkit/dialog_impl.h"
 #include "ui/toolkit/message_loop.h"
-#include "ui/look/window_colours.h"
-#include "runs/worker_slot.h"
+#include "ui/tray/notify_icon.h"
+
+class ISystemControl;
 
 // The tray icon's callback message and id.
 inline constexpr UINT WM_TRAYNOTIFY = 9567;
 inline constexpr UINT kTrayIconId = 128;
-// Posted by the system's thread pool when a watched game process has ended (wParam: its id).
-inline constexpr UINT WM_GAMEPROCESSENDED = WM_APP + 3;
-// Posted when a boost or restore thread has ended and freed its slot (wParam: RunKind, lParam: RunEnd).
-inline constexpr UINT WM_RUNFINISHED = WM_APP + 4;
-// Posted by a worker for each log line (lParam: a std::string* with the line, which the window frees).
+// A log line written on another thread waits to be shown.
 inline constexpr UINT WM_RUNLOGLINE = WM_APP + 5;
 // Sets what IsHighContrastOn answers (wParam: HighContrastOverride) without redrawing: as with a
 // theme switched by the user, the window changes its look on the WM_SETTINGCHANGE that follows.
@@ -51,21 +46,14 @@ inline constexpr UINT WM_OVERRIDEHIGHCONTRAST = WM_APP + 30;
 // Retries adding the tray icon while the notification area is not there.
 inline constexpr UINT_PTR TIMER_TRAY_RETRY = 999;
 inline constexpr UINT kTrayRetryPeriodMs = 2000;
-// The automatic restore's wait after the last game has ended.
-inline constexpr UINT_PTR TIMER_GAME_GRACE = 1000;
 
-class CMainDlg final : public CDialogImpl,
-                       public CMessageFilter,
-                       public CIdleHandler,
-                       public IRunHost,
-                       public IGameEvents {
+class CMainDlg final : public CDialogImpl, public CMessageFilter, public IRunWindow {
 public:
-    // system: what the boost and restore runs act through.
+    // system: what the runs and the preview act through.
     explicit CMainDlg(ISystemControl& system);
     ~CMainDlg() override;
 
     BOOL PreTranslateMessage(MSG* message) override;
-    BOOL OnIdle() override;
 
     // The log panel, callable from any thread: a worker's line is posted to the window's thread
     // (log_panel.cpp).
@@ -78,23 +66,10 @@ public:
     void OnBoost(RunSource source = RunSource::BoostButton);
     void OnRestore(RunSource source = RunSource::RestoreButton);
     void DockToWorkArea();
-    // Who may start a run now, and what the window offers; on the window's thread only.
-    CRunCoordinator& Runs() { return m_runs; }
 
-    // The game watch's reports (main_dlg_autoboost.cpp).
-    void OnGameStarted(const std::string& fileName) override;
-    void OnLastGameEnded(const std::string& fileName) override;
-
-    // The run coordinator's host (main_dlg_commands.cpp).
-    bool StartBoostWorker(BoostCause cause) override;
-    bool StartRestoreWorker() override;
-    StateRecordCounts CountStateRecords() override;
+    // What the run host shows (main_dlg_commands.cpp).
     void ShowRunView(const RunView& view) override;
-    void StartGraceTimer(DWORD delayMs) override;
-    void StopGraceTimer() override;
-
-    // The plan of a boost into the log panel, on the preview's worker (main_dlg_command_line.cpp).
-    void RunPreview();
+    void OnStartupFinished() override;
 
 protected:
     bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -109,17 +84,6 @@ private:
     // main_dlg_commands.cpp
     void OnHide();
     void OnLButtonDown(LPARAM lParam);
-    void OnRunFinished(RunKind kind, RunEnd end);
-    void OnStartupFinished();
-    // main_dlg_autoboost.cpp
-    void BeginAutoBoost();
-    void SwitchAutoBoost(bool on);
-    bool StartGameWatch();
-    // main_dlg_command_line.cpp
-    void StartCommandLine();
-    void StartPreview();
-    void OpenHistoryFile();
-    void OnCommandLineRequest(std::unique_ptr<CommandLineRequest> request);
     // log_panel.cpp
     void InsertLogColumn();
     void InsertLogLine(const std::string& line);
@@ -130,6 +94,7 @@ private:
     void OnTrayNotify(WPARAM wParam, LPARAM lParam);
     void ShowTrayMenu(POINT at);
     void OnTrayCommand(UINT command);
+    void OpenHistoryFile();
     // main_dlg_paint.cpp
     void ApplyColours();
     void OnEraseBackground(HDC dc);
@@ -142,12 +107,10 @@ private:
     void RecordLayout();
     void OnDpiChanged(UINT dpi, const RECT& suggested);
 
-    CRunCoordinator m_runs;
-    CRunWorkers m_runWorkers;
     RunView m_runView;  // what the window shows now
     bool m_startupFinished = false;
-    CWorkerSlot m_silentCheckSlot;
-    CWorkerSlot m_interactiveCheckSlot;
+    WorkerSlot m_silentCheckSlot;
+    WorkerSlot m_interactiveCheckSlot;
     UpdateCheckRequest m_updateCheck;  // read by both check slots' threads; set before either starts
     unique_hicon m_bigIcon;            // the window icons, loaded at a size of our choosing
     unique_hicon m_smallIcon;
@@ -160,10 +123,8 @@ private:
     CNotifyIcon m_trayIcon;
     bool m_firstRunBalloonDue = false;  // shown once the start-up restore has ended and the icon is there
     HWND m_logList = nullptr;
-    CGameWatch m_gameWatch;
-    HistoryFile m_history;                                // every log row, also after the program exits
-    std::unique_ptr<CCommandLineRequests> m_commandLine;  // from OnInitDialog on
-    CWorkerSlot m_previewSlot;
+    HistoryFile m_history;                    // every log row, also after the program exits
+    PostedValues<std::string> m_postedLines;  // lines written on other threads, until shown
 
     // The display scale (main_dlg_layout.cpp). Sizes are designed at 96 DPI and drawn at m_dpi.
     struct ControlPlacement {
@@ -176,11 +137,12 @@ private:
     std::vector<ControlPlacement> m_layout;  // and its controls' places
     LOGFONTA m_dialogFontRecord = {};        // the dialog's font then
     unique_hgdiobj m_logFont;                // the log rows' font at m_dpi
+
+    // Last: its workers, which write the log, are joined before what the log uses goes.
+    RunHost m_runHost;
 };
 
 // The look of the main window's four buttons on a band of colour `band`: a flat face, a one-pixel
 // rounded border and a caption in the colours' button ink (green in the dark look), their
 // disabled ink (light grey) when disabled.
 void ConfigureMainDialogButton(CIconButton& button, COLORREF band, const WindowColours& colours = DarkWindowColours());
-
-DWORD WINAPI PreviewThreadProc(LPVOID dialog);

@@ -1,11 +1,8 @@
 // The main dialog's commands: boost, restore, hide, and dragging the window by its surface; and
-// the run coordinator's host: the workers, the offers and the tray picture, the grace timer.
+// what the run host shows: the offers and the tray picture.
 #include <windows.h>
 
 #include "app/language_table.h"
-#include "app/paths.h"
-#include "app/settings.h"
-#include "runs/state_record_count.h"
 #include "ui/main_window/main_dlg.h"
 #include "ui/main_window/sound.h"
 
@@ -20,11 +17,11 @@ void PlayItemChangedSound() {
 // A command the coordinator turns away (a run works, or there is nothing to do) has no effect,
 // not even a sound.
 void CMainDlg::OnBoost(RunSource source) {
-    if (m_runs.RequestBoost(source).started) PlayItemChangedSound();
+    if (m_runHost.RequestBoost(source).started) PlayItemChangedSound();
 }
 
 void CMainDlg::OnRestore(RunSource source) {
-    if (m_runs.RequestRestore(source).started) PlayItemChangedSound();
+    if (m_runHost.RequestRestore(source).started) PlayItemChangedSound();
 }
 
 void CMainDlg::OnHide() {
@@ -44,36 +41,11 @@ std::string CMainDlg::LookupText(const std::string& key) const {
     return g_languageTable.Lookup(key);
 }
 
-bool CMainDlg::StartBoostWorker(BoostCause cause) {
-    return m_runWorkers.StartBoost(cause);
-}
-
-bool CMainDlg::StartRestoreWorker() {
-    return m_runWorkers.StartRestore();
-}
-
-StateRecordCounts CMainDlg::CountStateRecords() {
-    return ::CountStateRecords(GetModuleFolder());
-}
-
-// The end of a run arrives after all its lines, once its thread has freed its slot.
-void CMainDlg::OnRunFinished(RunKind kind, RunEnd end) {
-    FitLogColumn();
-    m_runs.RunEnded(kind, end);
-    if (!m_startupFinished) OnStartupFinished();
-}
-
+// Also as a run ends: its rows may have brought the list's scroll bar.
 void CMainDlg::ShowRunView(const RunView& view) {
+    FitLogColumn();
     m_runView = view;
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_BOOST), view.boostOffered);
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_RESTORE), view.restoreOffered);
     m_trayIcon.ShowPicture(view.trayPicture);
-}
-
-void CMainDlg::StartGraceTimer(DWORD delayMs) {
-    ::SetTimer(m_hWnd, TIMER_GAME_GRACE, delayMs, nullptr);
-}
-
-void CMainDlg::StopGraceTimer() {
-    ::KillTimer(m_hWnd, TIMER_GAME_GRACE);
 }

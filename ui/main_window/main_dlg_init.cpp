@@ -36,10 +36,7 @@ BOOL CMainDlg::OnInitDialog() {
     RecordLayout();
     SetWindowIcons();
 
-    if (CMessageLoop* loop = g_appModule.GetMessageLoop()) {
-        loop->AddMessageFilter(this);
-        loop->AddIdleHandler(this);
-    }
+    if (CMessageLoop* loop = g_appModule.GetMessageLoop()) loop->AddMessageFilter(this);
 
     const std::string exePath = GetModuleFilePath();
     const std::string title = GetProductName(exePath) + " v" + GetProductVersion(exePath);
@@ -64,7 +61,7 @@ BOOL CMainDlg::OnInitDialog() {
     m_trayIcon.Prepare(m_hWnd, kTrayIconId, WM_TRAYNOTIFY, pictures, title);
 
     // Nothing is offered, in the window or the tray menu, until the start-up restore has ended.
-    ShowRunView(m_runs.View());
+    ShowRunView(m_runHost.View());
     AddTrayIconOrRetry();
 
     ::SetForegroundWindow(m_hWnd);
@@ -77,22 +74,16 @@ BOOL CMainDlg::OnInitDialog() {
     AddExtendedStyle(m_hWnd, WS_EX_LAYERED);
     ApplyColours();  // the translucency too
 
-    // The state files of a boost never restored are worked through before anything else, on the
-    // restore worker, so that the window answers while the restore waits for services still
-    // stopping. Its end (OnRunFinished) lets the rest begin.
-    m_runWorkers.Prepare(GetModuleFolder(), g_settingsIniPath, m_hWnd, WM_RUNFINISHED);
-    StartCommandLine();  // a request before the start-up restore has ended is refused with its reason
-    if (!m_runs.BeginStartup().started) OnStartupFinished();
+    // The start-up restore first; its end (OnStartupFinished) lets the rest begin.
+    m_runHost.Start(GetModuleFolder(), g_settingsIniPath, g_tmpIniPath);
     return TRUE;
 }
 
 // Once the start-up restore has ended, with the normal picture in the tray: the first start's
-// balloon, the automatic boost (so a game found running boosts no earlier), and the silent update
-// check (so that no offer appears in the middle of the restore).
+// balloon, and the silent update check (so that no offer appears in the middle of the restore).
 void CMainDlg::OnStartupFinished() {
     m_startupFinished = true;
     ShowFirstRunBalloonWhenReady();
-    BeginAutoBoost();
     m_silentCheckSlot.Start(SilentUpdateThreadProc, &m_updateCheck);
 }
 
@@ -129,17 +120,9 @@ void CMainDlg::ShowFirstRunBalloonWhenReady() {
 }
 
 void CMainDlg::OnDestroy() {
-    if (CMessageLoop* loop = g_appModule.GetMessageLoop()) {
-        loop->RemoveMessageFilter(this);
-        loop->RemoveIdleHandler(this);
-    }
+    if (CMessageLoop* loop = g_appModule.GetMessageLoop()) loop->RemoveMessageFilter(this);
     ::KillTimer(m_hWnd, TIMER_TRAY_RETRY);
-    ::KillTimer(m_hWnd, TIMER_GAME_GRACE);
-    m_gameWatch.Stop();
-    if (m_commandLine) {
-        m_runs.RemoveObserver(*m_commandLine);
-        m_commandLine->Stop();  // its clients are told nothing more
-    }
+    m_runHost.Stop();
     m_trayIcon.Remove();
 }
 
@@ -150,7 +133,6 @@ void CMainDlg::OnTimer(UINT_PTR timerId) {
         ::KillTimer(m_hWnd, TIMER_TRAY_RETRY);
         ShowFirstRunBalloonWhenReady();
         break;
-    case TIMER_GAME_GRACE: m_runs.GraceElapsed(); break;
     default: break;
     }
 }

@@ -89,8 +89,8 @@ void CMainDlg::OnTrayCommand(UINT command) {
         break;
     case ID_TRAY_BOOST: OnBoost(RunSource::TrayMenu); break;
     case ID_TRAY_RESTORE: OnRestore(RunSource::TrayMenu); break;
-    case ID_TRAY_AUTOBOOST: SwitchAutoBoost(!m_runs.AutoBoost()); break;
-    case ID_TRAY_PREVIEW: StartPreview(); break;
+    case ID_TRAY_AUTOBOOST: m_runHost.SwitchAutoBoost(!m_runHost.AutoBoost()); break;
+    case ID_TRAY_PREVIEW: m_runHost.StartPreview(); break;
     case ID_TRAY_OPENLOG: OpenHistoryFile(); break;
     case ID_TRAY_STARTUP:
         if (IsLogonTaskRegistered()) {
@@ -117,4 +117,8 @@ void CMainDlg::OnTrayCommand(UINT command) {
         break;
     default: break;  // dismissed
     }
+}
+
+void CMainDlg::OpenHistoryFile() {
+    DesktopShell().Open(m_history.Path());  // in the user's own editor, unelevated; a failure is not reported
 }
