@@ -4,25 +4,13 @@
 
 #include <vector>
 
+#include "app/process_identity.h"
+
 namespace {
 
 // Read and write, but not FILE_CREATE_PIPE_INSTANCE (the bit FILE_APPEND_DATA shares): a client
 // may talk over the pipe, never serve it. FILE_GENERIC_READ | FILE_GENERIC_WRITE less that bit.
 constexpr const char* kClientAccess = "0x12019b";
-
-std::string TokenUserSid(HANDLE process) {
-    unique_handle token;
-    if (!::OpenProcessToken(process, TOKEN_QUERY, token.put())) return {};
-    DWORD size = 0;
-    ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-    if (size == 0) return {};
-    std::vector<BYTE> buffer(size);
-    if (!::GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) return {};
-    char* text = nullptr;
-    if (!::ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) return {};
-    const unique_hlocal owner(text);
-    return text;
-}
 
 }  // namespace
 
@@ -32,11 +20,11 @@ std::string DesktopUserSid() {
     if (shellId != 0) {
         const unique_handle shell(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, shellId));
         if (shell) {
-            std::string sid = TokenUserSid(shell.get());
+            std::string sid = ProcessUserSid(shell.get());
             if (!sid.empty()) return sid;
         }
     }
-    return TokenUserSid(::GetCurrentProcess());
+    return ProcessUserSid(::GetCurrentProcess());
 }
 
 // D:P  a protected DACL: nothing is inherited, only these entries count.

@@ -6,8 +6,11 @@
 #include "command_pipe/pipe_name.h"
 #include "command_pipe/pipe_security.h"
 #include "engine/boost_plan.h"
+#include "engine/log_texts.h"
 
 namespace {
+
+constexpr const char* kListeningInterruptedLine = "LNG90";  // the system's error code
 
 const char* ActivityText(RunActivity activity) {
     switch (activity) {
@@ -50,9 +53,14 @@ PipeReply PreviewItem(const PlannedChange& change) {
 
 }  // namespace
 
-CommandLineRequests::CommandLineRequests(ISystemControl& system, RunCoordinator& runs, std::string folder, HWND window,
-                                         UINT requestMessage)
-    : m_system(system), m_runs(runs), m_folder(std::move(folder)), m_window(window), m_requestMessage(requestMessage) {
+CommandLineRequests::CommandLineRequests(ISystemControl& system, ILogSink& log, RunCoordinator& runs,
+                                         std::string folder, HWND window, UINT requestMessage)
+    : m_system(system),
+      m_log(log),
+      m_runs(runs),
+      m_folder(std::move(folder)),
+      m_window(window),
+      m_requestMessage(requestMessage) {
     m_runs.AddObserver(*this);
 }
 
@@ -88,6 +96,10 @@ void CommandLineRequests::Answer(PipeVerb verb, std::shared_ptr<RunStream> strea
     if (!m_posted.Post(m_window, m_requestMessage, std::make_unique<Request>(Request{verb, stream}))) {
         stream->Finish(PipeResult::Refused, "Tarvelo is closing");
     }
+}
+
+void CommandLineRequests::OnListeningInterrupted(DWORD error) {
+    LogText(m_log, kListeningInterruptedLine, {std::to_string(error)});
 }
 
 // A request of tarvelo-cli, on the window's thread: the run coordinator decides it as it decides a

@@ -14,6 +14,7 @@
 #include "command_pipe/pipe_protocol.h"
 #include "command_pipe/pipe_server.h"
 #include "command_pipe/run_stream.h"
+#include "engine/log_sink.h"
 #include "engine/system_control.h"
 #include "runs/run_coordinator.h"
 
@@ -22,9 +23,10 @@ const char* RefusalText(RunRefusal refusal);
 
 class CommandLineRequests final : public ICommandHandler, public IRunObserver {
 public:
-    // system: what the preview reads through; folder: the program's folder, for its list files.
-    // window gets requestMessage for each request a client's thread hands over.
-    CommandLineRequests(ISystemControl& system, RunCoordinator& runs, std::string folder, HWND window,
+    // system: what the preview reads through; log: where a trouble of the pipe is written, from the
+    // pipe's thread; folder: the program's folder, for its list files. window gets requestMessage
+    // for each request a client's thread hands over.
+    CommandLineRequests(ISystemControl& system, ILogSink& log, RunCoordinator& runs, std::string folder, HWND window,
                         UINT requestMessage);
     ~CommandLineRequests();
     CommandLineRequests(const CommandLineRequests&) = delete;
@@ -36,6 +38,7 @@ public:
 
     // On a client's thread.
     void Answer(PipeVerb verb, std::shared_ptr<RunStream> stream) override;
+    void OnListeningInterrupted(DWORD error) override;
 
     // The rest on the window's thread: the handler of requestMessage, and the coordinator's news.
     void OnRequestPosted();
@@ -56,6 +59,7 @@ private:
     void AnswerStatus(RunStream& stream) const;
 
     ISystemControl& m_system;
+    ILogSink& m_log;
     RunCoordinator& m_runs;
     std::string m_folder;
     HWND m_window;

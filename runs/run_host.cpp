@@ -44,8 +44,8 @@ void RunHost::Start(const std::string& folder, const std::string& settingsPath, 
     m_folder = folder;
     m_workers.Prepare(folder, settingsPath, m_messages.get(), WM_RUNFINISHED);
     m_autoBoost.Prepare(folder, tmpIniPath, m_messages.get(), WM_GAMEPROCESSENDED);
-    m_commandLine =
-        std::make_unique<CommandLineRequests>(m_system, m_runs, folder, m_messages.get(), WM_COMMANDLINEREQUEST);
+    m_commandLine = std::make_unique<CommandLineRequests>(m_system, m_window, m_runs, folder, m_messages.get(),
+                                                          WM_COMMANDLINEREQUEST);
     // Without the pipe the program works as before; tarvelo-cli says it finds none. A request before
     // the start-up restore has ended is refused with its reason.
     m_commandLine->Start();

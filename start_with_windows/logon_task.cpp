@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/handles.h"
+#include "app/process_identity.h"
 #include "app/system_library.h"
 
 namespace {
@@ -23,18 +24,7 @@ bool SharedTaskIsUsers(TaskFolder& folder, const TaskUser& user) {
 }
 
 std::string CurrentUserSid() {
-    HANDLE token = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
-    const unique_handle owner(token);
-    DWORD size = 0;
-    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    if (size == 0) return {};
-    std::vector<BYTE> buffer(size);
-    if (!::GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) return {};
-    char* text = nullptr;
-    if (!::ConvertSidToStringSidA(reinterpret_cast<const TOKEN_USER*>(buffer.data())->User.Sid, &text)) return {};
-    const unique_hlocal textOwner(text);
-    return text;
+    return ProcessUserSid(::GetCurrentProcess());
 }
 
 // "DOMAIN\name" of the user running the program, or "" when it cannot be read.
