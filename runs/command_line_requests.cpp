@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kListeningInterruptedLine = "LNG90";  // the system's error code
+constexpr const char* kListeningInterruptedLine = "LNG95";  // the system's error code
 
 const char* ActivityText(RunActivity activity) {
     switch (activity) {
