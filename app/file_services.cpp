@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -50,5 +51,32 @@ bool ReadWholeFile(const std::string& filePath, std::string& text, const volatil
         const void* zero = std::memchr(buffer.data(), 0, chunk);
         text.append(buffer.data(), zero ? static_cast<const char*>(zero) - buffer.data() : chunk);
     }
+    return true;
+}
+
+unique_hfile OpenForSharedReading(const std::string& filePath) {
+    return unique_hfile(::CreateFileA(filePath.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool ReadOpenFile(HANDLE file, std::string& content) {
+    content.clear();
+    LARGE_INTEGER size{};
+    LARGE_INTEGER position{};
+    if (!::GetFileSizeEx(file, &size) || !::SetFilePointerEx(file, LARGE_INTEGER{}, &position, FILE_CURRENT)) {
+        return false;
+    }
+    content.resize(static_cast<std::size_t>(std::max<LONGLONG>(size.QuadPart - position.QuadPart, 0)));
+    std::size_t done = 0;
+    while (done < content.size()) {
+        DWORD read = 0;
+        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, kReadChunkSize));
+        if (!::ReadFile(file, content.data() + done, wanted, &read, nullptr)) return false;
+        // The file was cut shorter while it was read: what is there is all there is.
+        if (read == 0) break;
+        done += read;
+    }
+    content.resize(done);
     return true;
 }

@@ -1,7 +1,11 @@
 #pragma once
 // Files the program reads, removes or makes up names for: whole-file reading, removal of a file
 // whatever its attributes, and scratch file names in the temporary folder.
+#include <windows.h>
+
 #include <string>
+
+#include "app/handles.h"
 
 // 32 upper-case hexadecimal digits of a fresh GUID, no braces or hyphens.
 std::string NewGuidText();
@@ -22,3 +26,10 @@ enum class ReadSharing {
 // became non-zero; text read before a cancel stays in the output.
 bool ReadWholeFile(const std::string& filePath, std::string& text, const volatile long* cancel = nullptr,
                    ReadSharing sharing = ReadSharing::ReadersOnly);
+
+// Opens a file for reading that others may go on writing, renaming and deleting meanwhile: a
+// reader of the program's own files must never stand in the way of the program. Null on failure.
+unique_hfile OpenForSharedReading(const std::string& filePath);
+// Every byte of an open file from its current position to its end, zero bytes included, so that
+// offsets in content are offsets in the file. False when a read failed.
+bool ReadOpenFile(HANDLE file, std::string& content);

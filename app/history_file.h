@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -48,5 +49,10 @@ private:
 };
 
 // The last count lines of the history in folder, oldest first, reaching into the older file
-// when the current one holds fewer.
-std::vector<std::string> ReadHistoryTail(const std::string& folder, std::size_t count);
+// when the current one holds fewer. LF, CR LF or a run of zero bytes (left by a power cut) ends a
+// line; empty lines are skipped. The writer may turn the file over while it is read: both files
+// are held open from the start with delete sharing, so the turnover goes ahead, and no line is
+// given twice. betweenOpens, when set, is called after the current file is opened and before the
+// older one, where such a turnover would fall.
+std::vector<std::string> ReadHistoryTail(const std::string& folder, std::size_t count,
+                                         const std::function<void()>& betweenOpens = {});

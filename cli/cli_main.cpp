@@ -1,5 +1,6 @@
 // tarvelo-cli: asks the tray program running in this session to boost, restore, preview or report
-// its status over the command pipe, and prints the answer; reads the history file for `log`.
+// its status over the command pipe, and prints the answer; reads the history file for `log` and the
+// state files for `records`, without the tray program.
 #include <windows.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "command_pipe/pipe_client.h"
 #include "command_pipe/pipe_protocol.h"
 #include "command_pipe/pipe_name.h"
+#include "lists/state_files.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ constexpr const char* kTrayProgramFile = "tarvelo.exe";
 constexpr DWORD kBusyWaitMs = 5000;  // every pipe instance taken: wait this long for one
 constexpr std::size_t kDefaultLogLines = 20;
 constexpr std::size_t kMostLogLines = 100000;
+constexpr std::string_view kRecordsCommand = "records";
 
 // Straight to the handle: each line reaches a pipe or file at once, as a script reading a running
 // boost expects, and the bytes stay UTF-8.
@@ -75,6 +78,7 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
         return arguments;
     }
     if (words.size() != 1) return {};
+    if (arguments.command == kRecordsCommand) return arguments;
     if (!ParsePipeRequest(arguments.command)) return {};
     return arguments;
 }
@@ -92,6 +96,27 @@ int PrintLog(const Arguments& arguments) {
     }
     Out(json + "]}");
     return cli_exit::kDone;
+}
+
+// What each state file holds, read as the restore reads it, and whether anything waits: for the
+// uninstaller, which must not remove what a boost has not undone, and for scripts.
+int PrintRecords(const Arguments& arguments) {
+    const std::string folder = GetModuleFolder();
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::size_t total = 0;
+    for (const auto& [field, file] :
+         {std::pair{"services_recorded", kServicesStoppedFile}, std::pair{"programs_recorded", kProcessStoppedFile},
+          std::pair{"priorities_recorded", kRaisedPriorityFile}}) {
+        const std::size_t count = CountStateFileRecords(JoinPath(folder, file));
+        total += count;
+        fields.emplace_back(field, std::to_string(count));
+    }
+    if (arguments.json) {
+        Out(StatusJson(fields));
+    } else {
+        for (const auto& [field, count] : fields) Out(field + ": " + count);
+    }
+    return total == 0 ? cli_exit::kDone : cli_exit::kRecordsKept;
 }
 
 // Prints the replies of one request as they come; the exit code follows from its end.
@@ -177,5 +202,6 @@ int main(int argc, char** argv) {
         return cli_exit::kDone;
     }
     if (arguments->command == "log") return PrintLog(*arguments);
+    if (arguments->command == kRecordsCommand) return PrintRecords(*arguments);
     return Converse(*arguments, *ParsePipeRequest(arguments->command));
 }

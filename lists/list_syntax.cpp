@@ -23,10 +23,13 @@ std::vector<LinePiece> SplitIntoLinePieces(std::string_view content) {
     for (std::size_t position = start; position < content.size();) {
         const std::size_t offset = position;
         piece.clear();
-        // A piece ends after its line feed, or after 2,499 bytes when the line is longer. A CR
-        // before a line feed is no byte of the piece, whatever the line ends are.
+        // A piece ends after its line feed or zero byte, or after 2,499 bytes when the line is
+        // longer. A CR before a line feed is no byte of the piece, whatever the line ends are. A
+        // run of zero bytes (what a power cut leaves of a tail never written) ends pieces that are
+        // blank and so dropped: it never hides the lines around it.
         while (position < content.size() && piece.size() < kLinePieceLength) {
             const char c = content[position++];
+            if (c == '\0') break;
             if (c == '\r' && position < content.size() && content[position] == '\n') continue;
             piece += c;
             if (c == '\n') break;

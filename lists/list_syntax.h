@@ -31,8 +31,9 @@ std::string_view TrimLine(std::string_view line);
 inline constexpr std::size_t kLinePieceLength = 2499;
 
 // Cuts the content of a list or state file into its lines, trims each (TrimLine) and drops the
-// blank ones. A UTF-8 byte-order mark at the start is no part of the first line. LF or CR LF ends
-// a line; past kLinePieceLength bytes a line is cut, and each piece counts as a line of its own.
+// blank ones. A UTF-8 byte-order mark at the start is no part of the first line. LF, CR LF or a
+// run of zero bytes ends a line; past kLinePieceLength bytes a line is cut, and each piece counts as
+// a line of its own.
 std::vector<std::string> SplitIntoLines(std::string_view content);
 
 // One line of SplitIntoLines with the place in the content where its piece begins (before

@@ -12,7 +12,8 @@
 namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kDecimal = 10;
-constexpr std::size_t kReadChunkSize = 1024 * 1024;
+// Beside the state file, the new one that is to replace it.
+constexpr std::string_view kReplacementSuffix = ".new";
 
 // The non-empty pieces of text between occurrences of the separator.
 std::vector<std::string_view> NonEmptyPieces(std::string_view text, std::string_view separator) {
@@ -24,21 +25,6 @@ std::vector<std::string_view> NonEmptyPieces(std::string_view text, std::string_
         if (cut == std::string_view::npos) return pieces;
         text.remove_prefix(cut + separator.size());
     }
-}
-
-// Every byte of an open file, zero bytes included, so that offsets in the text are offsets in the file.
-bool ReadOpenFile(HANDLE file, std::string& content) {
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file, &size)) return false;
-    content.resize(static_cast<std::size_t>(size.QuadPart));
-    std::size_t done = 0;
-    while (done < content.size()) {
-        DWORD read = 0;
-        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, kReadChunkSize));
-        if (!::ReadFile(file, content.data() + done, wanted, &read, nullptr) || read == 0) return false;
-        done += read;
-    }
-    return true;
 }
 
 // Ends the file's last line with a line break when it has none (a line cut short), so that a line
@@ -63,21 +49,46 @@ bool EndsLastLine(HANDLE file, LONGLONG& length) {
     return true;
 }
 
+// Open for the restore's work: others may read it meanwhile, but not change it.
+unique_hfile OpenForWork(const std::string& path) {
+    const auto open = [&path] {
+        return unique_hfile(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    };
+    unique_hfile file = open();
+    if (!file && ::GetLastError() == ERROR_ACCESS_DENIED) {
+        // A read-only file (set by hand, or copied from a CD) would otherwise keep its records for ever.
+        ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        file = open();
+    }
+    return file;
+}
+
+bool WriteWhole(HANDLE file, std::string_view data) {
+    while (!data.empty()) {
+        DWORD written = 0;
+        if (!::WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) || written == 0) {
+            return false;
+        }
+        data.remove_prefix(written);
+    }
+    return true;
+}
+
+bool CutFileAt(HANDLE file, LONGLONG length) {
+    LARGE_INTEGER position{};
+    position.QuadPart = length;
+    return ::SetFilePointerEx(file, position, nullptr, FILE_BEGIN) && ::SetEndOfFile(file) && ::FlushFileBuffers(file);
+}
+
 }  // namespace
 
 bool StateFile::WriteLine(std::string_view text) {
     std::string line(text);
     line += kLineEnd;
-    const char* data = line.data();
-    std::size_t left = line.size();
-    while (left > 0) {
-        DWORD written = 0;
-        if (!::WriteFile(m_file.get(), data, static_cast<DWORD>(left), &written, nullptr) || written == 0) {
-            CutAt(m_length);  // no half line stays behind: the file holds whole records only
-            return false;
-        }
-        data += written;
-        left -= written;
+    if (!WriteWhole(m_file.get(), line)) {
+        CutAt(m_length);  // no half line stays behind: the file holds whole records only
+        return false;
     }
     m_lastLineStart = m_length;
     m_length += static_cast<LONGLONG>(line.size());
@@ -94,10 +105,7 @@ bool StateFile::TakeBackLastLine() {
 }
 
 bool StateFile::CutAt(LONGLONG length) {
-    LARGE_INTEGER position{};
-    position.QuadPart = length;
-    return ::SetFilePointerEx(m_file.get(), position, nullptr, FILE_BEGIN) && ::SetEndOfFile(m_file.get()) &&
-           ::FlushFileBuffers(m_file.get());
+    return CutFileAt(m_file.get(), length);
 }
 
 std::unique_ptr<StateFile> CreateStateFile(const std::string& folder, const std::string& fileName) {
@@ -134,51 +142,98 @@ bool ParsePriorityStateLine(std::string_view line, PriorityRecord& record) {
 }
 
 std::unique_ptr<PendingStateLines> PendingStateLines::Open(const std::string& path) {
-    const auto open = [&path] {
-        return unique_hfile(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    };
-    unique_hfile file = open();
-    if (!file && ::GetLastError() == ERROR_ACCESS_DENIED) {
-        // A read-only file (set by hand, or copied from a CD) would otherwise keep its records for ever.
-        ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        file = open();
-    }
+    unique_hfile file = OpenForWork(path);
     if (!file) return nullptr;
     std::string content;
     if (!ReadOpenFile(file.get(), content)) return nullptr;
     std::vector<LinePiece> lines = SplitIntoLinePieces(content);
-    // A zero byte (a tail that a power cut left unwritten) ends the text of its line.
-    std::erase_if(lines, [](LinePiece& line) {
-        line.text = std::string(TrimLine(line.text.substr(0, line.text.find('\0'))));
-        return line.text.empty();
-    });
+    const auto length = static_cast<LONGLONG>(content.size());
     // A file without a line (a phase that changed nothing) has nothing left to undo.
     if (lines.empty()) {
         file.reset();
         RemoveFile(path);
     }
-    return std::unique_ptr<PendingStateLines>(new PendingStateLines(path, std::move(file), std::move(lines)));
+    return std::unique_ptr<PendingStateLines>(new PendingStateLines(path, std::move(file), length, std::move(lines)));
 }
 
-PendingStateLines::PendingStateLines(std::string path, unique_hfile file, std::vector<LinePiece> lines)
-    : m_path(std::move(path)), m_file(std::move(file)), m_lines(std::move(lines)) {}
+PendingStateLines::PendingStateLines(std::string path, unique_hfile file, LONGLONG length, std::vector<LinePiece> lines)
+    : m_path(std::move(path)), m_file(std::move(file)), m_length(length), m_lines(std::move(lines)) {}
 
-void PendingStateLines::DropLast() {
-    const std::size_t lineStart = m_lines.back().offset;
-    m_lines.pop_back();
-    // With the last line the file is emptied before it is removed: should the removal fail, the
-    // next restore finds no line that has been dealt with already.
-    LARGE_INTEGER position{};
-    position.QuadPart = m_lines.empty() ? 0 : static_cast<LONGLONG>(lineStart);
-    // A cut that fails leaves the line for the next restore, which then deals with it once more.
-    if (::SetFilePointerEx(m_file.get(), position, nullptr, FILE_BEGIN) && ::SetEndOfFile(m_file.get())) {
-        ::FlushFileBuffers(m_file.get());
+bool PendingStateLines::Drop(std::size_t index) {
+    const bool dropped = index + 1 == m_lines.size() ? CutAfterLast(index) : RewriteWithout(index);
+    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(index));
+    if (m_lines.empty()) RemoveEmptiedFile();
+    return dropped;
+}
+
+// The last line goes by cutting the file where its piece begins; with the only line the file is
+// emptied before it is removed: should the removal fail, the next restore finds no line that has
+// been dealt with already.
+bool PendingStateLines::CutAfterLast(std::size_t index) {
+    const LONGLONG length = index == 0 ? 0 : static_cast<LONGLONG>(m_lines[index].offset);
+    if (!m_file || !CutFileAt(m_file.get(), length)) return false;
+    m_length = length;
+    return true;
+}
+
+// The lines that stay go to a new file, flushed, which then takes the old one's place in one
+// rename: at no moment is the file on disk half written.
+bool PendingStateLines::RewriteWithout(std::size_t index) {
+    std::string content;
+    std::vector<std::size_t> offsets;
+    for (std::size_t line = 0; line < m_lines.size(); ++line) {
+        if (line == index) continue;
+        offsets.push_back(content.size());
+        content += m_lines[line].text;
+        content += kLineEnd;
     }
-    if (m_lines.empty()) {
-        m_file.reset();
-        RemoveFile(m_path);
+    const std::string replacement = m_path + std::string(kReplacementSuffix);
+    {
+        const unique_hfile file(::CreateFileA(replacement.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file || !WriteWhole(file.get(), content) || !::FlushFileBuffers(file.get())) {
+            RemoveFile(replacement);
+            return false;
+        }
     }
+    m_file.reset();  // the file cannot be replaced while this handle holds it
+    const bool replaced =
+        ::MoveFileExA(replacement.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!replaced) RemoveFile(replacement);
+    // Taken again for the lines still to come; should that fail, later drops leave their lines for
+    // the next restore, as a failed cut does.
+    m_file = OpenForWork(m_path);
+    if (!replaced) return false;
+    m_length = static_cast<LONGLONG>(content.size());
+    std::size_t next = 0;
+    for (std::size_t line = 0; line < m_lines.size(); ++line) {
+        if (line != index) m_lines[line].offset = offsets[next++];
+    }
+    return true;
+}
+
+void PendingStateLines::RemoveEmptiedFile() {
+    m_file.reset();
+    RemoveFile(m_path);
+}
+
+bool PendingStateLines::Append(std::string_view text) {
+    if (!m_file) return false;
+    // Whatever the file ends with (a line without its end, zero bytes), the new line is one of its own.
+    LONGLONG length = m_length;
+    std::string line(text);
+    line += kLineEnd;
+    LARGE_INTEGER end{};
+    const bool ended = EndsLastLine(m_file.get(), length);
+    end.QuadPart = length;
+    if (!ended || !::SetFilePointerEx(m_file.get(), end, nullptr, FILE_BEGIN) || !WriteWhole(m_file.get(), line) ||
+        !::FlushFileBuffers(m_file.get())) {
+        CutFileAt(m_file.get(), m_length);  // no half line stays behind
+        return false;
+    }
+    m_lines.push_back({std::string(text), static_cast<std::size_t>(length)});
+    m_length = length + static_cast<LONGLONG>(line.size());
+    return true;
 }
 
 std::vector<std::string> PendingStateLines::All() const {
@@ -190,11 +245,20 @@ std::vector<std::string> PendingStateLines::All() const {
 
 void PendingStateLines::DropAll() {
     m_lines.clear();
-    // Emptied first, as by DropLast: should the removal fail, no line is dealt with twice.
-    LARGE_INTEGER start{};
-    if (m_file && ::SetFilePointerEx(m_file.get(), start, nullptr, FILE_BEGIN) && ::SetEndOfFile(m_file.get())) {
-        ::FlushFileBuffers(m_file.get());
-    }
-    m_file.reset();
-    RemoveFile(m_path);
+    // Emptied first, as by Drop: should the removal fail, no line is dealt with twice.
+    if (m_file) CutFileAt(m_file.get(), 0);
+    RemoveEmptiedFile();
+}
+
+std::optional<std::vector<std::string>> ReadStateRecords(const std::string& path) {
+    if (::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return std::vector<std::string>{};
+    const unique_hfile file = OpenForSharedReading(path);
+    std::string content;
+    if (!file || !ReadOpenFile(file.get(), content)) return std::nullopt;
+    return SplitIntoLines(content);
+}
+
+std::size_t CountStateFileRecords(const std::string& path) {
+    const auto records = ReadStateRecords(path);
+    return records ? records->size() : 1;
 }

@@ -4,6 +4,7 @@
 // record. Services are recorded by name, ended programs by executable path, raised programs by a
 // priority line (path, kPrioritySeparator, former class in decimal).
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,34 +53,62 @@ std::string PriorityStateLine(std::string_view path, long priorityClass);
 // take off its ends. A record that fails this would come back cut or in pieces, and be lost.
 bool ReadsBackAsOneLine(std::string_view text);
 
-// A state file the restore works through from its last line up. Once a line has been dealt with
-// it is cut off the end of the file and the cut flushed, so a restore that ends midway (a crash,
-// Exit, a power cut) resumes at the next start with exactly the lines not yet dealt with. The file
-// goes with its last line, and one without a line at once.
+// The one reader of the state files: every line of the file, read as list files are
+// (SplitIntoLines: trimmed, blank ones dropped, long ones cut, and a run of zero bytes, as a power
+// cut leaves it, ending a line). The restore works a file through with PendingStateLines; the record
+// count, the command line and the uninstaller only look, with ReadStateRecords.
+//
+// A state file the restore works through. Once a line has been dealt with it is removed from the
+// file and the change flushed, so a restore that ends midway (a crash, Exit, a power cut) resumes at
+// the next start with exactly the lines not yet dealt with. The last line goes by cutting the file
+// short; any other by writing the lines that stay to a new file that then replaces the old one, so
+// a crash at any moment leaves either every line or every line but that one. The file goes with its
+// last line, and one without a line at once.
 class PendingStateLines {
 public:
-    // The lines of the file at path in file order, read as list files are (SplitIntoLines): trimmed,
-    // blank ones dropped, long ones cut. Null when the file cannot be opened for reading and
-    // writing, or read: a file held open by another program, one without access, a folder.
+    // The lines of the file at path in file order. Null when the file cannot be opened for reading
+    // and writing, or read: a file held open by another program, one without access, a folder.
     static std::unique_ptr<PendingStateLines> Open(const std::string& path);
 
     bool Empty() const { return m_lines.empty(); }
+    std::size_t Count() const { return m_lines.size(); }
+    // The line at index (0 is the first in the file); index below Count().
+    const std::string& Line(std::size_t index) const { return m_lines[index].text; }
     // The last line not yet dealt with; only while not Empty.
     const std::string& Last() const { return m_lines.back().text; }
-    // Cuts the last line off the file, or removes the file when it was the only one left.
-    void DropLast();
+    // Removes the line at index (below Count()) from the file; the lines after it move up by one.
+    // Removing the only line left removes the file. False when the file could not be changed: the
+    // line is gone from this list but stays in the file, for the next restore to deal with again.
+    bool Drop(std::size_t index);
+    // Drop(Count() - 1).
+    bool DropLast() { return Drop(m_lines.size() - 1); }
+    // Adds text as a new last line, on disk before it returns; false when it could not be written
+    // (the line is then not added). For a line dropped before an act that then could not be done.
+    bool Append(std::string_view text);
     // Every line not yet dealt with, in file order, for a phase that works the file as a whole.
     std::vector<std::string> All() const;
     // Removes the file with every line left in it.
     void DropAll();
 
 private:
-    PendingStateLines(std::string path, unique_hfile file, std::vector<LinePiece> lines);
+    PendingStateLines(std::string path, unique_hfile file, LONGLONG length, std::vector<LinePiece> lines);
+    bool CutAfterLast(std::size_t index);
+    bool RewriteWithout(std::size_t index);
+    void RemoveEmptiedFile();
 
     std::string m_path;
     unique_hfile m_file;
+    LONGLONG m_length = 0;  // bytes in the file
     std::vector<LinePiece> m_lines;
 };
+
+// The lines of the state file at path, as PendingStateLines reads them, changing nothing: empty
+// when there is no file, nullopt when something is there that cannot be read (a file held open
+// without sharing, one without access, a folder of that name), which may hold records.
+std::optional<std::vector<std::string>> ReadStateRecords(const std::string& path);
+// How many records ReadStateRecords finds; one for what cannot be read, so it is never taken for
+// an empty file.
+std::size_t CountStateFileRecords(const std::string& path);
 
 struct PriorityRecord {
     std::string path;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <set>
 #include <string>
 
 #include "app/handles.h"
@@ -71,6 +73,62 @@ TEST(HistoryFile, TurnsOverAtItsBoundKeepingOneOlderFile) {
     EXPECT_EQ("2026-03-07 12:00:14  " + row + "4", tail.front()) << "from the older file";
     EXPECT_EQ("2026-03-07 12:00:19  " + row + "9", tail.back());
     EXPECT_EQ(8u, ReadHistoryTail(folder.path(), 100).size()) << "no more than the two files hold";
+}
+
+// A power cut can leave a stretch of zero bytes in the history, and the program then writes on
+// after it: the lines before and after the stretch are all read, the stretch is no line.
+TEST(HistoryFile, TheTailReadsEveryLineAroundAZeroStretch) {
+    const std::string kZeros(2 * 1024 * 1024, '\0');  // over the old 1 MiB reading chunk
+    const struct {
+        const char* name;
+        std::string current;
+        std::string older;              // "" for no older file
+        std::vector<std::string> tail;  // of 3
+    } cases[] = {
+        {"before", kZeros + "one\r\ntwo\r\n", "", {"one", "two"}},
+        {"between, with a line break", "one\r\n" + kZeros + "\r\ntwo\r\n", "", {"one", "two"}},
+        {"between, running into a line", "one\r\n" + kZeros + "two\r\nthree\r\n", "", {"one", "two", "three"}},
+        {"after", "one\r\ntwo\r\n" + kZeros, "", {"one", "two"}},
+        {"in the older file", "three\r\n", "zero\r\none" + kZeros + "two\r\n", {"one", "two", "three"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        ASSERT_TRUE(WriteBytes(folder / kHistoryFileName, c.current));
+        if (!c.older.empty()) {
+            ASSERT_TRUE(WriteBytes(folder / kOlderHistoryFileName, c.older));
+        }
+        EXPECT_EQ(c.tail, ReadHistoryTail(folder.path(), 3));
+    }
+}
+
+// The writer turns the file over while the tail is being read: the turnover goes ahead though the
+// reader holds the file, and the tail gives each line once, in order.
+TEST(HistoryFile, ATurnoverDuringATailReadRepeatsNoLine) {
+    ScratchFolder folder;
+    constexpr std::uint64_t kLimit = 300;  // 4 lines of 64 bytes
+    HistoryFile history(folder.path(), kLimit);
+    const std::string row(40, 'r');
+    int next = 0;
+    const auto append = [&] {
+        history.Append(At(12, 0, static_cast<WORD>(next)), row + std::to_string(next % 10));
+        ++next;
+    };
+    for (int line = 0; line < 6; ++line) append();  // older: 0-3, current: 4-5
+    const std::vector<std::string> tail = ReadHistoryTail(folder.path(), 100, [&] {
+        append();
+        append();
+        append();  // line 8 turns the file over: older 4-7, current 8
+    });
+    const std::string older = ReadAll(folder / kOlderHistoryFileName);
+    EXPECT_EQ(0u, older.find("2026-03-07 12:00:04  ")) << "the turnover was not held up by the reader";
+    std::vector<std::string> stamps;
+    for (const std::string& line : tail) stamps.push_back(line.substr(11, 8));
+    EXPECT_EQ(std::set<std::string>(stamps.begin(), stamps.end()).size(), stamps.size()) << "a line given twice";
+    EXPECT_TRUE(std::is_sorted(stamps.begin(), stamps.end()));
+    ASSERT_FALSE(stamps.empty());
+    EXPECT_EQ("12:00:04", stamps.front()) << "no line of the files as they were when the read began is missed";
+    EXPECT_EQ(0u, ReadHistoryTail(folder.path(), 100).front().find("2026-03-07 12:00:04  "));
 }
 
 TEST(HistoryFile, AProgramKilledWhileWritingLeavesOnlyWholeLines) {

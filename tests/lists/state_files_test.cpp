@@ -135,11 +135,10 @@ TEST(PendingStateLines, DropsLinesFromTheEndSoAReopenedFileHoldsExactlyTheRest) 
     EXPECT_FALSE(FileExists(path)) << "the file goes with its last line";
 }
 
-TEST(PendingStateLines, ReadsAReadOnlyFileAndStopsALineAtAZeroByte) {
+TEST(PendingStateLines, ReadsAReadOnlyFileWhoseTailAPowerCutLeftAsZeroBytes) {
     ScratchFolder folder;
     const std::string path = folder / kProcessStoppedFile;
-    // A power cut can leave a file's tail unwritten, as zero bytes.
-    ASSERT_TRUE(WriteBytes(path, std::string("C:\\a.exe\r\nC:\\b.exe\r\n\0\0\0\0C:\\c", 28)));
+    ASSERT_TRUE(WriteBytes(path, std::string("C:\\a.exe\r\nC:\\b.exe\r\n\0\0\0\0", 24)));
     ASSERT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
     auto lines = PendingStateLines::Open(path);
     ASSERT_TRUE(lines);
@@ -151,10 +150,128 @@ TEST(PendingStateLines, ReadsAReadOnlyFileAndStopsALineAtAZeroByte) {
     EXPECT_FALSE(FileExists(path));
 }
 
+// A power cut can leave a stretch of zero bytes where a tail was never written; the next boost then
+// ends it with a line break and writes on. Every record around such a stretch is read, by the
+// restore and by whoever only counts or shows them, and a zero stretch is never a record itself.
+TEST(StateRecords, AZeroStretchBeforeBetweenOrAfterRecordsEndsALineAndHidesNone) {
+    const std::string kZeros(5000, '\0');  // over a line piece: no piece of it may count
+    const struct {
+        const char* name;
+        std::string content;
+        std::vector<std::string> records;
+    } cases[] = {
+        {"before, then a line break", kZeros + "\r\nSvcA\r\nSvcB\r\n", {"SvcA", "SvcB"}},
+        {"before, running into a record", kZeros + "SvcA\r\nSvcB\r\n", {"SvcA", "SvcB"}},
+        {"between, with line breaks", "SvcA\r\n" + kZeros + "\r\nSvcB\r\n", {"SvcA", "SvcB"}},
+        {"between, without a line break", "SvcA" + kZeros + "SvcB\r\n", {"SvcA", "SvcB"}},
+        {"between, after a cut-off record", "SvcA\r\nSv" + kZeros + "\r\nSvcB\r\n", {"SvcA", "Sv", "SvcB"}},
+        {"a single zero between two records", std::string("SvcA\0SvcB", 9), {"SvcA", "SvcB"}},
+        {"after", "SvcA\r\nSvcB\r\n" + kZeros, {"SvcA", "SvcB"}},
+        {"after, with a last line", "SvcA\r\nSvcB\r\n" + kZeros + "\r\n", {"SvcA", "SvcB"}},
+        {"over a mebibyte before", std::string(1024 * 1024 + 7, '\0') + "SvcA\r\n", {"SvcA"}},
+        {"zeros only", kZeros + "\r\n" + kZeros, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        const std::string path = folder / kServicesStoppedFile;
+        ASSERT_TRUE(WriteBytes(path, c.content));
+        EXPECT_EQ(c.records, ReadStateRecords(path));
+        EXPECT_EQ(c.records.size(), CountStateFileRecords(path));
+        auto lines = PendingStateLines::Open(path);
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(c.records, lines->All());
+        // Worked from the last line up, each record is met once and the file goes with the last.
+        std::vector<std::string> met;
+        while (!lines->Empty()) {
+            met.insert(met.begin(), lines->Last());
+            lines->DropLast();
+            lines.reset();
+            lines = PendingStateLines::Open(path);
+            if (!lines) break;
+        }
+        EXPECT_EQ(c.records, met);
+        EXPECT_FALSE(FileExists(path));
+    }
+}
+
+// Any line can go, not only the last: a record kept while the lines around it are undone. Each drop
+// leaves on disk exactly the lines not dropped, in order, and no file beside it.
+TEST(PendingStateLines, DropsAnyLineLeavingTheOthersInOrder) {
+    const struct {
+        const char* name;
+        std::vector<std::size_t> drops;  // indexes, each into the lines left at that moment
+        std::vector<std::string> left;
+    } cases[] = {
+        {"the first", {0}, {"SvcB", "SvcC", "SvcD"}},
+        {"one in the middle", {2}, {"SvcA", "SvcB", "SvcD"}},
+        {"the last", {3}, {"SvcA", "SvcB", "SvcC"}},
+        {"the middle, then the last", {1, 2}, {"SvcA", "SvcC"}},
+        {"all but the last, first first", {0, 0, 0}, {"SvcD"}},
+        {"every one, from the middle out", {1, 1, 0, 0}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        const std::string path = folder / kServicesStoppedFile;
+        // A byte-order mark, blank lines, LF-only ends and zeros: none of it may shift a line.
+        ASSERT_TRUE(WriteBytes(path, "\xEF\xBB\xBFSvcA\r\n\r\n SvcB\n" + std::string(2, '\0') + "SvcC\r\nSvcD"));
+        auto lines = PendingStateLines::Open(path);
+        ASSERT_TRUE(lines);
+        ASSERT_EQ(4u, lines->Count());
+        for (const std::size_t index : c.drops) EXPECT_TRUE(lines->Drop(index));
+        EXPECT_EQ(c.left, lines->All());
+        EXPECT_FALSE(FileExists(path + ".new"));
+        if (c.left.empty()) {
+            EXPECT_FALSE(FileExists(path));
+            continue;
+        }
+        EXPECT_EQ(c.left, ReadStateRecords(path)) << "on disk while the restore still holds the file";
+        lines.reset();
+        lines = PendingStateLines::Open(path);
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(c.left, lines->All());
+        // What was kept is worked on as before: the last goes by a cut, a new line follows it.
+        EXPECT_TRUE(lines->Append("SvcNew"));
+        lines->DropLast();
+        EXPECT_EQ(c.left, ReadStateRecords(path));
+    }
+}
+
+// A line dropped before an act that then could not be done goes back, as a line of its own
+// whatever the file ended with.
+TEST(PendingStateLines, AnAppendedLineIsOnDiskAsALineOfItsOwn) {
+    const struct {
+        std::string content;
+        std::string after;
+    } cases[] = {
+        {"C:\\a.exe\r\nC:\\b.exe\r\n", "C:\\a.exe\r\nC:\\b.exe\r\nC:\\c.exe\r\n"},
+        {"C:\\a.exe\r\nC:\\b.exe", "C:\\a.exe\r\nC:\\b.exe\r\nC:\\c.exe\r\n"},
+        {std::string("C:\\a.exe\r\n\0\0", 12), std::string("C:\\a.exe\r\n\0\0\r\nC:\\c.exe\r\n", 24)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.content));
+        ScratchFolder folder;
+        const std::string path = folder / kProcessStoppedFile;
+        ASSERT_TRUE(WriteBytes(path, c.content));
+        const auto before = ReadStateRecords(path);
+        ASSERT_TRUE(before && !before->empty());
+        auto lines = PendingStateLines::Open(path);
+        ASSERT_TRUE(lines);
+        ASSERT_TRUE(lines->Append("C:\\c.exe"));
+        EXPECT_EQ("C:\\c.exe", lines->Last());
+        EXPECT_EQ(c.after, ReadBytes(path));
+        lines->DropLast();
+        EXPECT_EQ(before->back(), lines->Last());
+        EXPECT_EQ(before, ReadStateRecords(path));
+    }
+}
+
 // A phase that changed nothing leaves an empty file behind; the restore has nothing to undo there and
 // must not leave it lying about, or the program would count as still boosted.
 TEST(PendingStateLines, AFileWithoutALineIsRemovedAtOnce) {
-    const std::string contents[] = {"", "\r\n \r\n", std::string("\0\0\0", 3), "\xEF\xBB\xBF\r\n"};
+    const std::string contents[] = {"", "\r\n \r\n", std::string("\0\0\0", 3), std::string("\0\0\r\n\0", 5),
+                                    "\xEF\xBB\xBF\r\n"};
     for (const std::string& content : contents) {
         SCOPED_TRACE(testing::PrintToString(content));
         ScratchFolder folder;
