@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "ui/controls/bold_text_static.h"
+#include "ui/controls/caption_static.h"
 #include "ui/controls/icon_button.h"
 #include "ui/main_window/main_dlg.h"
 #include "ui/look/palette.h"
@@ -211,16 +211,16 @@ TEST_F(ControlsTest, HighContrastForcedOnDrawsTheButtonsInTheSystemsColours) {
 }
 
 TEST_F(ControlsTest, CaptionStaticKeepsItsWindowTextButDrawsTheNewOne) {
-    CBoldTextStatic caption;
+    CaptionStatic caption;
     const HWND window = ::GetDlgItem(m_host.m_hWnd, IDC_CAPTION);
     ASSERT_TRUE(caption.Attach(window));
-    EXPECT_EQ("-", caption.m_text);
+    EXPECT_EQ("-", caption.Text());
     ::SetWindowTextA(window, "Tarvelo v1.09");
-    EXPECT_EQ("Tarvelo v1.09", caption.m_text);
+    EXPECT_EQ("Tarvelo v1.09", caption.Text());
     char text[32] = {};
     ::GetWindowTextA(window, text, sizeof(text));
     EXPECT_STREQ("-", text);
     LOGFONTA font = {};
-    ASSERT_TRUE(::GetObjectA(caption.m_font.get(), sizeof(font), &font));
+    ASSERT_TRUE(::GetObjectA(caption.Font(), sizeof(font), &font));
     EXPECT_EQ(900, font.lfWeight);
 }

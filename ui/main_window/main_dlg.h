@@ -23,7 +23,7 @@
 #include "runs/run_host.h"
 #include "runs/run_window.h"
 #include "runs/worker_slot.h"
-#include "ui/controls/bold_text_static.h"
+#include "ui/controls/caption_static.h"
 #include "ui/controls/icon_button.h"
 #include "ui/look/dpi.h"
 #include "ui/look/palette.h"
@@ -118,7 +118,7 @@ private:
     CIconButton m_restoreButton;
     CIconButton m_minimizeButton;
     CIconButton m_closeButton;
-    CBoldTextStatic m_caption;
+    CaptionStatic m_caption;
     WindowColours m_colours = DarkWindowColours();  // what the window draws with now
     CNotifyIcon m_trayIcon;
     bool m_firstRunBalloonDue = false;  // shown once the start-up restore has ended and the icon is there
