@@ -21,7 +21,7 @@
 #include "tests/engine/fake_system_control.h"
 #include "tests/engine/wine_system.h"
 #include "tests/online/local_http_server.h"
-#include "ui/main_window/main_dlg.h"
+#include "ui/main_window/main_dialog.h"
 
 namespace {
 
@@ -130,23 +130,23 @@ protected:
     }
 
     // The dialog lives on to the end of the process, as in the program: its workers may still run.
-    CMainDlg& OpenDialog() {
-        auto* dialog = new CMainDlg(system);
+    MainDialog& OpenDialog() {
+        auto* dialog = new MainDialog(system);
         EXPECT_TRUE(dialog->Create(nullptr));
         return *dialog;
     }
 
-    static bool Enabled(const CMainDlg& dialog, int id) {
+    static bool Enabled(const MainDialog& dialog, int id) {
         return ::IsWindowEnabled(::GetDlgItem(dialog.m_hWnd, id)) != FALSE;
     }
-    static bool ShowsRestored(const CMainDlg& dialog) {
+    static bool ShowsRestored(const MainDialog& dialog) {
         return Enabled(dialog, IDC_BOOST) && !Enabled(dialog, IDC_RESTORE);
     }
-    static void Close(CMainDlg& dialog) { dialog.DestroyWindow(); }
+    static void Close(MainDialog& dialog) { dialog.DestroyWindow(); }
 
     // Opens the tray menu with a right click on the icon and chooses its row; wasChecked tells
     // whether the row bore a check mark as the menu opened.
-    static bool ChooseTrayMenuRow(CMainDlg& dialog, int row, bool* wasChecked = nullptr) {
+    static bool ChooseTrayMenuRow(MainDialog& dialog, int row, bool* wasChecked = nullptr) {
         MenuClick click;
         click.row = row;
         const unique_handle clicker(::CreateThread(nullptr, 0, ClickMenuRow, &click, 0, nullptr));
@@ -174,7 +174,7 @@ protected:
 // click at that very moment starts the next run. The buttons used to be enabled by the worker
 // before its thread had let go of its slot, and such a click was dropped without a word.
 TEST_F(MainDialogRuns, AClickTheMomentAButtonComesOnStartsTheRun) {
-    CMainDlg& dialog = OpenDialog();
+    MainDialog& dialog = OpenDialog();
     ASSERT_TRUE(PumpUntil([&] { return ShowsRestored(dialog); })) << "the start-up ends";
 
     // The first Boost goes in the moment the start-up restore has ended.
@@ -211,7 +211,7 @@ TEST_F(MainDialogRuns, AutoBoostIsRememberedAsOnOnlyOnceTheGameWatchRuns) {
     } events;
     // Only one watch runs in a process at a time: while this one runs, the dialog's cannot start.
     CGameWatch otherWatch(system, events);
-    CMainDlg& dialog = OpenDialog();
+    MainDialog& dialog = OpenDialog();
     ASSERT_TRUE(PumpUntil([&] { return ShowsRestored(dialog); }));
     ASSERT_TRUE(otherWatch.Start(folder, dialog.m_hWnd, WM_APP + 19));
     ASSERT_TRUE(ChooseTrayMenuRow(dialog, kAutoBoostRow));
@@ -251,7 +251,7 @@ protected:
 
 // Exit during a long start-up restore must not cost the first start its balloon.
 TEST_F(StartupHeld, FirstRunIsRememberedOnlyOnceTheBalloonHasBeenShown) {
-    CMainDlg& dialog = OpenDialog();
+    MainDialog& dialog = OpenDialog();
     ASSERT_TRUE(StartupRestoreHeld());
     PumpFor(500);
     EXPECT_EQ(1, ReadSettingInt(kSettingsSection, "FirstRun", 1, g_tmpIniPath)) << "no balloon yet";
@@ -273,7 +273,7 @@ TEST_F(StartupHeld, TheSilentUpdateCheckWaitsForTheStartupRestore) {
     server.Serve("/version", "0.0.1\r\n");
     ASSERT_TRUE(WriteText(g_settingsIniPath,
                           "[Settings]\r\n" + std::string(kUpdateInfoUrlKey) + "=" + server.Url("/version") + "\r\n"));
-    CMainDlg& dialog = OpenDialog();
+    MainDialog& dialog = OpenDialog();
     ASSERT_TRUE(StartupRestoreHeld());
     PumpFor(3000);  // a check started with the window asks within a second
     EXPECT_EQ(0, server.RequestCount()) << "the check asked while the start-up restore ran";
@@ -315,7 +315,7 @@ protected:
         ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process.get(), 10000));
         game = 0;
     }
-    static bool ShowsBoosted(const CMainDlg& dialog) {
+    static bool ShowsBoosted(const MainDialog& dialog) {
         return !Enabled(dialog, IDC_BOOST) && Enabled(dialog, IDC_RESTORE);
     }
 
@@ -323,7 +323,7 @@ protected:
 };
 
 TEST_F(AutoBoostDuringStartup, StaysOnAndBoostsAGameThatStartsLater) {
-    CMainDlg& dialog = OpenDialog();
+    MainDialog& dialog = OpenDialog();
     ASSERT_TRUE(StartupRestoreHeld());
     bool checked = true;
     ASSERT_TRUE(ChooseTrayMenuRow(dialog, kAutoBoostRow, &checked));
@@ -343,7 +343,7 @@ TEST_F(AutoBoostDuringStartup, StaysOnAndBoostsAGameThatStartsLater) {
 TEST_F(AutoBoostDuringStartup, RestoresTheBoostOfAGameRunningAsTheRestoreEndsWhenTheGameEnds) {
     StartGame();
     ASSERT_TRUE(PumpUntil([&] { return HasWindow(game); })) << "the game has no window to be found by";
-    CMainDlg& dialog = OpenDialog();
+    MainDialog& dialog = OpenDialog();
     ASSERT_TRUE(StartupRestoreHeld());
     ASSERT_TRUE(ChooseTrayMenuRow(dialog, kAutoBoostRow));
     ::SetEvent(release.get());

@@ -12,7 +12,7 @@
 #include "ui/controls/caption_static.h"
 #include "ui/look/dpi.h"
 #include "ui/controls/icon_button.h"
-#include "ui/main_window/main_dlg.h"
+#include "ui/main_window/main_dialog.h"
 #include "ui/look/palette.h"
 #include "ui/res/resource.h"
 #include "tests/ui/control_fixture.h"
@@ -58,7 +58,7 @@ protected:
     void TearDown() override { m_host.DestroyWindow(); }
 
     HostDialog m_host;
-    CIconButton m_button;
+    IconButton m_button;
     HWND m_window = nullptr;
     const Scale* m_scale = nullptr;
 };

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "ui/main_window/log_line.h"
-#include "ui/main_window/main_dlg.h"
+#include "ui/main_window/main_dialog.h"
 
 namespace {
 constexpr int kInitialColumnWidth = 100;
@@ -16,7 +16,7 @@ char kColumnTitle[] = "Column";  // never shown: the list has no header
 // A worker's line is posted to the window's thread, which inserts it: the worker never waits for
 // the window, and its lines arrive in order, before the end of its run (posted after them). Every
 // line goes to the history file at once, from whichever thread logs it.
-void CMainDlg::AddLogLine(const std::string& text, bool stamped) {
+void MainDialog::AddLogLine(const std::string& text, bool stamped) {
     SYSTEMTIME now = {};
     ::GetLocalTime(&now);
     m_history.Append(now, text);
@@ -30,7 +30,7 @@ void CMainDlg::AddLogLine(const std::string& text, bool stamped) {
 }
 
 // On the window's thread; the run host passes the line on to whoever follows the runs.
-void CMainDlg::InsertLogLine(const std::string& line) {
+void MainDialog::InsertLogLine(const std::string& line) {
     // The row owns a heap copy of its line, which the row drawing draws: the list takes it over as
     // the item's data once the item exists, and OnLogItemDeleted takes it back to free it.
     auto copy = std::make_unique<std::string>(line);
@@ -49,14 +49,14 @@ void CMainDlg::InsertLogLine(const std::string& line) {
 }
 
 // The one column is as wide as the list's client area, which changes when the scroll bar comes or goes.
-void CMainDlg::FitLogColumn() {
+void MainDialog::FitLogColumn() {
     RECT client = {};
     ::GetClientRect(m_logList, &client);
     const auto width = static_cast<WORD>(client.right - client.left);
     ::SendMessageA(m_logList, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(width, 0));
 }
 
-void CMainDlg::InsertLogColumn() {
+void MainDialog::InsertLogColumn() {
     LVCOLUMNA column = {};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
     column.fmt = LVCFMT_LEFT;
@@ -65,7 +65,7 @@ void CMainDlg::InsertLogColumn() {
     ::SendMessageA(m_logList, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
 }
 
-void CMainDlg::OnLogItemDeleted(LPARAM lParam) {
+void MainDialog::OnLogItemDeleted(LPARAM lParam) {
     const auto* deleted = reinterpret_cast<const NMLISTVIEW*>(lParam);
     const std::unique_ptr<std::string> reclaimed(reinterpret_cast<std::string*>(deleted->lParam));
 }

@@ -1,6 +1,6 @@
 #include "ui/main_window/run_main_window.h"
 
-#include "ui/main_window/main_dlg.h"
+#include "ui/main_window/main_dialog.h"
 #include "ui/toolkit/app_module.h"
 #include "ui/toolkit/message_loop.h"
 
@@ -11,7 +11,7 @@ int RunMainWindow(int show, ISystemControl& system) {
     // Static storage: a boost, restore or update thread may still run when the loop ends, and it
     // must never meet a destroyed dialog. Nothing waits for workers: WinMain calls ExitProcess,
     // which stops every worker before any static object is destroyed.
-    static CMainDlg dialog(system);
+    static MainDialog dialog(system);
 
     int result = 0;
     if (dialog.Create(nullptr)) {

@@ -11,7 +11,7 @@
 #include "start_with_windows/protected_location.h"
 #include "online/site.h"
 #include "online/update_check.h"
-#include "ui/main_window/main_dlg.h"
+#include "ui/main_window/main_dialog.h"
 #include "ui/main_window/sound.h"
 #include "ui/tray/tray_menu_items.h"
 #include "ui/tray/tray_notify.h"
@@ -24,17 +24,17 @@ constexpr const char* kUnprotectedFolderKey = "LNG40";  // gets the program's fo
 constexpr int kExitCode = 2;                            // the only way the program ends
 }  // namespace
 
-void CMainDlg::AddTrayIconOrRetry() {
+void MainDialog::AddTrayIconOrRetry() {
     if (!m_trayIcon.Add()) ::SetTimer(m_hWnd, TIMER_TRAY_RETRY, kTrayRetryPeriodMs, nullptr);
 }
 
 // A new taskbar has no icons: add ours again with its current picture and tip, or keep retrying
 // until the shell takes it.
-void CMainDlg::OnTaskbarCreated() {
+void MainDialog::OnTaskbarCreated() {
     if (!m_trayIcon.OnTaskbarCreated()) ::SetTimer(m_hWnd, TIMER_TRAY_RETRY, kTrayRetryPeriodMs, nullptr);
 }
 
-void CMainDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
+void MainDialog::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
     const TrayNotification notification = ReadTrayNotification(wParam, lParam, m_trayIcon.IsVersion4());
     switch (notification.request) {
     case TrayRequest::ToggleWindow:
@@ -57,7 +57,7 @@ void CMainDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void CMainDlg::ShowTrayMenu(POINT at) {
+void MainDialog::ShowTrayMenu(POINT at) {
     unique_hmenu menu(::CreatePopupMenu());
     if (!menu) return;
     TrayMenuState state;
@@ -79,7 +79,7 @@ void CMainDlg::ShowTrayMenu(POINT at) {
     OnTrayCommand(command);
 }
 
-void CMainDlg::OnTrayCommand(UINT command) {
+void MainDialog::OnTrayCommand(UINT command) {
     switch (command) {
     case ID_TRAY_EXIT:
         // Played to its end before the icon disappears.
@@ -119,6 +119,6 @@ void CMainDlg::OnTrayCommand(UINT command) {
     }
 }
 
-void CMainDlg::OpenHistoryFile() {
+void MainDialog::OpenHistoryFile() {
     DesktopShell().Open(m_history.Path());  // in the user's own editor, unelevated; a failure is not reported
 }

@@ -1,4 +1,4 @@
-#include "ui/main_window/main_dlg.h"
+#include "ui/main_window/main_dialog.h"
 
 #include <commctrl.h>
 
@@ -14,17 +14,17 @@ UINT TaskbarCreatedMessage() {
 }
 }  // namespace
 
-CMainDlg::CMainDlg(ISystemControl& system)
+MainDialog::MainDialog(ISystemControl& system)
     : CDialogImpl(IDD_MAINDLG), m_history(GetModuleFolder()), m_runHost(system, *this) {}
 
-CMainDlg::~CMainDlg() = default;
+MainDialog::~MainDialog() = default;
 
-BOOL CMainDlg::PreTranslateMessage(MSG* message) {
+BOOL MainDialog::PreTranslateMessage(MSG* message) {
     return ::IsDialogMessageA(m_hWnd, message);
 }
 
 // The message map. Everything not listed goes to the system's default dialog procedure.
-bool CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+bool MainDialog::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
     case WM_INITDIALOG: result = OnInitDialog(); return true;
     case WM_ERASEBKGND:

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "app/language_table.h"
-#include "ui/main_window/main_dlg.h"
+#include "ui/main_window/main_dialog.h"
 #include "ui/main_window/sound.h"
 
 namespace {
@@ -16,33 +16,33 @@ void PlayItemChangedSound() {
 
 // A command the coordinator turns away (a run works, or there is nothing to do) has no effect,
 // not even a sound.
-void CMainDlg::OnBoost(RunSource source) {
+void MainDialog::OnBoost(RunSource source) {
     if (m_runHost.RequestBoost(source).started) PlayItemChangedSound();
 }
 
-void CMainDlg::OnRestore(RunSource source) {
+void MainDialog::OnRestore(RunSource source) {
     if (m_runHost.RequestRestore(source).started) PlayItemChangedSound();
 }
 
-void CMainDlg::OnHide() {
+void MainDialog::OnHide() {
     PlayItemChangedSound();
     ::ShowWindow(m_hWnd, SW_HIDE);
 }
 
 // A press on the window's free surface starts dragging it, as a press on a caption would.
-void CMainDlg::OnLButtonDown(LPARAM lParam) {
+void MainDialog::OnLButtonDown(LPARAM lParam) {
     // WM_NCLBUTTONDOWN carries screen coordinates.
     POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     ::ClientToScreen(m_hWnd, &point);
     ::PostMessageA(m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
 }
 
-std::string CMainDlg::LookupText(const std::string& key) const {
+std::string MainDialog::LookupText(const std::string& key) const {
     return g_languageTable.Lookup(key);
 }
 
 // Also as a run ends: its rows may have brought the list's scroll bar.
-void CMainDlg::ShowRunView(const RunView& view) {
+void MainDialog::ShowRunView(const RunView& view) {
     FitLogColumn();
     m_runView = view;
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_BOOST), view.boostOffered);

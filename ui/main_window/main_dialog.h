@@ -6,10 +6,10 @@
 // write the log from their threads, and the window's thread inserts the rows. Only this window's
 // thread changes the buttons, the tray menu's state and the tray picture.
 //
-// Its behaviour is split by concern: main_dlg.cpp (object, message map), main_dlg_init.cpp
-// (initialisation, teardown), main_dlg_layout.cpp (display scale, docking), main_dlg_commands.cpp
+// Its behaviour is split by concern: main_dialog.cpp (object, message map), main_dialog_init.cpp
+// (initialisation, teardown), main_dialog_layout.cpp (display scale, docking), main_dialog_commands.cpp
 // (boost, restore, hide, what the runs show), log_panel.cpp, ui/tray/tray_icon.cpp (tray icon and
-// menu) and main_dlg_paint.cpp.
+// menu) and main_dialog_paint.cpp.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -47,27 +47,27 @@ inline constexpr UINT WM_OVERRIDEHIGHCONTRAST = WM_APP + 30;
 inline constexpr UINT_PTR TIMER_TRAY_RETRY = 999;
 inline constexpr UINT kTrayRetryPeriodMs = 2000;
 
-class CMainDlg final : public CDialogImpl, public CMessageFilter, public IRunWindow {
+class MainDialog final : public CDialogImpl, public CMessageFilter, public IRunWindow {
 public:
     // system: what the runs and the preview act through.
-    explicit CMainDlg(ISystemControl& system);
-    ~CMainDlg() override;
+    explicit MainDialog(ISystemControl& system);
+    ~MainDialog() override;
 
     BOOL PreTranslateMessage(MSG* message) override;
 
     // The log panel, callable from any thread: a worker's line is posted to the window's thread
     // (log_panel.cpp).
     void AddLogLine(const std::string& text, bool stamped) override;
-    // The runs' texts come from the program's language table (main_dlg_commands.cpp).
+    // The runs' texts come from the program's language table (main_dialog_commands.cpp).
     std::string LookupText(const std::string& key) const override;
     void FitLogColumn();
 
-    // Commands, also called by the tray menu (main_dlg_commands.cpp).
+    // Commands, also called by the tray menu (main_dialog_commands.cpp).
     void OnBoost(RunSource source = RunSource::BoostButton);
     void OnRestore(RunSource source = RunSource::RestoreButton);
     void DockToWorkArea();
 
-    // What the run host shows (main_dlg_commands.cpp).
+    // What the run host shows (main_dialog_commands.cpp).
     void ShowRunView(const RunView& view) override;
     void OnStartupFinished() override;
 
@@ -75,13 +75,13 @@ protected:
     bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
-    // main_dlg_init.cpp
+    // main_dialog_init.cpp
     BOOL OnInitDialog();
     void AttachButtons();
     void ShowFirstRunBalloonWhenReady();
     void OnDestroy();
     void OnTimer(UINT_PTR timerId);
-    // main_dlg_commands.cpp
+    // main_dialog_commands.cpp
     void OnHide();
     void OnLButtonDown(LPARAM lParam);
     // log_panel.cpp
@@ -95,11 +95,11 @@ private:
     void ShowTrayMenu(POINT at);
     void OnTrayCommand(UINT command);
     void OpenHistoryFile();
-    // main_dlg_paint.cpp
+    // main_dialog_paint.cpp
     void ApplyColours();
     void OnEraseBackground(HDC dc);
     void OnDrawItem(const DRAWITEMSTRUCT& item);
-    // main_dlg_layout.cpp
+    // main_dialog_layout.cpp
     void PrepareForDpi();
     void MakeLogFont();
     int LogRowHeight();
@@ -114,19 +114,19 @@ private:
     UpdateCheckRequest m_updateCheck;  // read by both check slots' threads; set before either starts
     unique_hicon m_bigIcon;            // the window icons, loaded at a size of our choosing
     unique_hicon m_smallIcon;
-    CIconButton m_boostButton;
-    CIconButton m_restoreButton;
-    CIconButton m_minimizeButton;
-    CIconButton m_closeButton;
+    IconButton m_boostButton;
+    IconButton m_restoreButton;
+    IconButton m_minimizeButton;
+    IconButton m_closeButton;
     CaptionStatic m_caption;
     WindowColours m_colours = DarkWindowColours();  // what the window draws with now
-    CNotifyIcon m_trayIcon;
+    NotifyIcon m_trayIcon;
     bool m_firstRunBalloonDue = false;  // shown once the start-up restore has ended and the icon is there
     HWND m_logList = nullptr;
     HistoryFile m_history;                    // every log row, also after the program exits
     PostedValues<std::string> m_postedLines;  // lines written on other threads, until shown
 
-    // The display scale (main_dlg_layout.cpp). Sizes are designed at 96 DPI and drawn at m_dpi.
+    // The display scale (main_dialog_layout.cpp). Sizes are designed at 96 DPI and drawn at m_dpi.
     struct ControlPlacement {
         HWND control;
         RECT rect;  // in the dialog's client area
@@ -145,4 +145,4 @@ private:
 // The look of the main window's four buttons on a band of colour `band`: a flat face, a one-pixel
 // rounded border and a caption in the colours' button ink (green in the dark look), their
 // disabled ink (light grey) when disabled.
-void ConfigureMainDialogButton(CIconButton& button, COLORREF band, const WindowColours& colours = DarkWindowColours());
+void ConfigureMainDialogButton(IconButton& button, COLORREF band, const WindowColours& colours = DarkWindowColours());

@@ -8,7 +8,7 @@
 #include "app/version_info.h"
 #include "online/update_check.h"
 #include "ui/look/dpi.h"
-#include "ui/main_window/main_dlg.h"
+#include "ui/main_window/main_dialog.h"
 #include "ui/toolkit/app_module.h"
 #include "ui/main_window/window_placement.h"
 
@@ -23,16 +23,16 @@ void AddExtendedStyle(HWND window, LONG_PTR style) {
 }
 }  // namespace
 
-void ConfigureMainDialogButton(CIconButton& button, COLORREF band, const WindowColours& colours) {
+void ConfigureMainDialogButton(IconButton& button, COLORREF band, const WindowColours& colours) {
     button.SetLook({band, colours.buttonInk, colours.buttonDisabledInk});
 }
 
-BOOL CMainDlg::OnInitDialog() {
+BOOL MainDialog::OnInitDialog() {
     m_updateCheck = {m_hWnd, g_languageTable, g_settingsIniPath};
     g_languageTable.TranslateWindow(m_hWnd);
 
     PrepareForDpi();
-    KeepDialogLayoutOnDpiChange(m_hWnd);  // WM_DPICHANGED lays the window out anew (main_dlg_layout.cpp)
+    KeepDialogLayoutOnDpiChange(m_hWnd);  // WM_DPICHANGED lays the window out anew (main_dialog_layout.cpp)
     RecordLayout();
     SetWindowIcons();
 
@@ -54,7 +54,7 @@ BOOL CMainDlg::OnInitDialog() {
     for (const char* key : kGreetingKeys) AddLogLine(g_languageTable.Lookup(key), true);
 
     const HINSTANCE module = g_appModule.GetModuleInstance();
-    CNotifyIcon::Pictures pictures;  // shared resource icons: released with the module
+    NotifyIcon::Pictures pictures;  // shared resource icons: released with the module
     pictures.starting = ::LoadIconA(module, MAKEINTRESOURCEA(IDI_TRAY_STARTING));
     pictures.normal = ::LoadIconA(module, MAKEINTRESOURCEA(IDI_TRAY_NORMAL));
     pictures.boosted = ::LoadIconA(module, MAKEINTRESOURCEA(IDI_TRAY_BOOSTED));
@@ -81,7 +81,7 @@ BOOL CMainDlg::OnInitDialog() {
 
 // Once the start-up restore has ended, with the normal picture in the tray: the first start's
 // balloon, and the silent update check (so that no offer appears in the middle of the restore).
-void CMainDlg::OnStartupFinished() {
+void MainDialog::OnStartupFinished() {
     m_startupFinished = true;
     ShowFirstRunBalloonWhenReady();
     m_silentCheckSlot.Start(SilentUpdateThreadProc, &m_updateCheck);
@@ -89,9 +89,9 @@ void CMainDlg::OnStartupFinished() {
 
 // The title bar's buttons draw a glyph; their window texts ("Minimize", "Close" in the user's
 // language) are what a screen reader says. Their colours come with the window's (ApplyColours).
-void CMainDlg::AttachButtons() {
+void MainDialog::AttachButtons() {
     struct Attachment {
-        CIconButton& button;
+        IconButton& button;
         int id;
         const char* glyph;
     };
@@ -109,7 +109,7 @@ void CMainDlg::AttachButtons() {
 
 // Shown once the start-up has finished and the tray icon is there (it may come later, by the retry
 // timer): a change of the picture while it shows would take it away again (as Wine's tray does).
-void CMainDlg::ShowFirstRunBalloonWhenReady() {
+void MainDialog::ShowFirstRunBalloonWhenReady() {
     if (!m_firstRunBalloonDue || !m_startupFinished) return;
     if (!m_trayIcon.ShowBalloon(GetProductName(GetModuleFilePath()), g_languageTable.Lookup(kFirstRunBalloonKey),
                                 kBalloonTimeoutMs)) {
@@ -119,14 +119,14 @@ void CMainDlg::ShowFirstRunBalloonWhenReady() {
     WriteSettingInt(kSettingsSection, kFirstRunKey, 0, g_tmpIniPath);
 }
 
-void CMainDlg::OnDestroy() {
+void MainDialog::OnDestroy() {
     if (CMessageLoop* loop = g_appModule.GetMessageLoop()) loop->RemoveMessageFilter(this);
     ::KillTimer(m_hWnd, TIMER_TRAY_RETRY);
     m_runHost.Stop();
     m_trayIcon.Remove();
 }
 
-void CMainDlg::OnTimer(UINT_PTR timerId) {
+void MainDialog::OnTimer(UINT_PTR timerId) {
     switch (timerId) {
     case TIMER_TRAY_RETRY:
         if (!m_trayIcon.Add()) break;
