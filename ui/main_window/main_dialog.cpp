@@ -15,7 +15,7 @@ UINT TaskbarCreatedMessage() {
 }  // namespace
 
 MainDialog::MainDialog(ISystemControl& system)
-    : CDialogImpl(IDD_MAINDLG), m_history(GetModuleFolder()), m_runHost(system, *this) {}
+    : CDialogImpl(IDD_MAINDLG), m_log(GetModuleFolder()), m_runHost(system, *this) {}
 
 MainDialog::~MainDialog() = default;
 
@@ -35,9 +35,7 @@ bool MainDialog::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
     case WM_TIMER: OnTimer(wParam); return true;
     case WM_LBUTTONDOWN: OnLButtonDown(lParam); return true;
     case WM_TRAYNOTIFY: OnTrayNotify(wParam, lParam); return true;
-    case WM_RUNLOGLINE:
-        if (const std::unique_ptr<std::string> line = m_postedLines.Take()) InsertLogLine(*line);
-        return true;
+    case WM_RUNLOGLINE: m_log.OnLinePosted(); return true;
     case WM_COMMAND:
         if (HIWORD(wParam) != BN_CLICKED) return false;
         switch (LOWORD(wParam)) {
@@ -67,7 +65,7 @@ bool MainDialog::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
     }
     case WM_OVERRIDEHIGHCONTRAST: OverrideHighContrast(static_cast<HighContrastOverride>(wParam)); return true;
     case WM_SYSCOLORCHANGE:
-        ::SendMessageA(m_logList, message, wParam, lParam);  // the list's own parts follow the system
+        ::SendMessageA(m_log.List(), message, wParam, lParam);  // the list's own parts follow the system
         [[fallthrough]];
     case WM_SETTINGCHANGE:
         // A high-contrast theme switched on or off, or its colours changed: the window follows at once.
@@ -77,7 +75,7 @@ bool MainDialog::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (header->idFrom != IDC_LOG_LIST || header->code != LVN_DELETEITEM) return false;
-        OnLogItemDeleted(lParam);
+        m_log.OnItemDeleted(*reinterpret_cast<const NMLISTVIEW*>(lParam));
         return true;
     }
     default:

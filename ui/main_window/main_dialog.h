@@ -8,7 +8,7 @@
 //
 // Its behaviour is split by concern: main_dialog.cpp (object, message map), main_dialog_init.cpp
 // (initialisation, teardown), main_dialog_layout.cpp (display scale, docking), main_dialog_commands.cpp
-// (boost, restore, hide, what the runs show), log_panel.cpp, ui/tray/tray_icon.cpp (tray icon and
+// (boost, restore, hide, what the runs show), ui/tray/tray_icon.cpp (tray icon and
 // menu) and main_dialog_paint.cpp.
 #include <windows.h>
 #include <shellapi.h>
@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "app/history_file.h"
-#include "app/posted_values.h"
 #include "online/update_check.h"
 #include "runs/run_host.h"
 #include "runs/run_window.h"
@@ -28,6 +26,7 @@
 #include "ui/look/dpi.h"
 #include "ui/look/palette.h"
 #include "ui/look/window_colours.h"
+#include "ui/main_window/log_panel.h"
 #include "ui/res/resource.h"
 #include "ui/toolkit/dialog_impl.h"
 #include "ui/toolkit/message_loop.h"
@@ -55,12 +54,10 @@ public:
 
     BOOL PreTranslateMessage(MSG* message) override;
 
-    // The log panel, callable from any thread: a worker's line is posted to the window's thread
-    // (log_panel.cpp).
-    void AddLogLine(const std::string& text, bool stamped) override;
+    // The log panel, callable from any thread (log_panel.h).
+    void AddLogLine(const std::string& text, bool stamped) override { m_log.Write(text, stamped); }
     // The runs' texts come from the program's language table (main_dialog_commands.cpp).
     std::string LookupText(const std::string& key) const override;
-    void FitLogColumn();
 
     // Commands, also called by the tray menu (main_dialog_commands.cpp).
     void OnBoost(RunSource source = RunSource::BoostButton);
@@ -84,10 +81,6 @@ private:
     // main_dialog_commands.cpp
     void OnHide();
     void OnLButtonDown(LPARAM lParam);
-    // log_panel.cpp
-    void InsertLogColumn();
-    void InsertLogLine(const std::string& line);
-    void OnLogItemDeleted(LPARAM lParam);
     // tray_icon.cpp
     void AddTrayIconOrRetry();
     void OnTaskbarCreated();
@@ -122,9 +115,7 @@ private:
     WindowColours m_colours = DarkWindowColours();  // what the window draws with now
     NotifyIcon m_trayIcon;
     bool m_firstRunBalloonDue = false;  // shown once the start-up restore has ended and the icon is there
-    HWND m_logList = nullptr;
-    HistoryFile m_history;                    // every log row, also after the program exits
-    PostedValues<std::string> m_postedLines;  // lines written on other threads, until shown
+    LogPanel m_log;
 
     // The display scale (main_dialog_layout.cpp). Sizes are designed at 96 DPI and drawn at m_dpi.
     struct ControlPlacement {

@@ -43,7 +43,7 @@ std::string MainDialog::LookupText(const std::string& key) const {
 
 // Also as a run ends: its rows may have brought the list's scroll bar.
 void MainDialog::ShowRunView(const RunView& view) {
-    FitLogColumn();
+    m_log.FitColumn();
     m_runView = view;
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_BOOST), view.boostOffered);
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_RESTORE), view.restoreOffered);

@@ -47,9 +47,8 @@ BOOL MainDialog::OnInitDialog() {
 
     AttachButtons();
 
-    m_logList = ::GetDlgItem(m_hWnd, IDC_LOG_LIST);
-    InsertLogColumn();
-    FitLogColumn();
+    m_log.Attach(::GetDlgItem(m_hWnd, IDC_LOG_LIST), m_hWnd, WM_RUNLOGLINE,
+                 [this](const std::string& line) { m_runHost.LineShown(line); });
 
     for (const char* key : kGreetingKeys) AddLogLine(g_languageTable.Lookup(key), true);
 

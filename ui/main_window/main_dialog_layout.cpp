@@ -106,7 +106,7 @@ void MainDialog::OnDpiChanged(UINT dpi, const RECT& suggested) {
 
     // Fonts first: the list measures its rows again (with the new font) when it is resized.
     MakeLogFont();
-    ::SendMessageA(m_logList, WM_SETFONT, reinterpret_cast<WPARAM>(m_logFont.get()), FALSE);
+    ::SendMessageA(m_log.List(), WM_SETFONT, reinterpret_cast<WPARAM>(m_logFont.get()), FALSE);
     for (IconButton* button : {&m_boostButton, &m_restoreButton, &m_minimizeButton, &m_closeButton}) {
         button->SetDpi(dpi);
     }
@@ -122,6 +122,6 @@ void MainDialog::OnDpiChanged(UINT dpi, const RECT& suggested) {
     const POINT corner = DockPosition(size, WorkAreaOf(suggested), ScaleToDpi(kDockRightGap, dpi));
     ::SetWindowPos(m_hWnd, nullptr, corner.x, corner.y, size.right, size.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
 
-    FitLogColumn();
+    m_log.FitColumn();
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }

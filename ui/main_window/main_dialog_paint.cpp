@@ -19,7 +19,7 @@ void MainDialog::ApplyColours() {
     ConfigureMainDialogButton(m_minimizeButton, m_colours.titleBand, m_colours);
     ConfigureMainDialogButton(m_closeButton, m_colours.titleBand, m_colours);
     m_caption.SetLook({m_colours.captionText, m_colours.buttonDisabledInk});
-    ::SendMessageA(m_logList, LVM_SETBKCOLOR, 0, m_colours.logBackground);
+    ::SendMessageA(m_log.List(), LVM_SETBKCOLOR, 0, m_colours.logBackground);
     if (::GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE) & WS_EX_LAYERED) {
         ::SetLayeredWindowAttributes(m_hWnd, 0, highContrast ? 255 : palette::kWindowAlpha, LWA_ALPHA);
     }

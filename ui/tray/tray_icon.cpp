@@ -120,5 +120,5 @@ void MainDialog::OnTrayCommand(UINT command) {
 }
 
 void MainDialog::OpenHistoryFile() {
-    DesktopShell().Open(m_history.Path());  // in the user's own editor, unelevated; a failure is not reported
+    DesktopShell().Open(m_log.HistoryPath());  // in the user's own editor, unelevated; a failure is not reported
 }
