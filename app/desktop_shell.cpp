@@ -41,6 +41,13 @@ com_ptr<IShellDispatch2> DesktopShellDispatch() {
     return QueryInterfaceOf<IShellDispatch2>(application.get(), IID_IShellDispatch2);
 }
 
+// The answers of COM when the object's server is gone before the call reached it. One that may
+// have been carried out (RPC_E_SERVER_DIED) is no such answer: a launch must not be made twice.
+bool ServerGoneBeforeTheCall(HRESULT result) {
+    return result == RPC_E_DISCONNECTED || result == RPC_E_SERVER_DIED_DNE || result == CO_E_OBJNOTCONNECTED ||
+           result == HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE);
+}
+
 }  // namespace
 
 DesktopShell::DesktopShell(DWORD waitMs) {
@@ -53,13 +60,19 @@ DesktopShell::DesktopShell(DWORD waitMs) {
 }
 
 bool DesktopShell::Open(const std::string& target, const std::string& folder) const {
-    if (!m_dispatch) return false;
+    return OpenTelling(target, folder) == Answer::Opened;
+}
+
+DesktopShell::Answer DesktopShell::OpenTelling(const std::string& target, const std::string& folder) const {
+    if (!m_dispatch) return Answer::Gone;
     unique_bstr file = BstrFromAnsi(target);
-    if (!file) return false;
+    if (!file) return Answer::Refused;
     unique_variant noArguments;
     unique_variant directory = folder.empty() ? unique_variant() : unique_variant(BstrFromAnsi(folder));
     unique_variant defaultVerb;
     unique_variant show(static_cast<LONG>(SW_SHOWNORMAL));
-    return SUCCEEDED(m_dispatch->ShellExecute(file.get(), noArguments.value(), directory.value(), defaultVerb.value(),
-                                              show.value()));
+    const HRESULT result =
+        m_dispatch->ShellExecute(file.get(), noArguments.value(), directory.value(), defaultVerb.value(), show.value());
+    if (SUCCEEDED(result)) return Answer::Opened;
+    return ServerGoneBeforeTheCall(result) ? Answer::Gone : Answer::Refused;
 }

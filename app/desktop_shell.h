@@ -25,6 +25,15 @@ public:
     // shell's own choice). True when the shell took the request; false also when it was not reached.
     bool Open(const std::string& target, const std::string& folder = {}) const;
 
+    enum class Answer {
+        Opened,
+        Refused,  // the shell answered: it did not open the target
+        Gone,     // the shell reached is there no more (Explorer restarted), or was never reached;
+                  // the request never got to it
+    };
+    // Open, telling a refusal from a shell that has gone away.
+    Answer OpenTelling(const std::string& target, const std::string& folder = {}) const;
+
 private:
     ComApartmentGuard m_apartment;  // before the dispatch object, so it outlives it
     com_ptr<IShellDispatch2> m_dispatch;

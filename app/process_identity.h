@@ -1,6 +1,6 @@
 #pragma once
-// Who a process is: the full path of its executable and the user it runs as, read the one way the
-// program reads them everywhere.
+// The full path of a process's executable, read the one way the program reads it everywhere (the
+// user a process runs as is read in app/program_accounts.h).
 #include <windows.h>
 
 #include <string>
@@ -12,6 +12,3 @@
 std::string ProcessImagePathOf(HANDLE process);
 // The same for the process with this id; "" when it cannot be opened.
 std::string ProcessImagePathOf(DWORD processId);
-
-// The user that process runs as, as a string SID ("S-1-5-21-..."); "" when its token cannot be read.
-std::string ProcessUserSid(HANDLE process);

@@ -130,7 +130,7 @@ int Converse(const Arguments& arguments, PipeVerb verb) {
         Err("Tarvelo is not running. Start it first (it needs administrator rights).");
         return cli_exit::kNotRunning;
     case PipeConnection::Untrusted:
-        Err("the pipe is not served by " + trayProgram + "; its answer is not trusted");
+        Err("the pipe is not served by " + trayProgram + " with administrator rights; its answer is not trusted");
         return cli_exit::kNoAnswer;
     case PipeConnection::Failed: Err("Tarvelo did not take the request"); return cli_exit::kNoAnswer;
     }

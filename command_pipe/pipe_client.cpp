@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/process_identity.h"
+#include "app/object_owner.h"
 #include "command_pipe/pipe_protocol.h"
 
 namespace {
@@ -39,7 +40,8 @@ PipeConnection CommandPipeClient::Connect(const std::string& pipeName, const std
     }
     ULONG serverId = 0;
     if (!::GetNamedPipeServerProcessId(m_pipe.get(), &serverId) ||
-        !IsSameFile(ProcessImagePathOf(serverId), expectedServerPath)) {
+        !IsSameFile(ProcessImagePathOf(serverId), expectedServerPath) ||
+        !IsOwnedByAdministratorsOrSystem(ObjectOwnerSid(m_pipe.get()))) {
         m_pipe.reset();
         return PipeConnection::Untrusted;
     }

@@ -1,7 +1,10 @@
 #pragma once
 // The command-line program's end of the command pipe. Before it trusts an answer it checks that
-// the process serving the pipe runs the expected executable (tarvelo.exe beside itself): any
-// program of the user could otherwise create a pipe of that name first and answer in its stead.
+// the process serving the pipe runs the expected executable (tarvelo.exe beside itself), and that
+// the pipe's owner is the Administrators group or SYSTEM. Any program of the user could otherwise
+// create a pipe of that name first and answer in its stead, and the first check alone passes a
+// copy of tarvelo.exe started without administrator rights: only an elevated process can name
+// either as an owner (app/object_owner.h).
 #include <windows.h>
 
 #include <optional>
@@ -13,7 +16,7 @@
 enum class PipeConnection {
     Connected,
     NotRunning,  // nobody serves the pipe: the tray program is not running in this session
-    Untrusted,   // someone serves it, but not the expected executable
+    Untrusted,   // someone serves it, but not the expected executable running elevated
     Failed,      // the pipe is there but could not be opened (busy past the wait, no access)
 };
 

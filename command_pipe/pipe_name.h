@@ -1,6 +1,7 @@
 #pragma once
-// The command pipe's name. "\\.\pipe\Tarvelo.CommandLine.<session>": one pipe per logon session,
-// as there is one tray program per session (its single-instance mutex is per session too).
+// The command pipe's name. "\\.\pipe\Tarvelo.CommandLine.<session>": tarvelo-cli reaches only the
+// tray program of its own Windows session. One tray program runs per machine (its single-instance
+// mutex is machine-wide), so in every other session tarvelo-cli finds no pipe.
 #include <windows.h>
 
 #include <string>

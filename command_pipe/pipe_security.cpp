@@ -2,9 +2,7 @@
 
 #include <sddl.h>
 
-#include <vector>
-
-#include "app/process_identity.h"
+#include "app/program_accounts.h"
 
 namespace {
 
@@ -15,24 +13,17 @@ constexpr const char* kClientAccess = "0x12019b";
 }  // namespace
 
 std::string DesktopUserSid() {
-    DWORD shellId = 0;
-    if (HWND shellWindow = ::GetShellWindow()) ::GetWindowThreadProcessId(shellWindow, &shellId);
-    if (shellId != 0) {
-        const unique_handle shell(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, shellId));
-        if (shell) {
-            std::string sid = ProcessUserSid(shell.get());
-            if (!sid.empty()) return sid;
-        }
-    }
-    return ProcessUserSid(::GetCurrentProcess());
+    return ReadProgramAccounts().desktop.sid;
 }
 
+// O:BA the owner: the Administrators group rather than the token's default owner, so that the
+//      client can tell this pipe from one that a process without administrator rights serves.
 // D:P  a protected DACL: nothing is inherited, only these entries count.
 // S:   the mandatory label: medium, no write-up and no read-up.
 std::string CommandPipeSddl(const std::string& userSid) {
     // Without a user, only administrators and SYSTEM are let in.
     const std::string user = userSid.empty() ? "" : "(A;;" + std::string(kClientAccess) + ";;;" + userSid + ")";
-    return "D:P" + user + "(A;;FA;;;BA)(A;;FA;;;SY)S:(ML;;NWNR;;;ME)";
+    return "O:BAD:P" + user + "(A;;FA;;;BA)(A;;FA;;;SY)S:(ML;;NWNR;;;ME)";
 }
 
 PipeSecurity::PipeSecurity(const std::string& sddl) {

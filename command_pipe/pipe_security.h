@@ -5,6 +5,8 @@
 // an entry, and no client may create an instance of its own. Its mandatory label is medium with no
 // write-up and no read-up, which keeps low-integrity processes (sandboxed browsers and their
 // plug-ins) out even when they run as that user. Remote clients are refused by the pipe itself.
+// Its owner is the Administrators group, which the client checks: a process without administrator
+// rights cannot name that owner (app/object_owner.h), so a pipe such a process serves is told apart.
 #include <windows.h>
 
 #include <string>
@@ -16,7 +18,7 @@
 // user. "" when neither can be read.
 std::string DesktopUserSid();
 
-// The pipe's security descriptor in SDDL for the desktop user's SID.
+// The pipe's security descriptor in SDDL for the desktop user's SID, owned by the Administrators group.
 std::string CommandPipeSddl(const std::string& userSid);
 
 // A security descriptor made from SDDL, with the SECURITY_ATTRIBUTES that carry it.

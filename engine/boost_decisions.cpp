@@ -29,17 +29,25 @@ Decision ServiceDecider::Decide(const ServiceInfo& service, SubjectTexts& subjec
     return decision;
 }
 
+bool IsDesktopSessionProcess(std::optional<DWORD> processSession, DWORD desktopSession) {
+    constexpr DWORD kServicesSession = 0;
+    return processSession && (*processSession == desktopSession || *processSession == kServicesSession);
+}
+
 EndingDecider::EndingDecider(ISystemControl& system, const BoostLists& lists, const GameLists* games)
     : m_system(system),
       m_listed(LowerCasedPatterns(lists.processes, kProgramEntryFields)),
       m_excluded(LowerCasedPatterns(lists.processExclusion, kProgramEntryFields)),
       m_games(games),
-      m_ownId(system.CurrentProcessId()) {}
+      m_ownId(system.CurrentProcessId()),
+      m_desktopSession(system.CurrentSessionId()) {}
 
 Decision EndingDecider::Decide(const ProcessInfo& process, SubjectTexts& subjects) const {
     Decision decision;
     decision.listedEntry = subjects.FirstMatch(m_listed);
     if (decision.listedEntry == SubjectTexts::kNoEntry) return decision;
+    // Another user's programs are theirs: the preview does not list them either.
+    if (!IsDesktopSessionProcess(m_system.ProcessSessionId(process.id), m_desktopSession)) return Decision{};
     decision.exclusionEntry = subjects.FirstMatch(m_excluded);
     // The boost a game set off must not end that game: its end would set off a restore that
     // starts it again, and so on for ever.
@@ -67,7 +75,14 @@ Decision RaiseDecider::Decide(const ProcessInfo& process, SubjectTexts& subjects
     const std::string& path = subjects.Text(program_subject::kPath);
     if (path.empty()) return decision;
     decision.opened = m_system.OpenProcessPriority(process.id);
-    if (!decision.opened || decision.opened->ImagePath() != path) {
+    if (!decision.opened) {
+        // Either it has ended, or Windows refuses the right to set its class (a protected process,
+        // or one an anti-cheat driver guards) while still letting its path be read: a process that
+        // still runs the program matched refused.
+        decision.verdict = m_system.ProcessImagePath(process.id) == path ? Verdict::Refused : Verdict::Gone;
+        return decision;
+    }
+    if (decision.opened->ImagePath() != path) {
         decision.opened.reset();
         decision.verdict = Verdict::Gone;
         return decision;

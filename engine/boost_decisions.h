@@ -16,6 +16,7 @@ enum class Verdict {
     Change,     // the boost changes it and records Decision::record
     Spared,     // a list names it, but an exclusion (or being a game) spares it
     Gone,       // it ended, or its id passed to another program, after the snapshot
+    Refused,    // it still runs, but Windows does not let this program change it
 };
 
 struct Decision {
@@ -51,8 +52,16 @@ private:
     EntryList m_excluded;
 };
 
+// Whether a boost may end a process of this session: one of the desktop user's own session, the one
+// this program runs in, or of session 0, which holds services and the updaters that run as SYSTEM
+// (no signed-in user's desktop: ending them is what the shipped process list is for). Every other
+// signed-in user has a session of their own (Fast User Switching, Remote Desktop) and keeps its
+// programs; a session that cannot be read is not known to be the user's.
+bool IsDesktopSessionProcess(std::optional<DWORD> processSession, DWORD desktopSession);
+
 // End a program the process list names and its exclusion list does not. The record is its path.
-// Never this program's own process nor one Windows marks critical; with games, never a game.
+// Only programs of the desktop user's session; never this program's own process nor one Windows
+// marks critical; with games, never a game.
 class EndingDecider {
 public:
     EndingDecider(ISystemControl& system, const BoostLists& lists, const GameLists* games = nullptr);
@@ -64,6 +73,7 @@ private:
     EntryList m_excluded;
     GamePatterns m_games;
     DWORD m_ownId;
+    DWORD m_desktopSession;
 };
 
 // Raise a program the high-priority list names (with games, also every game) to the high class.

@@ -17,7 +17,7 @@ EntryOrigin OriginOf(const EntryOrigins& origins, std::size_t index) {
 
 void AddDecision(BoostPlan& plan, PlannedAction action, std::string name, const Decision& decision,
                  const EntryOrigins& listed, const EntryOrigins& exclusion) {
-    if (decision.verdict == Verdict::Untouched || decision.verdict == Verdict::Gone) return;
+    if (decision.verdict != Verdict::Change && decision.verdict != Verdict::Spared) return;
     // The boost leaves alone what it could not record so that it reads back whole.
     if (decision.verdict == Verdict::Change && !ReadsBackAsOneLine(decision.record)) return;
     PlannedChange change;

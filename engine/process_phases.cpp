@@ -8,10 +8,10 @@ namespace {
 
 // The line a change to a program gets, whatever its outcome; false when the phase must stop.
 bool LogProgramChange(ILogSink& log, const StateFile& file, ChangeOutcome outcome, const char* madeKey,
-                      const std::string& fileName) {
+                      const char* notMadeKey, const std::string& fileName) {
     switch (outcome) {
     case ChangeOutcome::Made: LogText(log, madeKey, {fileName}); return true;
-    case ChangeOutcome::NotMade: LogText(log, log_key::kProgramGone, {fileName}); return true;
+    case ChangeOutcome::NotMade: LogText(log, notMadeKey, {fileName}); return true;
     case ChangeOutcome::Unrecordable: LogText(log, log_key::kNotRecordable, {fileName}); return true;
     case ChangeOutcome::RecordFailed: LogRecordNotWritten(log, file.FileName()); return false;
     }
@@ -30,7 +30,10 @@ void EndListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists&
         const std::string& path = decision.record;
         const ChangeOutcome outcome =
             MakeRecordedChange(endedFile, path, [&] { return system.EndProcess(process.id, path); });
-        if (!LogProgramChange(log, endedFile, outcome, log_key::kProgramEnded, process.fileName)) return;
+        if (!LogProgramChange(log, endedFile, outcome, log_key::kProgramEnded, log_key::kProgramGone,
+                              process.fileName)) {
+            return;
+        }
     }
 }
 
@@ -41,11 +44,16 @@ void RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostList
         SubjectTexts subjects = reader.Program(process);
         Decision decision = decider.Decide(process, subjects);
         if (decision.verdict == Verdict::Gone) LogText(log, log_key::kProgramGone, {process.fileName});
+        if (decision.verdict == Verdict::Refused) LogText(log, log_key::kRaiseRefused, {process.fileName});
         if (decision.verdict != Verdict::Change) continue;
         IProcessPriority& opened = *decision.opened;
         const ChangeOutcome outcome = MakeRecordedChange(raisedFile, decision.record,
                                                          [&] { return opened.SetPriorityClass(kHighPriorityClass); });
-        if (!LogProgramChange(log, raisedFile, outcome, log_key::kProgramRaised, process.fileName)) return;
+        // The handle holds the process, so a class it does not take was refused, not left behind.
+        if (!LogProgramChange(log, raisedFile, outcome, log_key::kProgramRaised, log_key::kRaiseRefused,
+                              process.fileName)) {
+            return;
+        }
     }
 }
 

@@ -15,10 +15,6 @@
 
 namespace {
 
-// How long one restore may wait, all services together, for services still finishing their work
-// after the boost's stop request. Enough for an indexer or an update service to wind down; not so
-// long that a hung service holds the restore.
-constexpr std::uint64_t kStopWaitBudgetMs = 30000;
 // A stopping service is polled at a tenth of its wait hint, within these bounds.
 constexpr DWORD kLeastPollMs = 250;
 constexpr DWORD kMostPollMs = 5000;
@@ -32,7 +28,7 @@ constexpr DWORD kDesktopShellWaitMs = 30000;
 // The time the restore has left for waiting on stopping services.
 class StopWaitBudget {
 public:
-    explicit StopWaitBudget(ISystemControl& system) : m_system(system) {}
+    StopWaitBudget(ISystemControl& system, std::uint64_t budgetMs) : m_system(system), m_leftMs(budgetMs) {}
 
     // The service's status once it is no longer stopping, or when the budget is spent.
     ServiceStatus WaitWhileStopping(const std::string& name) {
@@ -52,7 +48,7 @@ public:
 
 private:
     ISystemControl& m_system;
-    std::uint64_t m_leftMs = kStopWaitBudgetMs;
+    std::uint64_t m_leftMs;
 };
 
 // True when anything (a file, a folder) stands at path, whether or not it can be opened.
@@ -84,40 +80,71 @@ bool RunRestorePhase(ILogSink& log, const std::string& folder, const char* fileN
 }
 
 // A running (or starting, or paused) service needs nothing and gets no line; one that is gone,
-// disabled, refuses to start or is still stopping when the budget is spent is reported.
-void RestoreLastService(ISystemControl& system, ILogSink& log, StopWaitBudget& budget, PendingStateLines& lines) {
-    const std::string name = lines.Last();
+// disabled or refuses to start is reported. One still stopping when the budget is spent keeps its
+// line for the next restore, which starts it: dropped, it would stay stopped for good. False then.
+bool RestoreService(ISystemControl& system, ILogSink& log, StopWaitBudget& budget, PendingStateLines& lines,
+                    std::size_t index) {
+    const std::string name = lines.Line(index);
     const ServiceStatus status = budget.WaitWhileStopping(name);
+    if (status.condition == ServiceCondition::StopPending) {
+        LogText(log, log_key::kServiceStillStopping, {name});
+        return false;
+    }
     const bool active = status.condition == ServiceCondition::Active;
     const bool started = status.condition == ServiceCondition::Stopped && system.StartStoppedService(name);
     // Dropped after the start: a crash before the drop only makes the next restore find it running.
-    lines.DropLast();
+    lines.Drop(index);
     if (started) {
         LogText(log, log_key::kServiceStarted, {name, log.LookupText(log_key::kServiceWord)});
     } else if (!active) {
         LogText(log, log_key::kServiceNotRestored, {name});
     }
+    return true;
 }
 
-// Dropped before the launch: a launch cannot be taken back, so a crash between the two must lose
-// it rather than start the program twice.
-void RelaunchLastProgram(IProgramLauncher& launcher, ILogSink& log, PendingStateLines& lines) {
-    const std::string path = lines.Last();
-    lines.DropLast();
-    const bool launched = launcher.Launch(path);
-    LogText(log, launched ? log_key::kProgramLaunched : log_key::kProgramNotRestored, {FileNameFromPath(path)});
+// Last line first; a line kept stays where it is while the ones above it are dealt with.
+bool RestoreServices(ISystemControl& system, ILogSink& log, StopWaitBudget& budget, PendingStateLines& lines) {
+    const ServiceConnection connection(system);
+    bool allDealtWith = true;
+    for (std::size_t index = lines.Count(); index-- > 0;) {
+        allDealtWith &= RestoreService(system, log, budget, lines, index);
+    }
+    return allDealtWith;
 }
 
 // Programs start only through the desktop user's shell, never from this elevated program. Without
-// the shell every line stays in the file for the next restore, and one line says so. False then.
+// the shell every line stays in the file for the next restore, and one line says so. Each line is
+// dropped before its launch, since a launch cannot be taken back: a crash between the two must lose
+// it rather than start the program twice. A shell lost midway (Explorer restarted) is found again
+// once; when that fails the line goes back and it and every line left wait for the next restore.
+// An answer about the program itself (its file is gone, the user declined, a policy) drops its
+// line for good, so that no record waits for ever. False when lines were kept.
 bool RelaunchPrograms(ISystemControl& system, ILogSink& log, PendingStateLines& lines) {
     if (lines.Empty()) return true;
-    const auto launcher = system.ReachDesktopLauncher(kDesktopShellWaitMs);
+    auto launcher = system.ReachDesktopLauncher(kDesktopShellWaitMs);
     if (!launcher) {
         LogText(log, log_key::kProgramsLaunchLater);
         return false;
     }
-    while (!lines.Empty()) RelaunchLastProgram(*launcher, log, lines);
+    bool foundAgain = false;
+    while (!lines.Empty()) {
+        const std::string path = lines.Last();
+        lines.DropLast();
+        LaunchResult result = launcher->Launch(path);
+        if (result == LaunchResult::ShellLost && !foundAgain) {
+            foundAgain = true;
+            launcher = system.ReachDesktopLauncher(kDesktopShellWaitMs);
+            if (launcher) result = launcher->Launch(path);
+        }
+        if (result == LaunchResult::ShellLost) {
+            // Nothing was started, so the line may go back. Should that fail, the record is lost.
+            if (!lines.Append(path)) LogText(log, log_key::kProgramNotRestored, {FileNameFromPath(path)});
+            LogText(log, log_key::kProgramsShellLost);
+            return false;
+        }
+        const bool launched = result == LaunchResult::Launched;
+        LogText(log, launched ? log_key::kProgramLaunched : log_key::kProgramNotRestored, {FileNameFromPath(path)});
+    }
     return true;
 }
 
@@ -177,14 +204,11 @@ void RestorePriorities(ISystemControl& system, ILogSink& log, const std::vector<
 
 }  // namespace
 
-RestoreOutcome RunRestorePhases(ISystemControl& system, ILogSink& log, const std::string& folder) {
-    StopWaitBudget budget(system);
+RestoreOutcome RunRestorePhases(ISystemControl& system, ILogSink& log, const std::string& folder,
+                                std::uint64_t stopWaitBudgetMs) {
+    StopWaitBudget budget(system, stopWaitBudgetMs);
     bool done = RunRestorePhase(log, folder, kServicesStoppedFile, log_key::kServicesHeader, log_key::kServicesStarted,
-                                [&](PendingStateLines& lines) {
-                                    const ServiceConnection connection(system);
-                                    while (!lines.Empty()) RestoreLastService(system, log, budget, lines);
-                                    return true;
-                                });
+                                [&](PendingStateLines& lines) { return RestoreServices(system, log, budget, lines); });
     done &= RunRestorePhase(log, folder, kProcessStoppedFile, log_key::kProgramsHeader, log_key::kProgramsLaunched,
                             [&](PendingStateLines& lines) { return RelaunchPrograms(system, log, lines); });
     // Worked as a whole: giving a program its former class twice does no harm.

@@ -2,7 +2,7 @@
 // Everything the boost and restore ask of the system, kept narrow so that it can be replaced:
 // Win32SystemControl in the program and in the tests under Wine, a fake in the tests that need what
 // Wine cannot show (a service that will not stop, a critical process, a machine of 8 GiB).
-// Failures come back as false, 0 or an empty result, never as an error code.
+// Failures come back as false, 0 or an empty result; only a stop request carries its error code.
 #include <windows.h>
 
 #include <cstddef>
@@ -58,13 +58,27 @@ public:
     virtual bool SetPriorityClass(DWORD priorityClass) = 0;
 };
 
+// What became of a launch.
+enum class LaunchResult {
+    Launched,
+    Refused,    // an answer about the program itself: its file is gone, the user declined, a policy
+                // blocked it, or the start failed
+    ShellLost,  // the shell that was reached is gone (Explorer restarted): nothing was started
+};
+
 // Starts programs as the desktop user, for one run of launches.
 class IProgramLauncher {
 public:
     virtual ~IProgramLauncher() = default;
-    // Starts a program by its path, without any error box of the shell's own; true when it was
-    // started. False when the file is gone or the start failed.
-    virtual bool Launch(const std::string& path) = 0;
+    // Starts a program by its path, without any error box of the shell's own.
+    virtual LaunchResult Launch(const std::string& path) = 0;
+};
+
+// The answer to a stop request: taken, or the system's error code for why not. A failed request
+// may still have reached the service (a handler that answered late), so the error matters.
+struct StopRequestAnswer {
+    DWORD error = ERROR_SUCCESS;
+    bool Taken() const { return error == ERROR_SUCCESS; }
 };
 
 class ISystemControl {
@@ -79,9 +93,9 @@ public:
     virtual std::vector<ServiceInfo> EnumerateServices() = 0;
     // The command line the service is configured with; "" when the configuration cannot be read.
     virtual std::string ServiceBinaryPath(const std::string& name) = 0;
-    // Asks a service that is not stopped to stop; true when it took the request. Returns at once,
-    // without waiting for the service to get there.
-    virtual bool StopActiveService(const std::string& name) = 0;
+    // Asks a service that is not stopped to stop. Returns at once, without waiting for the service
+    // to get there.
+    virtual StopRequestAnswer StopActiveService(const std::string& name) = 0;
     // Sends a start request to a service that is stopped; true when it was accepted. False for a
     // service that is not stopped, gone, disabled or that refuses to start.
     virtual bool StartStoppedService(const std::string& name) = 0;
@@ -92,6 +106,11 @@ public:
     // The full path of the process's executable, of any length; "" when it cannot be read.
     virtual std::string ProcessImagePath(DWORD processId) = 0;
     virtual DWORD CurrentProcessId() = 0;
+    // The Windows session this program runs in: that of the desktop its tray icon is on, and so of
+    // the user who asks for a boost.
+    virtual DWORD CurrentSessionId() = 0;
+    // The Windows session the process runs in; none when it cannot be read.
+    virtual std::optional<DWORD> ProcessSessionId(DWORD processId) = 0;
     // True when Windows marks the process critical: ending it halts the machine.
     virtual bool IsProcessCritical(DWORD processId) = 0;
     // Ends the process with this id if its executable is still expectedPath: between a snapshot

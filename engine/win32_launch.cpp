@@ -30,10 +30,15 @@ public:
 
     // A program that asks for administrator rights gets the consent prompt, as if the user had
     // started it.
-    bool Launch(const std::string& path) override {
+    LaunchResult Launch(const std::string& path) override {
         // Checked first: the desktop's shell would answer a missing file with an error box of its own.
-        if (!IsExistingFile(path)) return false;
-        return m_shell.Open(path, m_folder);
+        if (!IsExistingFile(path)) return LaunchResult::Refused;
+        switch (m_shell.OpenTelling(path, m_folder)) {
+        case DesktopShell::Answer::Opened: return LaunchResult::Launched;
+        case DesktopShell::Answer::Refused: return LaunchResult::Refused;
+        case DesktopShell::Answer::Gone: break;
+        }
+        return LaunchResult::ShellLost;
     }
 
 private:

@@ -63,6 +63,20 @@ DWORD Win32SystemControl::CurrentProcessId() {
     return ::GetCurrentProcessId();
 }
 
+// ProcessIdToSessionId (Microsoft Learn, "ProcessIdToSessionId function"): the process is opened
+// with PROCESS_QUERY_LIMITED_INFORMATION for it, which even a protected process grants.
+DWORD Win32SystemControl::CurrentSessionId() {
+    DWORD session = 0;
+    ::ProcessIdToSessionId(::GetCurrentProcessId(), &session);  // session 0 when it cannot be read
+    return session;
+}
+
+std::optional<DWORD> Win32SystemControl::ProcessSessionId(DWORD processId) {
+    DWORD session = 0;
+    if (!::ProcessIdToSessionId(processId, &session)) return std::nullopt;
+    return session;
+}
+
 bool Win32SystemControl::IsProcessCritical(DWORD processId) {
     // Windows 8.1 and later; mingw-w64 does not declare it, so it is looked up at run time.
     using IsProcessCriticalFn = BOOL(WINAPI*)(HANDLE, PBOOL);

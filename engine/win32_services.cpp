@@ -80,11 +80,12 @@ std::string Win32SystemControl::ServiceBinaryPath(const std::string& name) {
     return service ? ReadBinaryPath(service.get()) : std::string();
 }
 
-bool Win32SystemControl::StopActiveService(const std::string& name) {
+StopRequestAnswer Win32SystemControl::StopActiveService(const std::string& name) {
     unique_schandle fresh;
     const unique_schandle service = OpenForRequest(ServiceManager(fresh, SC_MANAGER_ALL_ACCESS), name);
     SERVICE_STATUS status{};
-    return service && ::ControlService(service.get(), SERVICE_CONTROL_STOP, &status);
+    if (service && ::ControlService(service.get(), SERVICE_CONTROL_STOP, &status)) return {};
+    return {::GetLastError()};
 }
 
 bool Win32SystemControl::StartStoppedService(const std::string& name) {

@@ -12,13 +12,15 @@ public:
     void CloseServiceConnection() override;
     std::vector<ServiceInfo> EnumerateServices() override;
     std::string ServiceBinaryPath(const std::string& name) override;
-    bool StopActiveService(const std::string& name) override;
+    StopRequestAnswer StopActiveService(const std::string& name) override;
     bool StartStoppedService(const std::string& name) override;
     ServiceStatus QueryServiceStatus(const std::string& name) override;
 
     std::vector<ProcessInfo> EnumerateProcesses() override;
     std::string ProcessImagePath(DWORD processId) override;
     DWORD CurrentProcessId() override;
+    DWORD CurrentSessionId() override;
+    std::optional<DWORD> ProcessSessionId(DWORD processId) override;
     bool IsProcessCritical(DWORD processId) override;
     bool EndProcess(DWORD processId, const std::string& expectedPath) override;
     std::unique_ptr<IProcessPriority> OpenProcessPriority(DWORD processId) override;

@@ -31,6 +31,7 @@ ManifestDPIAware true
 
 !define PRODUCT "Tarvelo"
 !define EXE "tarvelo.exe"
+!define CLI "tarvelo-cli.exe"  ; also reads the state files for the uninstaller
 !define UNINSTALLER "uninstall.exe"         ; what Apps & features and scripts run (uninstall_launcher.nsi)
 !define UNINSTALLER_WORKER "uninstall.dat"  ; the NSIS uninstaller, which uninstall.exe runs and waits for
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
@@ -105,12 +106,90 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (C) 2026 ${PRODUCT}"
 Var DataFile        ; a data file's path below $INSTDIR
 Var Stamp           ; "size high low" of that file's last-write time, "" when it cannot be read
 Var EndedProgram    ; 1 once EndRunningProgram has ended a Tarvelo of this session
+Var EndedUsers      ; "SID|SID|...": the users of other sessions whose Tarvelo EndRunningProgram ended
+Var IdentityOf      ; a file's path, for ReadFileIdentity
+Var Identity        ; "volume index-high index-low" of that file, "" when it cannot be opened
+Var InstalledIdentity
 
 ; --- shared by installer and uninstaller --------------------------------------------------------
 
 !macro SharedFunctions PREFIX
+; Sets $Identity to the identity of the file $IdentityOf: its volume's serial number and its index
+; on that volume (GetFileInformationByHandle), the same through every path that reaches the file,
+; a short (8.3) name, a link or a junction included. "" when it cannot be opened.
+Function ${PREFIX}ReadFileIdentity
+    Push $0
+    Push $1
+    Push $2
+    Push $3
+    Push $4
+    StrCpy $Identity ""
+    ; FILE_READ_ATTRIBUTES, shared for reading, writing and deleting (a running exe), OPEN_EXISTING
+    System::Call 'kernel32::CreateFileW(w "$IdentityOf", i 0x80, i 7, p 0, i 3, i 0, p 0) p .r0'
+    ${If} $0 P<> -1
+        ; BY_HANDLE_FILE_INFORMATION: 13 DWORDs; the volume's serial is the 8th, the index the last two.
+        System::Alloc 52
+        Pop $1
+        System::Call 'kernel32::GetFileInformationByHandle(p r0, p r1) i .r2'
+        ${If} $2 <> 0
+            System::Call '*$1(i, i, i, i, i, i, i, i .r2, i, i, i, i .r3, i .r4)'
+            StrCpy $Identity "$2 $3 $4"
+        ${EndIf}
+        System::Free $1
+        System::Call 'kernel32::CloseHandle(p r0)'
+    ${EndIf}
+    Pop $4
+    Pop $3
+    Pop $2
+    Pop $1
+    Pop $0
+FunctionEnd
+
+; Adds the user signed in to session $R0 to $EndedUsers, by the SID their logon task is named with.
+Function ${PREFIX}AddSessionUser
+    Push $0
+    Push $1
+    Push $2
+    Push $3
+    Push $4
+    ; WTSUserName (5) and WTSDomainName (7) of the session, on this server (0)
+    System::Call 'wtsapi32::WTSQuerySessionInformationW(p 0, i R0, i 5, *p .r0, *i .r1) i .r2'
+    ${If} $2 <> 0
+        System::Call '*$0(&w${NSIS_MAX_STRLEN} .r3)'
+        System::Call 'wtsapi32::WTSFreeMemory(p r0)'
+        System::Call 'wtsapi32::WTSQuerySessionInformationW(p 0, i R0, i 7, *p .r0, *i .r1) i .r2'
+        ${If} $2 <> 0
+            System::Call '*$0(&w${NSIS_MAX_STRLEN} .r1)'
+            System::Call 'wtsapi32::WTSFreeMemory(p r0)'
+            ${If} $1 != ""
+                StrCpy $3 "$1\$3"
+            ${EndIf}
+        ${EndIf}
+        ; The account's SID as text, as the program names the user's task with it.
+        System::Alloc 68  ; SECURITY_MAX_SID_SIZE
+        Pop $0
+        System::Call 'advapi32::LookupAccountNameW(p 0, w r3, p r0, *i 68, w .r1, *i ${NSIS_MAX_STRLEN}, *i .r4) i .r2'
+        ${If} $2 <> 0
+            System::Call 'advapi32::ConvertSidToStringSidW(p r0, *p .r1) i .r2'
+            ${If} $2 <> 0
+                System::Call '*$1(&w${NSIS_MAX_STRLEN} .r2)'
+                System::Call 'kernel32::LocalFree(p r1)'
+                StrCpy $EndedUsers "$EndedUsers$2|"
+            ${EndIf}
+        ${EndIf}
+        System::Free $0
+    ${EndIf}
+    Pop $4
+    Pop $3
+    Pop $2
+    Pop $1
+    Pop $0
+FunctionEnd
+
 ; Ends every process started from $INSTDIR\tarvelo.exe (its file must be replaced or deleted) and
-; waits for it. Nothing to save: the program keeps its state in files as it goes.
+; waits for it. Nothing to save: the program keeps its state in files as it goes. The process's file
+; is compared by identity, not by its path's text: a program started through a short name or a
+; linked folder is the installed one all the same.
 Function ${PREFIX}EndRunningProgram
     Push $0
     Push $1
@@ -120,10 +199,15 @@ Function ${PREFIX}EndRunningProgram
     Push $5
     Push $6
     Push $7
+    Push $R0
+    StrCpy $IdentityOf "$INSTDIR\${EXE}"
+    Call ${PREFIX}ReadFileIdentity
+    StrCpy $InstalledIdentity $Identity
     System::Call 'kernel32::GetCurrentProcessId() i .r7'
     System::Call 'kernel32::ProcessIdToSessionId(i r7, *i .r7)'
     System::Call 'kernel32::CreateToolhelp32Snapshot(i 2, i 0) p .r0'  ; TH32CS_SNAPPROCESS
     ${If} $0 P<> -1
+    ${AndIf} $InstalledIdentity != ""
         ; PROCESSENTRY32W: 568 bytes on 64-bit Windows, dwSize first, th32ProcessID at offset 8.
         System::Alloc 568
         Pop $1
@@ -135,14 +219,21 @@ Function ${PREFIX}EndRunningProgram
             System::Call 'kernel32::OpenProcess(i 0x101001, i 0, i r3) p .r4'
             ${If} $4 P<> 0
                 System::Call 'kernel32::QueryFullProcessImageNameW(p r4, i 0, w .r5, *i ${NSIS_MAX_STRLEN}) i .r2'
+                StrCpy $IdentityOf $5
+                Call ${PREFIX}ReadFileIdentity
                 ${If} $2 <> 0
-                ${AndIf} $5 == "$INSTDIR\${EXE}"  ; StrCmp ignores case, as Windows paths do
+                ${AndIf} $Identity == $InstalledIdentity
                     System::Call 'kernel32::TerminateProcess(p r4, i 1)'
                     System::Call 'kernel32::WaitForSingleObject(p r4, i 10000)'
                     System::Call 'kernel32::ProcessIdToSessionId(i r3, *i .r6) i .r2'
                     ${If} $2 <> 0
-                    ${AndIf} $6 = $7
-                        StrCpy $EndedProgram 1
+                        ${If} $6 = $7
+                            StrCpy $EndedProgram 1
+                        ${Else}
+                            ; Another session's: run as SYSTEM by a deployment tool, every one is.
+                            StrCpy $R0 $6
+                            Call ${PREFIX}AddSessionUser
+                        ${EndIf}
                     ${EndIf}
                 ${EndIf}
                 System::Call 'kernel32::CloseHandle(p r4)'
@@ -150,8 +241,11 @@ Function ${PREFIX}EndRunningProgram
             System::Call 'kernel32::Process32NextW(p r0, p r1) i .r2'
         ${Loop}
         System::Free $1
+    ${EndIf}
+    ${If} $0 P<> -1
         System::Call 'kernel32::CloseHandle(p r0)'
     ${EndIf}
+    Pop $R0
     Pop $7
     Pop $6
     Pop $5
@@ -162,9 +256,39 @@ Function ${PREFIX}EndRunningProgram
     Pop $0
 FunctionEnd
 
-; Starts the new or kept program again where EndRunningProgram ended one in this session: it
-; restores an unfinished boost at its start. One in another user's session is left to that user.
+; Runs the logon task of each user of another session whose Tarvelo EndRunningProgram ended: the
+; scheduler starts it in that user's session, as at their sign-in. A user without a task of their
+; own gets Tarvelo back at their next sign-in.
+Function ${PREFIX}StartOtherUsersPrograms
+    Push $0
+    Push $1
+    ${Do}
+        ${If} $EndedUsers == ""
+            ${Break}
+        ${EndIf}
+        StrCpy $0 0
+        ${Do}
+            StrCpy $1 $EndedUsers 1 $0
+            ${If} $1 == "|"
+            ${OrIf} $1 == ""
+                ${Break}
+            ${EndIf}
+            IntOp $0 $0 + 1
+        ${Loop}
+        StrCpy $1 $EndedUsers $0
+        IntOp $0 $0 + 1
+        StrCpy $EndedUsers $EndedUsers "" $0
+        nsExec::Exec '"$SYSDIR\schtasks.exe" /Run /TN "${LOGON_TASK} $1"'
+        Pop $0  ; a user without a task: nothing to run
+    ${Loop}
+    Pop $1
+    Pop $0
+FunctionEnd
+
+; Starts the new or kept program again where EndRunningProgram ended one: in this session itself,
+; restoring an unfinished boost at its start; in another user's session through their logon task.
 Function ${PREFIX}StartEndedProgram
+    Call ${PREFIX}StartOtherUsersPrograms
     ${If} $EndedProgram == 1
         StrCpy $EndedProgram 0
         Exec '"$INSTDIR\${EXE}"'
@@ -256,76 +380,51 @@ Section "Tarvelo"
 
     ${If} ${Silent}
         Call StartEndedProgram
+    ${Else}
+        Call StartOtherUsersPrograms  ; the last page offers to start it in this session
     ${EndIf}
 SectionEnd
 
 ; --- uninstall ----------------------------------------------------------------------------------
 
-; $0 = 1 when the state file $INSTDIR\$DataFile holds a record: a line with more than blanks, as
-; the program reads them. A file that cannot be read (held open, or a folder) may hold one.
-Function un.StateFileHoldsRecord
-    Push $1
-    Push $2
-    Push $3
-    Push $4
-    StrCpy $0 0
-    ${If} ${FileExists} "$INSTDIR\$DataFile"
-        ClearErrors
-        FileOpen $1 "$INSTDIR\$DataFile" r
-        ${If} ${Errors}
-            StrCpy $0 1
-        ${Else}
-            ${Do}
-                ClearErrors
-                FileRead $1 $2
-                ${If} ${Errors}
-                    ${Break}
-                ${EndIf}
-                StrCpy $3 0
-                ${Do}
-                    StrCpy $4 $2 1 $3
-                    ${If} $4 == ""
-                        ${Break}
-                    ${EndIf}
-                    ${If} $4 != " "
-                    ${AndIf} $4 != "$\t"
-                    ${AndIf} $4 != "$\r"
-                    ${AndIf} $4 != "$\n"
-                        StrCpy $0 1
-                        ${Break}
-                    ${EndIf}
-                    IntOp $3 $3 + 1
-                ${Loop}
-            ${LoopUntil} $0 == 1
-            FileClose $1
-        ${EndIf}
+; $0 = 1 while a state file holds a record, as the program reads them: tarvelo-cli reads the files
+; with the program's own reader, without the program, and ends with exit code 3 while one does (a
+; file it cannot read may hold one, and counts). Should it not run at all, any state file counts.
+!macro SetIfStateFileThere NAME
+    ${If} ${FileExists} "$INSTDIR\${NAME}"
+        StrCpy $0 1
     ${EndIf}
-    Pop $4
-    Pop $3
-    Pop $2
+!macroend
+Function un.StateFilesHoldRecords
+    Push $1
+    StrCpy $0 0
+    nsExec::Exec '"$INSTDIR\${CLI}" records'
+    Pop $1
+    ${If} $1 == 3
+        StrCpy $0 1
+    ${ElseIf} $1 != 0
+        !insertmacro ForEachStateFile SetIfStateFileThere
+    ${EndIf}
     Pop $1
 FunctionEnd
 
 ; Quits with a message while a boost is not restored: its state files are the only record of the
 ; services and programs to bring back, and only the program reads them. A program ended for the
 ; check is started again, and restores them at its start.
-!macro QuitIfStateFileHoldsRecord NAME
-    StrCpy $DataFile "${NAME}"
-    Call un.StateFileHoldsRecord
+Function un.RefuseWhileBoosted
+    Call un.StateFilesHoldRecords
     ${If} $0 == 1
         Call un.StartEndedProgram
         MessageBox MB_OK|MB_ICONSTOP "$(StillBoosted)" /SD IDOK
         SetErrorLevel 2
         Quit
     ${EndIf}
-!macroend
-Function un.RefuseWhileBoosted
-    !insertmacro ForEachStateFile QuitIfStateFileHoldsRecord
 FunctionEnd
 
 ; State files without a record are left by a boost that changed nothing, or by a restore cut off.
 !macro RemoveStateFile NAME
     Delete "$INSTDIR\${NAME}"
+    Delete "$INSTDIR\${NAME}.new"  ; a replacement a restore had not put in place yet
 !macroend
 
 ; Every user's logon task. The scheduler keeps each task in a file of the task's name under

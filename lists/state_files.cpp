@@ -49,11 +49,12 @@ bool EndsLastLine(HANDLE file, LONGLONG& length) {
     return true;
 }
 
-// Open for the restore's work: others may read it meanwhile, but not change it.
-unique_hfile OpenForWork(const std::string& path) {
-    const auto open = [&path] {
+// Open for the restore's work: others may read it meanwhile, but not change it. disposition:
+// OPEN_EXISTING, or OPEN_ALWAYS for a file to be made again.
+unique_hfile OpenForWork(const std::string& path, DWORD disposition = OPEN_EXISTING) {
+    const auto open = [&path, disposition] {
         return unique_hfile(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                          disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
     };
     unique_hfile file = open();
     if (!file && ::GetLastError() == ERROR_ACCESS_DENIED) {
@@ -218,7 +219,13 @@ void PendingStateLines::RemoveEmptiedFile() {
 }
 
 bool PendingStateLines::Append(std::string_view text) {
-    if (!m_file) return false;
+    if (!m_file) {
+        // The file went with its last line, or could not be taken again after a replacement.
+        m_file = OpenForWork(m_path, OPEN_ALWAYS);
+        LARGE_INTEGER size{};
+        if (!m_file || !::GetFileSizeEx(m_file.get(), &size)) return false;
+        m_length = size.QuadPart;
+    }
     // Whatever the file ends with (a line without its end, zero bytes), the new line is one of its own.
     LONGLONG length = m_length;
     std::string line(text);

@@ -17,17 +17,21 @@ std::string PublishedVersion(const std::string& text) {
     const auto isDigit = [&text](size_t at) {
         return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]));
     };
+    // What isspace() takes for white space in the C locale, form and vertical feeds included.
+    const auto isWhiteSpace = [](char c) { return std::string_view(" \t\r\n\f\v").find(c) != std::string_view::npos; };
     // A version text saved as "UTF-8 with BOM" starts with the mark.
     constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-    const size_t afterMark = std::string_view(text).starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
-    size_t start = text.find_first_not_of(" \t\r\n", afterMark);
-    if (start == std::string::npos || !isDigit(start)) return {};
+    size_t start = std::string_view(text).starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
+    while (start < text.size() && isWhiteSpace(text[start])) ++start;
     size_t end = start;
     while (isDigit(end)) ++end;
-    if (end < text.size() && text[end] == '.' && isDigit(end + 1)) {
-        ++end;
-        while (isDigit(end)) ++end;
-    }
+    // The program's notation has a point ("1.09"): an error page sent with status 200 starts with a
+    // number too ("404 Not Found"), but not with one of these.
+    if (end == start || end >= text.size() || text[end] != '.' || !isDigit(end + 1)) return {};
+    ++end;
+    while (isDigit(end)) ++end;
+    // A version ends at white space or at the end of the text: "1.10Download" is no version.
+    if (end < text.size() && !isWhiteSpace(text[end])) return {};
     if (end - start > kMaxVersionLength) return {};
     return text.substr(start, end - start);
 }

@@ -7,9 +7,10 @@
 // numeric prefix); 0 when the text starts with no number.
 double ReadVersionNumber(const std::string& text);
 // The version at the start of the update information, in the program's own notation: after a
-// UTF-8 byte-order mark and any white space, digits with at most one point followed by digits ("1.10"). Empty when the
-// text does not start so or the number runs longer than kMaxVersionLength: such an answer offers nothing. This is all
-// of the answer that the program ever shows.
+// UTF-8 byte-order mark and any white space, digits, a point and digits ("1.10"), followed by white
+// space or the end of the text. Empty when the text does not start so or the number runs longer
+// than kMaxVersionLength: such an answer offers nothing. This is all of the answer that the
+// program ever shows.
 std::string PublishedVersion(const std::string& text);
 inline constexpr size_t kMaxVersionLength = 16;
 

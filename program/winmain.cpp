@@ -1,24 +1,37 @@
 // The entry routine, the one place that knows every subsystem. It points the program at its
 // Settings.ini, Tmp.ini and language files, lets a single copy run, initialises COM, common
 // controls and our window toolkit, asks for the debug privilege and hands over to the main
-// window, which starts hidden. It shows and reports nothing of its own.
+// window, which starts hidden. A later start shows the running copy's window; a start without
+// administrator rights, with no copy to show, says it needs them; a start while another user's
+// copy runs says so and waits to take over.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <memory>
+
 #include "app/com_support.h"
 #include "app/handles.h"
 #include "app/language_table.h"
+#include "app/object_owner.h"
 #include "app/paths.h"
+#include "app/running_copy_window.h"
 #include "app/settings.h"
 #include "app/single_instance.h"
 #include "app/system_library.h"
 #include "engine/win32_system_control.h"
+#include "app/version_info.h"
+#include "ui/main_window/other_users_copy_notice.h"
 #include "ui/main_window/run_main_window.h"
 #include "ui/toolkit/app_module.h"
 
 namespace {
-constexpr const char* kSingleInstanceMutex = "{29256302-D3F8-41F4-AD88-596350FD4DED}";
+constexpr const char* kSingleInstanceName = "{29256302-D3F8-41F4-AD88-596350FD4DED}";
+constexpr const char* kNoRightsKey = "LNG85";
+constexpr const char* kOtherUsersCopyKey = "LNG86";
+constexpr int kRefusedExitCode = 1;
+constexpr DWORD kCopyWindowWaitMs = 1000;
+constexpr DWORD kCopyWindowPollMs = 50;
 constexpr const char* kLanguageFileKey = "LanguageFile";
 constexpr const char* kFallbackLanguageFile = "English.txt";
 
@@ -34,6 +47,14 @@ BOOL EnableDebugPrivilege(HANDLE process) {
     return ::AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr) &&
            ::GetLastError() == ERROR_SUCCESS;
 }
+// A copy that claimed the instance this very moment makes its window a moment later.
+bool CopyWindowAppearsHere() {
+    for (DWORD waited = 0; waited < kCopyWindowWaitMs; waited += kCopyWindowPollMs) {
+        ::Sleep(kCopyWindowPollMs);
+        if (RunningCopyWindow::ExistsInThisSession(kSingleInstanceName)) return true;
+    }
+    return false;
+}
 }  // namespace
 
 // The command line and the show command are ignored: the program always starts hidden in the tray.
@@ -46,9 +67,37 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const std::string languageFolder = JoinPath(folder, "language");
     g_languageTable.SetFiles(JoinPath(languageFolder, languageFile), JoinPath(languageFolder, kFallbackLanguageFile));
 
-    // Held until the process ends, which closes it.
-    const SingleInstanceMutex singleInstance(kSingleInstanceMutex);
-    if (singleInstance.AnotherCopyRuns()) return 0;  // the running copy is left alone
+    // Held until the process ends. Only a copy with administrator rights asks for it.
+    const bool administratorRights = HasAdministratorRights();
+    std::unique_ptr<SingleInstance> singleInstance;
+    if (administratorRights) singleInstance = std::make_unique<SingleInstance>(kSingleInstanceName);
+    const InstanceClaim claim = singleInstance ? singleInstance->Claim() : InstanceClaim::Unprotected;
+    StartAction action =
+        DecideStart(administratorRights, claim, RunningCopyWindow::ExistsInThisSession(kSingleInstanceName));
+    // Two starts at once in one session: the one that claimed may not have made its window yet.
+    if (action == StartAction::WaitForOtherUsersCopy && CopyWindowAppearsHere()) action = StartAction::ShowRunningCopy;
+    const std::string productName = GetProductName(GetModuleFilePath());
+    switch (action) {
+    case StartAction::ShowRunningCopy: RunningCopyWindow::AskToShow(kSingleInstanceName); return 0;
+    case StartAction::RefuseWithoutRights:
+        ::MessageBoxA(nullptr, g_languageTable.Lookup(kNoRightsKey).c_str(), productName.c_str(), MB_OK | MB_ICONERROR);
+        return kRefusedExitCode;
+    case StartAction::WaitForOtherUsersCopy:
+    case StartAction::Run: break;
+    }
+
+    RunningCopyWindow copyWindow(kSingleInstanceName);
+    if (action == StartAction::WaitForOtherUsersCopy) {
+        // Told once at this sign-in, and again when this user starts the program meanwhile.
+        OtherUsersCopyNotice notice(productName, g_languageTable.Lookup(kOtherUsersCopyKey));
+        copyWindow.Create(instance, [&notice] { notice.Show(); });
+        notice.Show();
+        if (!singleInstance->WaitAndClaim()) return 0;
+        notice.Close();  // this copy is the one now
+        copyWindow.SetShowRequestHandler(nullptr);
+    } else {
+        copyWindow.Create(instance, nullptr);  // shows the dialog once it is there (RunMainWindow)
+    }
 
     int exitCode = 0;
     {
@@ -64,7 +113,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
         // Static for the same reason as the dialog: a worker may still act through it at exit.
         static Win32SystemControl system;
-        exitCode = RunMainWindow(SW_HIDE, system);
+        exitCode = RunMainWindow(SW_HIDE, copyWindow, system);
 
         g_appModule.Term();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/program_accounts.h"
 #include "command_pipe/pipe_name.h"
 #include "command_pipe/pipe_security.h"
 #include "engine/boost_plan.h"
@@ -136,6 +137,11 @@ void CommandLineRequests::AnswerStatus(RunStream& stream) const {
     stream.Add({ReplyTag::Status, {"programs_recorded", std::to_string(status.records.programs)}});
     stream.Add({ReplyTag::Status, {"priorities_recorded", std::to_string(status.records.priorities)}});
     stream.Add({ReplyTag::Status, {"auto_boost", YesNo(status.autoBoost)}});
+    // Whose administrator rights the program runs with, beside who sits at the desktop.
+    const ProgramAccounts accounts = ReadProgramAccounts();
+    stream.Add({ReplyTag::Status, {"program_user", accounts.token.name}});
+    stream.Add({ReplyTag::Status, {"desktop_user", accounts.desktop.name}});
+    stream.Add({ReplyTag::Status, {"elevation", AccountSplitText(accounts.split)}});
     stream.Finish(PipeResult::Done);
 }
 

@@ -6,10 +6,6 @@
 namespace {
 constexpr const char* kMessageWindowClass = "TarveloRunHost";
 
-// What is posted to the host's message window.
-constexpr UINT WM_GAMEPROCESSENDED = WM_APP + 3;     // wParam: the ended game's process id
-constexpr UINT WM_RUNFINISHED = WM_APP + 4;          // wParam: RunKind, lParam: RunEnd
-constexpr UINT WM_COMMANDLINEREQUEST = WM_APP + 20;  // a client's request waits to be taken
 constexpr UINT_PTR kGraceTimer = 1;
 
 HWND CreateMessageWindow(WNDPROC procedure) {

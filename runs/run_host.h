@@ -23,6 +23,11 @@
 #include "runs/run_workers.h"
 #include "runs/worker_slot.h"
 
+// What is posted to the host's message window; none is let in from other processes.
+inline constexpr UINT WM_GAMEPROCESSENDED = WM_APP + 3;     // wParam: the ended game's process id
+inline constexpr UINT WM_RUNFINISHED = WM_APP + 4;          // wParam: RunKind, lParam: RunEnd
+inline constexpr UINT WM_COMMANDLINEREQUEST = WM_APP + 20;  // a client's request waits to be taken
+
 class RunHost final : private IRunHost {
 public:
     // On the window's thread, which every call below uses too.

@@ -1,40 +1,24 @@
 #include "start_with_windows/logon_task.h"
 
 #include <windows.h>
-#define SECURITY_WIN32
-#include <sddl.h>
-#include <security.h>
-
-#include <vector>
-
-#include "app/handles.h"
-#include "app/process_identity.h"
-#include "app/system_library.h"
 
 namespace {
 
-bool SameSid(const std::string& a, const std::string& b) {
-    return !a.empty() && a.size() == b.size() &&
-           ::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) == CSTR_EQUAL;
+bool SameText(const std::string& a, const std::string& b) {
+    return !a.empty() && ::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()),
+                                          b.c_str(), static_cast<int>(b.size())) == CSTR_EQUAL;
 }
 
-// The shared task of an earlier version counts as the user's only when the scheduler says so.
+// The name part of "DOMAIN\name".
+std::string NamePart(const std::string& account) {
+    const std::size_t backslash = account.rfind('\\');
+    return backslash == std::string::npos ? account : account.substr(backslash + 1);
+}
+
+// The shared task of an earlier version counts as the user's only when its definition says so.
 bool SharedTaskIsUsers(TaskFolder& folder, const TaskUser& user) {
-    return folder.Contains(kLogonTaskBaseName) && SameSid(folder.AccountSid(kLogonTaskBaseName), user.sid);
-}
-
-std::string CurrentUserSid() {
-    return ProcessUserSid(::GetCurrentProcess());
-}
-
-// "DOMAIN\name" of the user running the program, or "" when it cannot be read.
-std::string CurrentUserAccountName() {
-    const SystemLibrary secur32("secur32.dll");
-    const auto getUserNameEx = secur32.Find<decltype(::GetUserNameExA)>("GetUserNameExA");
-    char name[512] = {};
-    ULONG size = sizeof name;
-    if (!getUserNameEx || !getUserNameEx(NameSamCompatible, name, &size)) return {};
-    return name;
+    return folder.Contains(kLogonTaskBaseName) &&
+           TaskOwnershipOf(folder.Xml(kLogonTaskBaseName), user) == TaskOwnership::Users;
 }
 
 }  // namespace
@@ -49,9 +33,28 @@ std::string LogonTaskName(const TaskUser& user) {
     return name;
 }
 
+TaskOwnership TaskOwnershipOf(const std::string& taskXml, const TaskUser& user) {
+    // The scheduler gives the principal back as the registration named it: a SID, "DOMAIN\name",
+    // or a bare name of an account of this PC.
+    const std::string userId = PrincipalUserIdInXml(taskXml);
+    if (userId.empty()) return TaskOwnership::Unknown;
+    const bool isSid = userId.size() > 4 && (userId[0] == 'S' || userId[0] == 's') && userId.compare(1, 3, "-1-") == 0;
+    bool users = false;
+    if (isSid) {
+        users = SameText(userId, user.sid);
+    } else if (userId.find('\\') != std::string::npos) {
+        users = SameText(userId, user.accountName);
+    } else {
+        users = SameText(userId, NamePart(user.accountName));
+    }
+    return users ? TaskOwnership::Users : TaskOwnership::Others;
+}
+
 bool IsLogonTaskOn(TaskFolder& folder, const TaskUser& user) {
     const std::string name = LogonTaskName(user);
-    return !name.empty() && (folder.Contains(name) || SharedTaskIsUsers(folder, user));
+    if (name.empty()) return false;
+    if (folder.Contains(name) && TaskOwnershipOf(folder.Xml(name), user) != TaskOwnership::Others) return true;
+    return SharedTaskIsUsers(folder, user);
 }
 
 bool RegisterUserLogonTask(TaskFolder& folder, const TaskUser& user, LogonTaskDefinition definition) {
@@ -70,12 +73,12 @@ bool RemoveUserLogonTask(TaskFolder& folder, const TaskUser& user) {
     return own || shared;
 }
 
-TaskUser CurrentTaskUser() {
-    return {CurrentUserSid(), CurrentUserAccountName()};
+TaskUser DesktopTaskUser(const ProgramAccounts& accounts) {
+    return {accounts.desktop.sid, accounts.desktop.name};
 }
 
 bool IsLogonTaskRegistered() {
-    return IsLogonTaskOn(*OpenSchedulerRootFolder(), CurrentTaskUser());
+    return IsLogonTaskOn(*OpenSchedulerRootFolder(), DesktopTaskUser(ReadProgramAccounts()));
 }
 
 void RegisterLogonTask(const std::string& applicationPath, const std::string& workingDirectory,
@@ -84,9 +87,9 @@ void RegisterLogonTask(const std::string& applicationPath, const std::string& wo
     ::GetLocalTime(&today);
     const LogonTaskDefinition definition = {
         "", today.wYear, today.wMonth, today.wDay, applicationPath, workingDirectory, parameters};
-    RegisterUserLogonTask(*OpenSchedulerRootFolder(), CurrentTaskUser(), definition);
+    RegisterUserLogonTask(*OpenSchedulerRootFolder(), DesktopTaskUser(ReadProgramAccounts()), definition);
 }
 
 bool RemoveLogonTask() {
-    return RemoveUserLogonTask(*OpenSchedulerRootFolder(), CurrentTaskUser());
+    return RemoveUserLogonTask(*OpenSchedulerRootFolder(), DesktopTaskUser(ReadProgramAccounts()));
 }

@@ -1,6 +1,7 @@
 #include "start_with_windows/logon_task_xml.h"
 
 #include <cstdio>
+#include <string_view>
 
 std::string EscapeXmlText(const std::string& text) {
     std::string escaped;
@@ -20,6 +21,27 @@ std::string EscapeXmlText(const std::string& text) {
 
 namespace {
 
+std::string UnescapeXmlText(const std::string& text) {
+    static constexpr struct {
+        const char* entity;
+        char character;
+    } kEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    std::string plain;
+    for (std::size_t at = 0; at < text.size();) {
+        bool decoded = false;
+        for (const auto& entity : kEntities) {
+            if (text.compare(at, std::char_traits<char>::length(entity.entity), entity.entity) == 0) {
+                plain += entity.character;
+                at += std::char_traits<char>::length(entity.entity);
+                decoded = true;
+                break;
+            }
+        }
+        if (!decoded) plain += text[at++];
+    }
+    return plain;
+}
+
 // Task Scheduler's default, 7, runs the program at below-normal priority class (with lower I/O and
 // memory priority), and whatever it starts with it. 5 maps to the normal class with normal thread
 // priority, as a program the user starts by hand.
@@ -37,6 +59,18 @@ std::string StartBoundary(const LogonTaskDefinition& definition) {
 }
 
 }  // namespace
+
+std::string PrincipalUserIdInXml(const std::string& xml) {
+    const std::size_t principals = xml.find("<Principals>");
+    if (principals == std::string::npos) return {};
+    const std::size_t end = xml.find("</Principals>", principals);
+    constexpr std::string_view kOpen = "<UserId>";
+    const std::size_t open = xml.find(kOpen, principals);
+    if (open == std::string::npos || open > end) return {};
+    const std::size_t close = xml.find("</UserId>", open);
+    if (close == std::string::npos || close > end) return {};
+    return UnescapeXmlText(xml.substr(open + kOpen.size(), close - open - kOpen.size()));
+}
 
 std::string BuildLogonTaskXml(const LogonTaskDefinition& definition) {
     // Registered as a UTF-16 string, so the declaration names UTF-16 whatever the 8-bit text was.

@@ -16,6 +16,10 @@ struct LogonTaskDefinition {
 // Special characters (& < > " ') as XML entities; every other byte, UTF-8 included, as it is.
 std::string EscapeXmlText(const std::string& text);
 
+// The user id of the task's principal, the account it runs as, with entities decoded; "" when the
+// definition names none (a scheduler that keeps no principal, as Wine's).
+std::string PrincipalUserIdInXml(const std::string& xml);
+
 // A task started at the user's logon from the registration date on, in the user's session only
 // (interactive token), with the highest privileges available, on battery power too, without a
 // run-time limit (the program lives in the tray until the user ends it) and at normal priority.

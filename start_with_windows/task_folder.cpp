@@ -1,11 +1,9 @@
 #include "start_with_windows/task_folder.h"
 
 #include <windows.h>
-#include <sddl.h>
 #include <taskschd.h>
 
 #include "app/com_support.h"
-#include "app/handles.h"
 
 namespace {
 
@@ -20,24 +18,6 @@ std::string AnsiFromWide(const wchar_t* text) {
     ::WideCharToMultiByte(CP_ACP, 0, text, -1, result.data(), size, nullptr, nullptr);
     result.resize(static_cast<size_t>(size) - 1);
     return result;
-}
-
-// A task's user id is stored as the registration gave it: a SID, or an account name to look up.
-std::string SidOfAccount(const std::string& account) {
-    if (account.empty()) return {};
-    if (account.size() > 4 && (account[0] == 'S' || account[0] == 's') && account.compare(1, 3, "-1-") == 0) {
-        return account;
-    }
-    BYTE sid[SECURITY_MAX_SID_SIZE] = {};
-    DWORD sidSize = sizeof sid;
-    char domain[256] = {};
-    DWORD domainSize = sizeof domain;
-    SID_NAME_USE use = SidTypeUnknown;
-    if (!::LookupAccountNameA(nullptr, account.c_str(), sid, &sidSize, domain, &domainSize, &use)) return {};
-    char* text = nullptr;
-    if (!::ConvertSidToStringSidA(sid, &text)) return {};
-    const unique_hlocal owner(text);
-    return text;
 }
 
 class SchedulerRootFolder final : public TaskFolder {
@@ -73,18 +53,12 @@ public:
         return m_folder && taskName && SUCCEEDED(m_folder->DeleteTask(taskName.get(), 0));
     }
 
-    std::string AccountSid(const std::string& name) override {
+    std::string Xml(const std::string& name) override {
         const com_ptr<IRegisteredTask> task = Find(name);
-        com_ptr<ITaskDefinition> definition;
-        com_ptr<IPrincipal> principal;
-        BSTR userId = nullptr;
-        if (!task || FAILED(task->get_Definition(definition.put())) || !definition ||
-            FAILED(definition->get_Principal(principal.put())) || !principal ||
-            FAILED(principal->get_UserId(&userId))) {
-            return {};
-        }
-        const unique_bstr owned(userId);
-        return SidOfAccount(AnsiFromWide(userId));
+        BSTR xml = nullptr;
+        if (!task || FAILED(task->get_Xml(&xml))) return {};
+        const unique_bstr owned(xml);
+        return AnsiFromWide(xml);
     }
 
 private:

@@ -13,9 +13,9 @@ public:
     virtual bool Register(const std::string& name, const std::string& xml) = 0;
     // False when there was no such task or it could not be removed.
     virtual bool Remove(const std::string& name) = 0;
-    // The security identifier ("S-1-5-...") of the account the task runs as, "" when it cannot be
-    // read (no such task, or a scheduler that keeps no principal).
-    virtual std::string AccountSid(const std::string& name) = 0;
+    // The task's definition as the scheduler gives it back (IRegisteredTask::get_Xml); "" when there
+    // is no such task.
+    virtual std::string Xml(const std::string& name) = 0;
 };
 
 // The local scheduler's root folder, for the current user. COM is initialised on the calling thread

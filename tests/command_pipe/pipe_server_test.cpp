@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/handles.h"
+#include "app/object_owner.h"
 #include "app/paths.h"
 #include "command_pipe/pipe_client.h"
 #include "command_pipe/pipe_name.h"
@@ -85,7 +86,12 @@ unique_hfile OpenRaw(const std::string& name) {
     unique_hfile pipe;
     for (int attempt = 0; attempt < 20 && !pipe; ++attempt) {
         pipe.reset(::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-        if (!pipe && ::GetLastError() == ERROR_PIPE_BUSY) ::WaitNamedPipeA(name.c_str(), 500);
+        if (pipe) break;
+        if (::GetLastError() == ERROR_PIPE_BUSY) {
+            ::WaitNamedPipeA(name.c_str(), 500);
+        } else {
+            ::Sleep(50);  // no instance at all for a moment: the served one went before the next came
+        }
     }
     DWORD mode = PIPE_READMODE_MESSAGE;
     if (pipe) ::SetNamedPipeHandleState(pipe.get(), &mode, nullptr, nullptr);
@@ -207,7 +213,9 @@ TEST_F(CommandPipe, AClientThatStallsIsDroppedWhileOthersAreServed) {
     const DWORD start = ::GetTickCount();
     EXPECT_EQ((std::vector<std::string>{"status\trun\tidle", "end\tdone\t"}), Ask(name, "status"));
     EXPECT_LT(::GetTickCount() - start, 1500u) << "served while the others stall";
-    EXPECT_TRUE(WaitForSingleObject(::GetCurrentProcess(), 0) == WAIT_TIMEOUT);
+    // Still connected then: the status did not wait for the silent client to be dropped.
+    DWORD unread = 0;
+    EXPECT_TRUE(::PeekNamedPipe(silent.get(), nullptr, 0, nullptr, &unread, nullptr)) << "the silent client is held";
 
     EXPECT_EQ("<broken>", ReadMessage(silent.get()));
     EXPECT_LT(::GetTickCount() - start, CommandPipeServer::kRequestTimeoutMs + 3000);
@@ -296,6 +304,40 @@ TEST(CommandPipeServer, StopWaitsForEveryClientsThread) {
         // Every instance of the pipe is closed: a new server claims the name afresh.
         CommandPipeServer next(handler, name, CommandPipeSddl(OwnUserSid()));
         EXPECT_TRUE(next.Start());
+    }
+}
+
+// The same executable serving the pipe is not enough: a copy started without administrator rights
+// cannot name the Administrators group or SYSTEM as the pipe's owner, and the client believes no
+// other. A server of this very exe whose pipe the current user owns stands in for it.
+TEST(CommandPipeOwner, TheClientRefusesAPipeOwnedByTheUserAndTrustsAdministratorsAndSystem) {
+    const struct {
+        const char* test;
+        std::string owner;
+        PipeConnection expected;
+    } cases[] = {
+        {"user", OwnUserSid(), PipeConnection::Untrusted},
+        {"administrators", "BA", PipeConnection::Connected},
+        {"system", "SY", PipeConnection::Connected},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.test);
+        const std::string pipeName = TestPipeName(c.test);
+        std::string sddl = CommandPipeSddl(OwnUserSid());
+        ASSERT_EQ(0u, sddl.rfind("O:BAD:", 0)) << sddl;  // the program's own pipe names the group
+        sddl = "O:" + c.owner + sddl.substr(4);
+        TestHandler handler;
+        CommandPipeServer server(handler, pipeName, sddl);
+        ASSERT_TRUE(server.Start());
+        const unique_hfile raw = OpenRaw(pipeName);
+        ASSERT_TRUE(raw);
+        // What the client side reads as the owner is the one the server set.
+        const std::string expectedOwner = c.owner == "BA"   ? kAdministratorsSid
+                                          : c.owner == "SY" ? kLocalSystemSid
+                                                            : c.owner;
+        EXPECT_EQ(expectedOwner, ObjectOwnerSid(raw.get()));
+        CommandPipeClient client;
+        EXPECT_EQ(c.expected, client.Connect(pipeName, GetModuleFilePath(), 2000));
     }
 }
 

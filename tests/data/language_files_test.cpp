@@ -16,12 +16,12 @@
 namespace {
 
 // Every key the program looks up.
-constexpr std::array<const char*, 56> kKeys = {
-    "LNG1",  "LNG2",  "LNG3",  "LNG4",  "LNG5",  "LNG8",  "LNG9",  "LNG11", "LNG12", "LNG14", "LNG15", "LNG16",
-    "LNG17", "LNG18", "LNG19", "LNG20", "LNG24", "LNG25", "LNG26", "LNG27", "LNG28", "LNG29", "LNG30", "LNG31",
-    "LNG32", "LNG33", "LNG34", "LNG36", "LNG37", "LNG38", "LNG39", "LNG40", "LNG41", "LNG42", "LNG43", "LNG44",
-    "LNG45", "LNG50", "LNG51", "LNG52", "LNG53", "LNG54", "LNG55", "LNG56", "LNG58", "LNG59", "LNG62", "LNG63",
-    "LNG64", "LNG65", "LNG66", "LNG67", "LNG68", "LNG69", "LNG70", "LNG95"};
+constexpr std::array<const char*, 62> kKeys = {
+    "LNG1",  "LNG2",  "LNG3",  "LNG4",  "LNG5",  "LNG8",  "LNG9",  "LNG11", "LNG12", "LNG14", "LNG15", "LNG16", "LNG17",
+    "LNG18", "LNG19", "LNG20", "LNG24", "LNG25", "LNG26", "LNG27", "LNG28", "LNG29", "LNG30", "LNG31", "LNG32", "LNG33",
+    "LNG34", "LNG36", "LNG37", "LNG38", "LNG39", "LNG40", "LNG41", "LNG42", "LNG43", "LNG44", "LNG45", "LNG50", "LNG51",
+    "LNG52", "LNG53", "LNG54", "LNG55", "LNG56", "LNG58", "LNG59", "LNG62", "LNG63", "LNG64", "LNG65", "LNG66", "LNG67",
+    "LNG68", "LNG69", "LNG70", "LNG80", "LNG81", "LNG85", "LNG86", "LNG90", "LNG91", "LNG95"};
 
 constexpr const char* kLanguageFiles[] = {"English.txt",           "German.txt", "French.txt", "Spanish.txt",
                                           "Portuguese-Brazil.txt", "Polish.txt", "Russian.txt"};
@@ -85,7 +85,7 @@ TEST(LanguageFiles, EnglishFormatsTakeTheArgumentsTheProgramPasses) {
         {"LNG8", 2},  {"LNG11", 2}, {"LNG16", 1}, {"LNG18", 1}, {"LNG27", 2}, {"LNG29", 3}, {"LNG37", 1},
         {"LNG39", 1}, {"LNG40", 1}, {"LNG41", 1}, {"LNG42", 1}, {"LNG43", 1}, {"LNG45", 2}, {"LNG51", 1},
         {"LNG52", 1}, {"LNG53", 2}, {"LNG54", 1}, {"LNG55", 1}, {"LNG56", 1}, {"LNG65", 3}, {"LNG66", 3},
-        {"LNG67", 3}, {"LNG68", 5}, {"LNG69", 5}, {"LNG95", 1}};
+        {"LNG67", 3}, {"LNG68", 5}, {"LNG69", 5}, {"LNG80", 1}, {"LNG81", 2}, {"LNG90", 1}, {"LNG95", 1}};
     for (const char* key : kKeys) {
         const auto format = std::find_if(std::begin(formats), std::end(formats),
                                          [key](const auto& f) { return std::string(f.first) == key; });

@@ -77,6 +77,7 @@ check_within "boost is offered once the start-up restore has ended" 30 buttons_a
 names
 win
 check "the window's accessible name is its title" test "$(name_of window)" = "$(get title)"
+check "the title line's accessible name is the title it shows" test "$(name_of caption)" = "$(get title)"
 check "the boost button's name is its caption \"$(lang LNG1)\"" test "$(name_of boost)" = "$(lang LNG1)"
 check "the restore button's name is its caption \"$(lang LNG2)\"" test "$(name_of restore)" = "$(lang LNG2)"
 check "the minimize button is named \"$(lang LNG58)\"" test "$(name_of minimize)" = "$(lang LNG58)"

@@ -83,6 +83,9 @@ check_within "status answers: idle once the start-up restore has run" 60 answers
 check "status exits with 0" exit_code_is 0
 check "status tells boosted or not, the records and Boost automatically" \
     eval 'out_has "boosted: no" && out_has "services_recorded: 0" && out_has "programs_recorded: 0" && out_has "priorities_recorded: 0" && out_has "auto_boost: no"'
+# Wine has one user, elevated as themselves.
+check "status names the program's user and the desktop's: one account under Wine" \
+    eval 'user=$(sed -n "s/^program_user: //p" "$run/out.txt"); [ -n "$user" ] && out_has "desktop_user: $user" && out_has "elevation: same-user"'
 cli --json status
 check "status --json is one object" \
     eval 'out_has "{\"result\":\"done\",\"status\":{\"run\":\"idle\",\"boosted\":false,"'

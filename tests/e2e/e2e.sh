@@ -83,13 +83,17 @@ check "Tmp.ini records that the first run is over" grep -q '^FirstRun=0' "$run/T
 check "the log holds the two greeting lines" eval 'log_has "$(lang LNG3)" && log_has "$(lang LNG24)"'
 check "at start boost is enabled and restore is not" buttons_are 10
 
-# --- a second copy ends at once ------------------------------------------------------------------
+# --- a second copy shows the first one's window and ends ----------------------------------------
 
 second_start() { (cd "$run" && tarvelo_wine ./tarvelo.exe </dev/null >/dev/null 2>&1; echo $? >"$run/second_exit_code") & }
 second_start
 check_within "a second start ends at once" 30 test -s "$run/second_exit_code"
 check "the second start's exit code is 0" test "$(cat "$run/second_exit_code")" = 0
 check "the first copy still runs" process_count_is tarvelo.exe 1
+check_within "the second start has the running copy show its window" 15 is_visible
+check "the second start shows no message box of its own" eval 'probe message-box | grep -q "^found=0$"'
+tray_click 1
+check_within "a click on the tray icon hides the shown window again" 15 is_hidden
 check "its single-instance mutex is in the global namespace, for copies in other sessions" \
     eval 'probe mutex | grep -q "^global=1$"'
 

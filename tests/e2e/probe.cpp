@@ -20,11 +20,13 @@
 
 #include "app/com_support.h"
 #include "app/handles.h"
+#include "app/single_instance.h"
 #include "start_with_windows/logon_task.h"
 #include "ui/res/resource.h"
 
 namespace {
 constexpr DWORD kRemoteTextSize = 4096;
+constexpr const char* kInstanceName = "{29256302-D3F8-41F4-AD88-596350FD4DED}";
 
 std::string ClassOf(HWND window) {
     char name[256] = {};
@@ -197,7 +199,8 @@ int ServiceCommand(const char* action, const char* name, const char* path) {
     return 0;
 }
 
-// "processes NAME": one "process=id|priority class" line per running process of that file name.
+// "processes NAME": one "process=id|priority class" line per running process of that file name,
+// each followed by an "image=" line with the path of its executable as the system reports it.
 // "kill NAME": ends them all.
 int ProcessCommand(const char* action, const char* fileName) {
     unique_hfile snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
@@ -214,6 +217,10 @@ int ProcessCommand(const char* action, const char* fileName) {
             continue;
         }
         std::printf("process=%lu|0x%lx\n", entry.th32ProcessID, ::GetPriorityClass(process.get()));
+        char image[MAX_PATH * 4] = {};
+        DWORD size = sizeof image;
+        if (!::QueryFullProcessImageNameA(process.get(), 0, image, &size)) image[0] = '\0';
+        std::printf("image=%s\n", image);
     }
     std::printf("count=%d\n", count);
     return 0;
@@ -332,7 +339,7 @@ int PrintAccessibleNames() {
     const struct {
         const char* key;
         int id;
-    } controls[] = {{"window", 0},         {"boost", IDC_BOOST},       {"restore", IDC_RESTORE},
+    } controls[] = {{"window", 0},         {"caption", IDC_CAPTION},   {"boost", IDC_BOOST}, {"restore", IDC_RESTORE},
                     {"log", IDC_LOG_LIST}, {"minimize", IDC_MINIMIZE}, {"close", IDC_CLOSE}};
     for (const auto& control : controls) {
         const HWND window = control.id ? ::GetDlgItem(dialog, control.id) : dialog;
@@ -407,9 +414,46 @@ int PrintSystemColours() {
 // "mutex": whether the single-instance mutex exists in the global namespace, where a copy in
 // another user's session would find it.
 int ReportGlobalMutex() {
-    const unique_handle mutex(::OpenMutexA(SYNCHRONIZE, FALSE, "Global\\{29256302-D3F8-41F4-AD88-596350FD4DED}"));
+    const unique_handle mutex(::OpenMutexA(SYNCHRONIZE, FALSE, ("Global\\" + std::string(kInstanceName)).c_str()));
     std::printf("global=%d\n", mutex ? 1 : 0);
     return 0;
+}
+
+// Until the file exists (the script makes it to let go).
+void WaitForFile(const char* path) {
+    while (::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) ::Sleep(100);
+}
+
+// "squat-instance FILE": what any program of a user can do first: make the single instance's
+// global name with default security, and hold it until FILE exists.
+int SquatInstance(const char* releaseFile) {
+    const std::string name = "Global\\" + std::string(kInstanceName);
+    const unique_handle mutex(::CreateMutexA(nullptr, TRUE, name.c_str()));
+    std::printf("squatted=%d\n", mutex ? 1 : 0);
+    std::fflush(stdout);
+    WaitForFile(releaseFile);
+    return mutex ? 0 : 1;
+}
+
+// "hold-instance FILE": what another user's copy of the program holds, seen from this session:
+// the claim, with no window of the copy here; held until FILE exists.
+int HoldInstance(const char* releaseFile) {
+    const SingleInstance instance(kInstanceName);
+    std::printf("claimed=%d\n", instance.Claim() == InstanceClaim::Claimed ? 1 : 0);
+    std::fflush(stdout);
+    WaitForFile(releaseFile);
+    return instance.Claim() == InstanceClaim::Claimed ? 0 : 1;
+}
+
+// Holds a file open for reading, sharing it with readers only, as a scanner may, for the given
+// milliseconds.
+int HoldFile(const char* path, DWORD milliseconds) {
+    const unique_hfile file(
+        ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::printf("held=%d\n", file ? 1 : 0);
+    std::fflush(stdout);
+    if (file) ::Sleep(milliseconds);
+    return file ? 0 : 1;
 }
 
 std::string WindowText(HWND window) {
@@ -507,7 +551,7 @@ int PrintTask(const char* name) {
 
 // "user-task": name= of the logon task the tray menu registers for the user running the probe.
 int PrintUserTask() {
-    std::printf("name=%s\n", LogonTaskName(CurrentTaskUser()).c_str());
+    std::printf("name=%s\n", LogonTaskName(DesktopTaskUser(ReadProgramAccounts())).c_str());
     return 0;
 }
 
@@ -542,6 +586,9 @@ int main(int argc, char** argv) {
     if ((command == "press" || command == "command") && argc > 2)
         result = SendButtonCommand(argv[2], command == "press");
     if (command == "mutex") result = ReportGlobalMutex();
+    if (command == "squat-instance" && argc > 2) result = SquatInstance(argv[2]);
+    if (command == "hold-instance" && argc > 2) result = HoldInstance(argv[2]);
+    if (command == "hold" && argc > 3) result = HoldFile(argv[2], static_cast<DWORD>(std::atoi(argv[3])));
     if (command == "show") result = ShowByTray();
     if (command == "rows" && argc > 2) result = PrintRows(static_cast<UINT>(std::atoi(argv[2])));
     if (command == "dpi-changed" && argc > 2) result = AnnounceDpi(static_cast<UINT>(std::atoi(argv[2])));

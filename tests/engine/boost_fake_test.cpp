@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "engine/boost_decisions.h"
+#include "engine/boost_plan.h"
 #include "engine/boost_run.h"
 #include "engine/service_phase.h"
 #include "lists/state_files.h"
@@ -53,12 +57,22 @@ TEST_F(BoostWithFake, StopsOnlyMatchedRunningServicesThatAcceptAndRecordsTheirNa
         {{"CfgReadable", "Configured", "C:\\configured.exe -k"}},
         {{"DisplayOther", "Other Name", "C:\\other.exe"}},  // name matches, display name does not
         {{"DisplayShown", "Shown Name", "C:\\shown.exe"}},
+        // The stop reaches these, but the request reports an error: the record stays where the
+        // service is stopping or stopped, unless it was no longer running (it stopped by itself).
+        {{"SvcLateStopping", "Late, stopping", "C:\\late.exe"}, true, false, false, 5000},
+        {{"SvcLateStopped", "Late, stopped", "C:\\late.exe"}},
+        {{"SvcStoppedByItself", "Stopped by itself", "C:\\itself.exe"}},
     };
+    system.FindService("SvcLateStopping")->stopReportsError = ERROR_SERVICE_REQUEST_TIMEOUT;
+    system.FindService("SvcLateStopped")->stopReportsError = ERROR_SERVICE_REQUEST_TIMEOUT;
+    system.FindService("SvcStoppedByItself")->stopReportsError = ERROR_SERVICE_NOT_ACTIVE;
     Boost();
 
-    EXPECT_EQ("SvcPlain\r\nCfgReadable\r\nDisplayShown\r\n", folder.Read(kServicesStoppedFile));
+    EXPECT_EQ("SvcPlain\r\nCfgReadable\r\nDisplayShown\r\nSvcLateStopping\r\nSvcLateStopped\r\n",
+              folder.Read(kServicesStoppedFile));
     EXPECT_EQ((std::vector<LogLine>{Stamped("LNG8 SvcPlain service"), Stamped("LNG8 CfgReadable service"),
-                                    Stamped("LNG8 DisplayShown service")}),
+                                    Stamped("LNG8 DisplayShown service"), Stamped("LNG8 SvcLateStopping service"),
+                                    Stamped("LNG8 SvcLateStopped service")}),
               LinesWithKey("LNG8"));
     EXPECT_TRUE(system.FindService("SvcStubborn")->running);
     EXPECT_TRUE(system.FindService("SvcExcluded")->running);
@@ -391,3 +405,61 @@ TEST(BoostReads, OnlyWhatAPatternNeedsAndEachOnce) {
 }
 
 }  // namespace
+
+TEST(DesktopSession, OnlyTheDesktopSessionsOwnProcessesCount) {
+    const struct {
+        std::optional<DWORD> process;
+        DWORD desktop;
+        bool counts;
+    } cases[] = {
+        {1, 1, true},              // the desktop user's own program
+        {2, 1, false},             // another signed-in user's (Fast User Switching, Remote Desktop)
+        {0, 1, true},              // session 0: services and updaters running as SYSTEM
+        {std::nullopt, 1, false},  // not known to be the user's
+        {3, 3, true},              // a desktop in a Remote Desktop session
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.counts, IsDesktopSessionProcess(c.process, c.desktop))
+            << (c.process ? std::to_string(*c.process) : "unreadable") << " on " << c.desktop;
+    }
+}
+
+// Every signed-in user has a session of their own: the boost ends the matching programs of the
+// desktop user's session and of the services' session only, and its preview, deciding the same way,
+// lists only those.
+TEST_F(BoostWithFake, EndsOnlyProgramsOfTheDesktopUsersAndTheServicesSessionAsItsPreviewSays) {
+    folder.Write("process.lst", "chat.exe,*,*,*\r\n");
+    system.processes = {Program(81, "chat.exe", "C:\\games\\chat.exe"), Program(82, "chat.exe", "C:\\games\\chat.exe"),
+                        Program(83, "chat.exe", "C:\\games\\chat.exe"), Program(84, "chat.exe", "C:\\games\\chat.exe")};
+    system.processes[1].sessionId = kDesktopSession + 1;  // another user's
+    system.processes[2].sessionId = 0;                    // run by a service
+    system.processes[3].sessionId = std::nullopt;
+
+    BoostLists planLists;
+    const BoostPlan plan = PlanBoost(system, planLists, folder.Path());
+    ASSERT_EQ(2u, plan.changes.size()) << "the desktop user's own and the service's";
+    for (const PlannedChange& change : plan.changes) EXPECT_EQ("C:\\games\\chat.exe", change.record);
+
+    Boost();
+    for (std::size_t ended : {0, 2}) EXPECT_FALSE(system.processes[ended].running) << "process " << ended;
+    for (std::size_t other : {1, 3}) EXPECT_TRUE(system.processes[other].running) << "process " << other;
+    EXPECT_EQ("C:\\games\\chat.exe\r\nC:\\games\\chat.exe\r\n", folder.Read(kProcessStoppedFile));
+    EXPECT_EQ(2u, LinesWithKey("LNG16").size());
+    EXPECT_TRUE(LinesWithKey("LNG56").empty()) << "another user's programs are not this boost's business";
+}
+
+// A raise Windows refuses (a protected process, one an anti-cheat driver guards) says so; one whose
+// program has ended says that instead.
+TEST_F(BoostWithFake, ARefusedRaiseIsToldApartFromAnEndedProgram) {
+    folder.Write("process_highPriority.lst", "*,C:\\games\\*,*,*\r\n");
+    system.processes = {Program(91, "guarded.exe", "C:\\games\\guarded.exe"),
+                        Program(92, "ended.exe", "C:\\games\\ended.exe"),
+                        Program(93, "game.exe", "C:\\games\\game.exe")};
+    system.processes[0].refusesPriority = true;
+    system.processes[1].idTakenBy = "C:\\Windows\\explorer.exe";
+    Boost();
+    EXPECT_EQ((std::vector<LogLine>{Stamped("LNG80 guarded.exe")}), LinesWithKey("LNG80"));
+    EXPECT_EQ((std::vector<LogLine>{Stamped("LNG56 ended.exe")}), LinesWithKey("LNG56"));
+    EXPECT_EQ((std::vector<LogLine>{Stamped("LNG37 game.exe")}), LinesWithKey("LNG37"));
+    EXPECT_EQ(DWORD{NORMAL_PRIORITY_CLASS}, system.processes[0].priorityClass);
+}

@@ -180,6 +180,34 @@ TEST_F(BoostAndRestoreUnderWine, ARestoreRightAfterTheBoostStartsAServiceThatWas
     }
 }
 
+// A service whose stop takes longer than the restore may wait keeps its record: the restore ends
+// with records kept, the service finishes stopping, and the next restore starts it.
+TEST_F(BoostAndRestoreUnderWine, AServiceStoppingLongerThanTheWaitingBudgetIsStartedByTheNextRestore) {
+    const TestService slow(std::string(kServicePrefix) + "Slower", true, kServiceSlowStopArgument);
+    ASSERT_TRUE(slow.Created());
+    folder.Write("services.lst", slow.Name() + ",*,*\r\n");
+    BoostLists lists;
+    RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder));
+    ASSERT_EQ(DWORD{SERVICE_STOP_PENDING}, ServiceState(slow.Name()));
+
+    constexpr std::uint64_t kShortBudgetMs = kSlowStopMs / 4;
+    log.lines.clear();
+    EXPECT_EQ(RestoreOutcome::RecordsKept, RunRestorePhases(system, log, folder.Path(), kShortBudgetMs));
+    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG90 " + slow.Name()), Gap(), Stamped("LNG14"),
+                                    Stamped("LNG17"), Gap(), Stamped("LNG14"), Stamped("LNG38")}),
+              log.lines);
+    EXPECT_EQ(slow.Name() + "\r\n", folder.Read(kServicesStoppedFile));
+
+    ASSERT_TRUE(WaitUntil([&] { return ServiceState(slow.Name()) == SERVICE_STOPPED; }));
+    log.lines.clear();
+    EXPECT_EQ(RestoreOutcome::Done, RunRestorePhases(system, log, folder.Path(), kShortBudgetMs));
+    EXPECT_EQ(
+        (std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG11 " + slow.Name() + " service"), Stamped("LNG12")}),
+        log.lines);
+    EXPECT_TRUE(WaitUntil([&] { return ServiceState(slow.Name()) == SERVICE_RUNNING; }));
+    EXPECT_FALSE(folder.Exists(kServicesStoppedFile));
+}
+
 // A program folder whose path passes MAX_PATH bytes (Cyrillic names): the boost records the whole
 // path of a program it ends there, and the restore starts it again from that path.
 TEST_F(BoostAndRestoreUnderWine, ProgramsInAFolderWithAPathOverMaxPathBytesAreEndedAndStartedAgain) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 #include "app/paths.h"
 #include "engine/boost_run.h"
@@ -32,7 +33,7 @@ public:
     void CloseServiceConnection() override { m_real.CloseServiceConnection(); }
     std::vector<ServiceInfo> EnumerateServices() override { return m_real.EnumerateServices(); }
     std::string ServiceBinaryPath(const std::string& name) override { return m_real.ServiceBinaryPath(name); }
-    bool StopActiveService(const std::string& name) override {
+    StopRequestAnswer StopActiveService(const std::string& name) override {
         return Change([&] { return m_real.StopActiveService(name); });
     }
     bool StartStoppedService(const std::string& name) override {
@@ -42,6 +43,8 @@ public:
     std::vector<ProcessInfo> EnumerateProcesses() override { return m_real.EnumerateProcesses(); }
     std::string ProcessImagePath(DWORD id) override { return m_real.ProcessImagePath(id); }
     DWORD CurrentProcessId() override { return m_real.CurrentProcessId(); }
+    DWORD CurrentSessionId() override { return m_real.CurrentSessionId(); }
+    std::optional<DWORD> ProcessSessionId(DWORD id) override { return m_real.ProcessSessionId(id); }
     bool IsProcessCritical(DWORD id) override { return m_real.IsProcessCritical(id); }
     bool EndProcess(DWORD id, const std::string& path) override {
         return Change([&] { return m_real.EndProcess(id, path); });
@@ -88,7 +91,7 @@ private:
     public:
         CountedLauncher(CrashingSystem& system, std::unique_ptr<IProgramLauncher> real)
             : m_system(system), m_real(std::move(real)) {}
-        bool Launch(const std::string& path) override {
+        LaunchResult Launch(const std::string& path) override {
             return m_system.Change([&] { return m_real->Launch(path); });
         }
 
@@ -98,10 +101,10 @@ private:
     };
 
     template <typename MakeChange>
-    bool Change(MakeChange makeChange) {
+    std::invoke_result_t<MakeChange> Change(MakeChange makeChange) {
         ++m_changes;
         CrashIf(CrashPoint::When::Before);
-        const bool made = makeChange();
+        const auto made = makeChange();
         CrashIf(CrashPoint::When::After);
         return made;
     }

@@ -2,9 +2,9 @@
 // A system of services, processes and memory held in plain records, for what Wine cannot produce:
 // a service that refuses to stop or to start, one that stays stopping, a process that cannot be
 // opened or is critical, a process id given to another program, a realtime class, no snapshot, a
-// machine of 8 GiB, a heap that gives out, a launch that fails, a desktop shell not there yet. It behaves like the real
-// calls (a stop request to a stopped service fails, SetPriorityClass refuses an invalid class) and records what the
-// engine asked of it. Its clock moves only when the engine pauses.
+// machine of 8 GiB, a heap that gives out, a launch that fails, a desktop shell not there yet or lost. It behaves like
+// the real calls (a stop request to a stopped service fails, SetPriorityClass refuses an invalid class) and records
+// what the engine asked of it. Its clock moves only when the engine pauses.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -35,6 +35,9 @@ struct FakeService {
     std::uint64_t stopTakesMs = 0;
     DWORD waitHintMs = 0;
     std::uint64_t stoppedAt = 0;  // on the fake clock; while it lies ahead, the service is stopping
+    // Set: the stop reaches the service, but the request reports this error (1053: the service's
+    // handler answered late).
+    DWORD stopReportsError = ERROR_SUCCESS;
 };
 
 // A process as the fake knows it: its path is always there, though the snapshot does not give it.
@@ -43,6 +46,9 @@ struct FakeProcessInfo {
     std::string fileName;
     std::string path;  // "" as when it cannot be read
 };
+
+// The session the fake's own program and, unless a test says otherwise, every process runs in.
+inline constexpr DWORD kDesktopSession = 1;
 
 struct FakeProcess {
     FakeProcessInfo info;
@@ -53,6 +59,8 @@ struct FakeProcess {
     bool classReadable = true;
     bool critical = false;
     bool running = true;
+    bool refusesPriority = false;  // its path can be read, but not its class set (a protected process)
+    std::optional<DWORD> sessionId = kDesktopSession;  // none: it cannot be read
     // Set when the process ended after the snapshot and its id went to this other program.
     std::string idTakenBy;
 };
@@ -121,14 +129,16 @@ public:
         const FakeService* service = FindService(name);
         return service ? service->info.binaryPath : std::string();
     }
-    bool StopActiveService(const std::string& name) override {
+    StopRequestAnswer StopActiveService(const std::string& name) override {
         CountServiceCall();
         beforeChange(name);
         FakeService* service = FindService(name);
-        if (!service || !service->running || service->refusesStop) return false;
+        if (!service) return {ERROR_SERVICE_DOES_NOT_EXIST};
+        if (!service->running) return {ERROR_SERVICE_NOT_ACTIVE};
+        if (service->refusesStop) return {ERROR_SERVICE_CANNOT_ACCEPT_CTRL};
         service->running = false;
         service->stoppedAt = now + service->stopTakesMs;
-        return true;
+        return {service->stopReportsError};
     }
     bool StartStoppedService(const std::string& name) override {
         CountServiceCall();
@@ -162,6 +172,11 @@ public:
         return process && process->canOpen ? process->info.path : std::string();
     }
     DWORD CurrentProcessId() override { return ownProcessId; }
+    DWORD CurrentSessionId() override { return kDesktopSession; }
+    std::optional<DWORD> ProcessSessionId(DWORD id) override {
+        const FakeProcess* process = FindProcess(id);
+        return process ? process->sessionId : std::nullopt;
+    }
     bool IsProcessCritical(DWORD id) override {
         const FakeProcess* process = FindProcess(id);
         return process && process->critical;
@@ -179,7 +194,7 @@ public:
     // on it is that program's (the record's class field stands for both).
     std::unique_ptr<IProcessPriority> OpenProcessPriority(DWORD id) override {
         FakeProcess* process = FindProcess(id);
-        if (!process || !process->canOpen) return nullptr;
+        if (!process || !process->canOpen || process->refusesPriority) return nullptr;
         ++priorityOpens[id];
         return std::make_unique<PriorityHandle>(*this, *process);
     }
@@ -220,17 +235,24 @@ public:
     static constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t desktopShellAppearsAfterMs = 0;
     std::vector<DWORD> launcherWaits;  // the wait allowed by each request for a launcher
+    // The shell is lost (Explorer restarts) at this launch, counted from 1 over the whole run, and
+    // every launch through a launcher reached before then fails so; 0: never.
+    std::size_t shellLostAtLaunch = 0;
+    // Once lost, whether the shell can be reached again (a new Explorer) for a new launcher.
+    bool shellComesBack = false;
+    std::size_t launchesTried = 0;
 
     // Waits on the fake clock, as the real one waits for Explorer, until the shell appears or the
     // wait is over.
     std::unique_ptr<IProgramLauncher> ReachDesktopLauncher(DWORD waitMs) override {
         launcherWaits.push_back(waitMs);
-        if (desktopShellAppearsAfterMs > waitMs) {
+        const bool lost = ShellLost();
+        if (desktopShellAppearsAfterMs > waitMs || (lost && !shellComesBack)) {
             now += waitMs;
             return nullptr;
         }
         now += desktopShellAppearsAfterMs;
-        return std::make_unique<Launcher>(*this);
+        return std::make_unique<Launcher>(*this, lost);
     }
 
     std::uint64_t TickCount() override { return now; }
@@ -240,6 +262,7 @@ public:
     }
 
 private:
+    bool ShellLost() const { return shellLostAtLaunch != 0 && launchesTried >= shellLostAtLaunch; }
     void CountServiceCall() {
         if (!m_connectionOpen) ++serviceConnections;
     }
@@ -270,16 +293,23 @@ private:
 
     class Launcher final : public IProgramLauncher {
     public:
-        explicit Launcher(FakeSystemControl& system) : m_system(system) {}
-        bool Launch(const std::string& path) override {
+        // reachedAfterLoss: reached once the first shell was lost, from the shell that came back.
+        Launcher(FakeSystemControl& system, bool reachedAfterLoss)
+            : m_system(system), m_reachedAfterLoss(reachedAfterLoss) {}
+        LaunchResult Launch(const std::string& path) override {
+            ++m_system.launchesTried;
+            if (m_system.ShellLost() && !m_reachedAfterLoss) return LaunchResult::ShellLost;
             m_system.beforeChange(path);
-            if (std::count(m_system.launchFails.begin(), m_system.launchFails.end(), path) != 0) return false;
+            if (std::count(m_system.launchFails.begin(), m_system.launchFails.end(), path) != 0) {
+                return LaunchResult::Refused;
+            }
             m_system.launched.push_back(path);
-            return true;
+            return LaunchResult::Launched;
         }
 
     private:
         FakeSystemControl& m_system;
+        bool m_reachedAfterLoss;
     };
 
     static constexpr int kUnwritten = 0xCD;

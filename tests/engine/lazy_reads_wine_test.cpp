@@ -45,16 +45,20 @@ public:
         ++binaryPathReads;
         return m_real.ServiceBinaryPath(name);
     }
-    bool StopActiveService(const std::string& name) override {
-        if (name.rfind(kServicePrefix, 0) != 0) return false;
+    StopRequestAnswer StopActiveService(const std::string& name) override {
+        if (name.rfind(kServicePrefix, 0) != 0) return {ERROR_ACCESS_DENIED};
         const ServiceCondition condition = m_real.QueryServiceStatus(name).condition;
-        return condition != ServiceCondition::Missing && condition != ServiceCondition::Stopped;
+        if (condition == ServiceCondition::Missing) return {ERROR_SERVICE_DOES_NOT_EXIST};
+        if (condition == ServiceCondition::Stopped) return {ERROR_SERVICE_NOT_ACTIVE};
+        return {};
     }
     bool StartStoppedService(const std::string&) override { return false; }
     ServiceStatus QueryServiceStatus(const std::string& name) override { return m_real.QueryServiceStatus(name); }
     std::vector<ProcessInfo> EnumerateProcesses() override { return m_real.EnumerateProcesses(); }
     std::string ProcessImagePath(DWORD id) override { return m_real.ProcessImagePath(id); }
     DWORD CurrentProcessId() override { return m_real.CurrentProcessId(); }
+    DWORD CurrentSessionId() override { return m_real.CurrentSessionId(); }
+    std::optional<DWORD> ProcessSessionId(DWORD id) override { return m_real.ProcessSessionId(id); }
     bool IsProcessCritical(DWORD id) override { return m_real.IsProcessCritical(id); }
     bool EndProcess(DWORD id, const std::string& path) override { return Ours(path) && ImagePathOf(id) == path; }
     std::unique_ptr<IProcessPriority> OpenProcessPriority(DWORD id) override {

@@ -18,7 +18,7 @@ inline std::string TestText(const std::string& key) {
                  {"LNG16", 1}, {"LNG17", 0}, {"LNG18", 1}, {"LNG25", 0}, {"LNG27", 2}, {"LNG36", 0}, {"LNG37", 1},
                  {"LNG38", 0}, {"LNG39", 1}, {"LNG41", 1}, {"LNG42", 1}, {"LNG43", 1}, {"LNG44", 0}, {"LNG45", 2},
                  {"LNG53", 2}, {"LNG54", 1}, {"LNG55", 1}, {"LNG56", 1}, {"LNG64", 0}, {"LNG65", 3}, {"LNG66", 3},
-                 {"LNG67", 3}, {"LNG68", 5}, {"LNG69", 5}, {"LNG70", 0}};
+                 {"LNG67", 3}, {"LNG68", 5}, {"LNG69", 5}, {"LNG70", 0}, {"LNG80", 1}, {"LNG90", 1}, {"LNG91", 0}};
     if (key == "LNG9") return "service";
     if (key == "LNG26") return "LNG26 100%";
     for (const auto& known : kKeys) {

@@ -89,7 +89,7 @@ TEST_F(RestoreWithFake, WaitsForAServiceStillStoppingThenStartsIt) {
     system.services = {{{"SvcSlow", "Slow", ""}}};
     system.services[0].stopTakesMs = 4000;
     system.services[0].waitHintMs = 1000;
-    ASSERT_TRUE(system.StopActiveService("SvcSlow"));
+    ASSERT_TRUE(system.StopActiveService("SvcSlow").Taken());
     Restore();
     EXPECT_TRUE(system.services[0].running);
     EXPECT_EQ(std::vector<DWORD>(16, 250), system.pauses);
@@ -116,9 +116,68 @@ TEST_F(RestoreWithFake, TheWaitForStoppingServicesHasOneBudgetForTheWholeRestore
         waited += pause;
     }
     EXPECT_EQ(30000u, waited);
-    EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG11 SvcSlow service"), Stamped("LNG42 SvcHung"),
-                                    Stamped("LNG12")}),
-              log.lines);
+    EXPECT_EQ(
+        (std::vector<LogLine>{Gap(), Stamped("LNG4"), Stamped("LNG11 SvcSlow service"), Stamped("LNG90 SvcHung")}),
+        log.lines);
+}
+
+// A service still stopping when the budget is spent finishes stopping later and would stay stopped
+// for good: it keeps its record, wherever it stands in the file, the restore ends with records
+// kept, and the next restore starts it. The services around it are dealt with as usual.
+TEST(RestoreWithFakeStopBudget, AServiceStillStoppingWhenTheBudgetIsSpentIsStartedByTheNextRestore) {
+    struct Stopping {
+        const char* name;
+        std::uint64_t stopsAtMs;  // on the fake clock; 0: stopped already
+    };
+    const struct {
+        const char* name;
+        std::uint64_t budgetMs;
+        std::vector<Stopping> services;  // in the file's order
+        std::vector<std::string> startedFirst;
+        std::string kept;  // the file after the first restore
+    } cases[] = {
+        {"one still stopping past the budget", kStopWaitBudgetMs, {{"SvcHung", 3600000}}, {}, "SvcHung\r\n"},
+        {"two slow ones: the first spends the budget, the second is pushed past it",
+         kStopWaitBudgetMs,
+         {{"SvcB", 40000}, {"SvcA", 20000}},
+         {"SvcA"},
+         "SvcB\r\n"},
+        {"kept between two that are started",
+         kStopWaitBudgetMs,
+         {{"SvcFirst", 0}, {"SvcHung", 3600000}, {"SvcLast", 0}},
+         {"SvcLast", "SvcFirst"},
+         "SvcHung\r\n"},
+        {"a short budget", 1000, {{"SvcSlow", 2000}, {"SvcDone", 0}}, {"SvcDone"}, "SvcSlow\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        FakeSystemControl system;
+        RecordingLogSink log;
+        std::string file;
+        for (const Stopping& service : c.services) {
+            file += std::string(service.name) + "\r\n";
+            system.services.push_back({{service.name, service.name, ""}, false});
+            system.services.back().stoppedAt = service.stopsAtMs;
+            system.services.back().waitHintMs = 1000;
+        }
+        folder.Write(kServicesStoppedFile, file);
+
+        EXPECT_EQ(RestoreOutcome::RecordsKept, RunRestorePhases(system, log, folder.Path(), c.budgetMs));
+        EXPECT_EQ(c.startedFirst, system.startRequests);
+        EXPECT_EQ(c.kept, folder.Read(kServicesStoppedFile));
+        EXPECT_LE(system.now, c.budgetMs) << "no longer than the budget";
+        const std::string keptName = c.kept.substr(0, c.kept.find('\r'));
+        EXPECT_EQ(1, std::count(log.lines.begin(), log.lines.end(), Stamped("LNG90 " + keptName)));
+        EXPECT_EQ(0, std::count(log.lines.begin(), log.lines.end(), Stamped("LNG42 " + keptName)));
+
+        system.now = 3600000;  // it has stopped meanwhile
+        system.startRequests.clear();
+        EXPECT_EQ(RestoreOutcome::Done, RunRestorePhases(system, log, folder.Path(), c.budgetMs));
+        EXPECT_EQ(std::vector<std::string>{keptName}, system.startRequests);
+        EXPECT_TRUE(system.FindService(keptName)->running);
+        EXPECT_FALSE(folder.Exists(kServicesStoppedFile));
+    }
 }
 
 TEST_F(RestoreWithFake, LaunchesEveryRecordedProgramLastLineFirstAndReportsThoseThatDoNotStart) {
@@ -227,6 +286,74 @@ TEST(RestoreWithFakeDesktopShell, StartsProgramsOnlyThroughTheShellAndKeepsThemW
         expected.insert(expected.end(), priorityLines.begin(), priorityLines.end());
         EXPECT_EQ(expected, log.lines);
         EXPECT_EQ(NORMAL_PRIORITY_CLASS, system.processes[0].priorityClass);
+    }
+}
+
+// The shell reached can go away midway (Explorer restarts): every later launch through it fails.
+// It is found again once; if it does not come back, the line in hand and every line left stay for
+// the next restore. An answer about the program itself (its file is gone) drops its line for good.
+TEST(RestoreWithFakeDesktopShell, AShellLostMidwayIsFoundAgainOnceElseTheRemainingProgramsAreKept) {
+    const std::string programs = "C:\\a.exe\r\nC:\\b.exe\r\nC:\\gone.exe\r\nC:\\c.exe\r\n";
+    const struct {
+        const char* name;
+        std::size_t lostAtLaunch;  // launches go c, gone, b, a
+        bool comesBack;
+        std::vector<std::string> launched;
+        const char* kept;  // the file afterwards; nullptr: removed
+        std::vector<LogLine> programLines;
+        std::size_t launchersAsked;
+    } cases[] = {
+        {"never lost, a file gone",
+         0,
+         false,
+         {"C:\\c.exe", "C:\\b.exe", "C:\\a.exe"},
+         nullptr,
+         {Stamped("LNG18 c.exe"), Stamped("LNG43 gone.exe"), Stamped("LNG18 b.exe"), Stamped("LNG18 a.exe"),
+          Stamped("LNG17")},
+         1},
+        {"lost from the 3rd launch on, found again",
+         3,
+         true,
+         {"C:\\c.exe", "C:\\b.exe", "C:\\a.exe"},
+         nullptr,
+         {Stamped("LNG18 c.exe"), Stamped("LNG43 gone.exe"), Stamped("LNG18 b.exe"), Stamped("LNG18 a.exe"),
+          Stamped("LNG17")},
+         2},
+        {"lost from the 3rd launch on, not found again",
+         3,
+         false,
+         {"C:\\c.exe"},
+         "C:\\a.exe\r\nC:\\b.exe\r\n",
+         {Stamped("LNG18 c.exe"), Stamped("LNG43 gone.exe"), Stamped("LNG91")},
+         2},
+        {"lost at the launch of the program whose file is gone: no answer about the file",
+         2,
+         false,
+         {"C:\\c.exe"},
+         "C:\\a.exe\r\nC:\\b.exe\r\nC:\\gone.exe\r\n",
+         {Stamped("LNG18 c.exe"), Stamped("LNG91")},
+         2},
+        {"lost from the 1st launch on, not found again", 1, false, {}, programs.c_str(), {Stamped("LNG91")}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        FakeSystemControl system;
+        RecordingLogSink log;
+        folder.Write(kProcessStoppedFile, programs);
+        system.launchFails = {"C:\\gone.exe"};
+        system.shellLostAtLaunch = c.lostAtLaunch;
+        system.shellComesBack = c.comesBack;
+
+        const RestoreOutcome outcome = RunRestorePhases(system, log, folder.Path());
+
+        EXPECT_EQ(c.kept ? RestoreOutcome::RecordsKept : RestoreOutcome::Done, outcome);
+        EXPECT_EQ(c.launched, system.launched);
+        EXPECT_EQ(c.kept ? c.kept : kMissingFile, folder.Read(kProcessStoppedFile));
+        std::vector<LogLine> expected = {Gap(), Stamped("LNG14")};
+        expected.insert(expected.end(), c.programLines.begin(), c.programLines.end());
+        EXPECT_EQ(expected, log.lines);
+        EXPECT_EQ(c.launchersAsked, system.launcherWaits.size()) << "found again once at most";
     }
 }
 

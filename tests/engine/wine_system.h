@@ -66,12 +66,14 @@ public:
     void CloseServiceConnection() override { m_real.CloseServiceConnection(); }
     std::vector<ServiceInfo> EnumerateServices() override { return m_real.EnumerateServices(); }
     std::string ServiceBinaryPath(const std::string& name) override { return m_real.ServiceBinaryPath(name); }
-    bool StopActiveService(const std::string& name) override { return m_real.StopActiveService(name); }
+    StopRequestAnswer StopActiveService(const std::string& name) override { return m_real.StopActiveService(name); }
     bool StartStoppedService(const std::string& name) override { return m_real.StartStoppedService(name); }
     ServiceStatus QueryServiceStatus(const std::string& name) override { return m_real.QueryServiceStatus(name); }
     std::vector<ProcessInfo> EnumerateProcesses() override { return m_real.EnumerateProcesses(); }
     std::string ProcessImagePath(DWORD id) override { return m_real.ProcessImagePath(id); }
     DWORD CurrentProcessId() override { return m_real.CurrentProcessId(); }
+    DWORD CurrentSessionId() override { return m_real.CurrentSessionId(); }
+    std::optional<DWORD> ProcessSessionId(DWORD id) override { return m_real.ProcessSessionId(id); }
     bool IsProcessCritical(DWORD id) override { return m_real.IsProcessCritical(id); }
     bool EndProcess(DWORD id, const std::string& path) override { return m_real.EndProcess(id, path); }
     std::unique_ptr<IProcessPriority> OpenProcessPriority(DWORD id) override { return m_real.OpenProcessPriority(id); }

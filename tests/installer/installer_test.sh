@@ -94,6 +94,7 @@ remove_installation() {
 
 cleanup() {
     remove_installation
+    rm -f "$WINEPREFIX/drive_c/TarveloLink"
     probe service delete $SERVICE >/dev/null
     if [ $failures -eq 0 ]; then rm -rf "$run"; else echo "kept for inspection: $run"; fi
 }
@@ -160,6 +161,10 @@ check "the boost left its state files in the installed folder" state_files_exist
 
 # --- uninstall refused while boosted ---------------------------------------------------------------
 
+# As a power cut can leave a record: zero bytes running straight into it. The uninstaller reads
+# the records as the program does, so it still sees them.
+{ head -c 4096 /dev/zero; cat "$app/services_stopped.lst"; } >"$run/zeros.lst"
+cp "$run/zeros.lst" "$app/services_stopped.lst"
 # The interactive command, as Apps & features runs it.
 boosted_pid=$(tarvelo_pid)
 (probe run "$(reg_value UninstallString)" >"$run/interactive_uninstall.txt" &)
@@ -225,6 +230,14 @@ done
 printf '\r\n  \r\n' >"$app/process_stopped.lst"
 # A file of the user's own.
 printf 'mine\r\n' >"$app/my notes.txt"
+# Started through a linked folder: the path the system reports for it is not the installed one's,
+# but its file is.
+probe kill tarvelo.exe >/dev/null
+check_within "the program is ended to be started through a link" 15 tarvelo_gone
+ln -sfn "Program Files/Tarvelo" "$WINEPREFIX/drive_c/TarveloLink"
+(tarvelo_wine 'C:\TarveloLink\tarvelo.exe' </dev/null >/dev/null 2>>"$run/tarvelo.err" &)
+check_within "the program started through the linked folder runs under that path" 30 \
+    eval 'probe processes tarvelo.exe | grep -qixF "image=C:\TarveloLink\tarvelo.exe"'
 check "the program runs before the uninstall" process_count_is tarvelo.exe 1
 check "the README's silent uninstall command ends with exit code 0" test "$(run_line "$README_UNINSTALL")" = 0
 # Checked the moment it returns: it returns when the uninstall is done.

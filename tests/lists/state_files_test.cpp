@@ -265,6 +265,17 @@ TEST(PendingStateLines, AnAppendedLineIsOnDiskAsALineOfItsOwn) {
         EXPECT_EQ(before->back(), lines->Last());
         EXPECT_EQ(before, ReadStateRecords(path));
     }
+    // The last line dropped takes the file with it; a line added back makes it again.
+    ScratchFolder folder;
+    const std::string path = folder / kProcessStoppedFile;
+    ASSERT_TRUE(WriteBytes(path, "C:\\a.exe\r\n"));
+    auto lines = PendingStateLines::Open(path);
+    ASSERT_TRUE(lines);
+    lines->DropLast();
+    ASSERT_FALSE(FileExists(path));
+    ASSERT_TRUE(lines->Append("C:\\a.exe"));
+    EXPECT_EQ("C:\\a.exe\r\n", ReadBytes(path));
+    EXPECT_EQ("C:\\a.exe", lines->Last());
 }
 
 // A phase that changed nothing leaves an empty file behind; the restore has nothing to undo there and

@@ -195,6 +195,7 @@ TEST_F(UpdateCheckTest, AnAnswerThatIsNoAnswerFailsTheCheck) {
         {"a login page", "200 OK", "text/html",
          "<!DOCTYPE html>\r\n<html><head><title>Sign in to the hotel Wi-Fi</title></head>"
          "<body><form>Room 2.0</form></body></html>\r\n"},
+        {"an error page's text sent with status 200", "200 OK", "text/plain", "404 Not Found\r\n"},
         {"a page of blank lines", "200 OK", "text/plain", "\r\n\r\n  \r\n"},
         {"an empty answer", "200 OK", "text/plain", ""},
     };

@@ -48,10 +48,18 @@ TEST(VersionCompare, TakesOnlyAVersionInTheProgramsNotationFromTheAnswer) {
         {"1.10", "1.10"},
         {"1.10\r\nWhat's new: faster boosts", "1.10"},
         {" \t\r\n\r\n  2.5 beta", "2.5"},
-        {"2", "2"},
-        {"1.", "1"},
-        {"1.2.3", "1.2"},
-        {"1.10Download now at http://elsewhere.example", "1.10"},
+        {"\f\v 1.10", "1.10"},  // form and vertical feeds are white space too
+        {"1.10\fnotes", "1.10"},
+        {"2.0 is out!", "2.0"},
+        // An error page sent with status 200 starts with a number, but not in the version's notation.
+        {"404 Not Found", ""},
+        {"500\tInternal Server Error\r\n", ""},
+        {"\f404 Not Found", ""},
+        {"2", ""},
+        {"1.", ""},
+        {"1.2.3", ""},
+        {"1.10Download now at http://elsewhere.example", ""},
+        {"1.10-beta", ""},
         {"0012345678901234.5", ""},  // longer than any version
         {"1234567890.12345", "1234567890.12345"},
         {"v1.2", ""},
@@ -62,7 +70,7 @@ TEST(VersionCompare, TakesOnlyAVersionInTheProgramsNotationFromTheAnswer) {
         {"+1.5", ""},
         {"-3", ""},
         {"inf", ""},
-        {"0x20", "0"},
+        {"0x20", ""},
         {"<html>404</html>", ""},
         {"\xEF\xBB\xBF"
          "1.10\r\n",

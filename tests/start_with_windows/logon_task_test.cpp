@@ -115,11 +115,10 @@ TEST(LogonTaskXml, EscapesEveryMarkupCharacter) {
 }
 
 // The scheduler's root folder as a table of tasks, for what Wine cannot show: several users, and the
-// account a task runs as. A registered task runs as the account its XML names, whose SID the
-// scheduler knows from the PC's accounts.
+// account a task runs as. A registered task runs as the account its XML names, and gives that XML
+// back.
 class FakeTaskFolder final : public TaskFolder {
 public:
-    explicit FakeTaskFolder(std::map<std::wstring, std::string> accounts) : m_accounts(std::move(accounts)) {}
     bool Contains(const std::string& name) override { return m_tasks.count(name) != 0; }
     bool Register(const std::string& name, const std::string& xml) override {
         if (ParseElementTexts(xml).empty()) return false;  // the scheduler refuses what it cannot read
@@ -127,15 +126,8 @@ public:
         return true;
     }
     bool Remove(const std::string& name) override { return m_tasks.erase(name) != 0; }
-    std::string AccountSid(const std::string& name) override {
-        if (!Contains(name)) return {};
-        const auto account = m_accounts.find(ParseElementTexts(m_tasks[name])[L"Principals/Principal/UserId"]);
-        return account == m_accounts.end() ? std::string() : account->second;
-    }
+    std::string Xml(const std::string& name) override { return Contains(name) ? m_tasks[name] : std::string(); }
     std::map<std::string, std::string> m_tasks;  // name to definition
-
-private:
-    std::map<std::wstring, std::string> m_accounts;  // account name to SID
 };
 
 const TaskUser kAnn = {"S-1-5-21-1004336348-1177238915-682003330-1001", "PC\\ann"};
@@ -143,7 +135,7 @@ const TaskUser kBob = {"S-1-5-21-1004336348-1177238915-682003330-1002", "PC\\bob
 const TaskUser kNoSid = {"", "PC\\carl"};
 
 FakeTaskFolder PcOfAnnAndBob() {
-    return FakeTaskFolder({{L"PC\\ann", kAnn.sid}, {L"PC\\bob", kBob.sid}});
+    return FakeTaskFolder();
 }
 
 LogonTaskDefinition TarveloIn(const std::string& folder) {
@@ -233,6 +225,61 @@ TEST(LogonTaskOfEachUser, SharedTaskOfAnEarlierVersionIsItsOwners) {
     }
 }
 
+// A task's definition names the account it runs as; the scheduler gives it back as the registration
+// named it.
+TEST(LogonTaskOwnership, IsTheAccountTheDefinitionRunsAs) {
+    const auto runningAs = [](const std::string& userId) {
+        LogonTaskDefinition definition = TarveloIn("C:\\Program Files\\Tarvelo");
+        definition.userId = userId;
+        return BuildLogonTaskXml(definition);
+    };
+    std::string noPrincipal = runningAs("PC\\ann");  // as Wine's scheduler gives a task back
+    noPrincipal.erase(noPrincipal.find("  <Principals>"),
+                      noPrincipal.find("</Principals>\n") + 14 - noPrincipal.find("  <Principals>"));
+    ASSERT_EQ(std::string::npos, noPrincipal.find("<Principals>"));
+    const struct {
+        std::string xml;
+        TaskOwnership forAnn;
+    } cases[] = {
+        {runningAs("PC\\ann"), TaskOwnership::Users},
+        {runningAs("pc\\ANN"), TaskOwnership::Users},  // account names ignore case
+        {runningAs("ann"), TaskOwnership::Users},      // an account of this PC by its bare name
+        {runningAs(kAnn.sid), TaskOwnership::Users},
+        {runningAs("s-1-5-21-1004336348-1177238915-682003330-1001"), TaskOwnership::Users},
+        {runningAs("PC\\bob"), TaskOwnership::Others},
+        {runningAs("bob"), TaskOwnership::Others},
+        {runningAs("OTHERPC\\ann"), TaskOwnership::Others},  // another machine's or domain's Ann
+        {runningAs(kBob.sid), TaskOwnership::Others},
+        {runningAs("PC\\ann & co"), TaskOwnership::Others},
+        {noPrincipal, TaskOwnership::Unknown},
+        {"", TaskOwnership::Unknown},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.forAnn, TaskOwnershipOf(c.xml, kAnn)) << c.xml;
+    }
+    EXPECT_EQ("PC\\ann & co", PrincipalUserIdInXml(runningAs("PC\\ann & co"))) << "entities decoded";
+}
+
+// A task under the user's name counts as theirs only when it runs as them; one whose definition
+// names no account (Wine's scheduler keeps none) goes by its name.
+TEST(LogonTaskOfEachUser, ATaskUnderTheUsersNameThatRunsAsAnotherIsNotTheirs) {
+    FakeTaskFolder pc = PcOfAnnAndBob();
+    LogonTaskDefinition bobs = TarveloIn("C:\\Program Files\\Tarvelo");
+    bobs.userId = kBob.accountName;
+    ASSERT_TRUE(pc.Register(LogonTaskName(kAnn), BuildLogonTaskXml(bobs)));
+    EXPECT_FALSE(IsLogonTaskOn(pc, kAnn)) << "it would start at Bob's sign-in, not Ann's";
+
+    ASSERT_TRUE(RegisterUserLogonTask(pc, kAnn, TarveloIn("C:\\Program Files\\Tarvelo")));
+    EXPECT_TRUE(IsLogonTaskOn(pc, kAnn)) << "turning it on makes it Ann's";
+
+    std::string nameOnly = pc.m_tasks[LogonTaskName(kAnn)];
+    nameOnly.erase(nameOnly.find("  <Principals>"),
+                   nameOnly.find("</Principals>\n") + 14 - nameOnly.find("  <Principals>"));
+    pc.m_tasks[LogonTaskName(kAnn)] = nameOnly;
+    EXPECT_TRUE(IsLogonTaskOn(pc, kAnn));
+    EXPECT_FALSE(IsLogonTaskOn(pc, kBob));
+}
+
 TEST(LogonTaskOfEachUser, NoTaskWithoutTheUsersSidOrName) {
     FakeTaskFolder pc = PcOfAnnAndBob();
     EXPECT_FALSE(RegisterUserLogonTask(pc, kNoSid, TarveloIn("C:\\Tarvelo")));
@@ -296,8 +343,8 @@ TEST(LogonTaskOfEachUser, TheSchedulerHoldsOneTaskPerUser) {
     EXPECT_FALSE(scheduler->Contains(LogonTaskName(users[1])));
 }
 
-TEST(LogonTaskOfEachUser, TheCurrentUserHasASidAndAName) {
-    const TaskUser user = CurrentTaskUser();
+TEST(LogonTaskOfEachUser, TheDesktopUserHasASidAndAName) {
+    const TaskUser user = DesktopTaskUser(ReadProgramAccounts());
     EXPECT_EQ(0u, user.sid.rfind("S-1-5-", 0)) << user.sid;
     EXPECT_NE(std::string::npos, user.accountName.find('\\')) << user.accountName;
 }

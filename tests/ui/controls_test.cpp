@@ -210,7 +210,8 @@ TEST_F(ControlsTest, HighContrastForcedOnDrawsTheButtonsInTheSystemsColours) {
     EXPECT_GT(picture.Count(::GetSysColor(COLOR_GRAYTEXT), 2), 0);
 }
 
-TEST_F(ControlsTest, CaptionStaticKeepsItsWindowTextButDrawsTheNewOne) {
+// The window text is what a screen reader names the control by, so it follows the text drawn.
+TEST_F(ControlsTest, CaptionStaticDrawsAndNamesItselfByTheNewText) {
     CaptionStatic caption;
     const HWND window = ::GetDlgItem(m_host.m_hWnd, IDC_CAPTION);
     ASSERT_TRUE(caption.Attach(window));
@@ -219,7 +220,7 @@ TEST_F(ControlsTest, CaptionStaticKeepsItsWindowTextButDrawsTheNewOne) {
     EXPECT_EQ("Tarvelo v1.09", caption.Text());
     char text[32] = {};
     ::GetWindowTextA(window, text, sizeof(text));
-    EXPECT_STREQ("-", text);
+    EXPECT_STREQ("Tarvelo v1.09", text);
     LOGFONTA font = {};
     ASSERT_TRUE(::GetObjectA(caption.Font(), sizeof(font), &font));
     EXPECT_EQ(900, font.lfWeight);

@@ -39,11 +39,12 @@ bool CaptionStatic::ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM lPar
         result = 0;
         return true;
     case WM_SETTEXT: {
-        // Not passed on: the window's own text stays the one it had when attached.
         const char* text = reinterpret_cast<const char*>(lParam);
         m_text = text ? text : "";
+        // The window keeps the text too: screen readers name the control by it. Stored by the
+        // default procedure, since the static's own would draw the text in its plain font first.
+        result = ::DefWindowProcA(m_hWnd, WM_SETTEXT, 0, lParam);
         InvalidateWithParent();
-        result = 0;
         return true;
     }
     default: return false;

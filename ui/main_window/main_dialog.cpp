@@ -6,13 +6,10 @@
 
 #include "app/paths.h"
 
-namespace {
-// Broadcast by the shell when the taskbar has been (re)created, e.g. after Explorer restarted.
 UINT TaskbarCreatedMessage() {
     static const UINT message = ::RegisterWindowMessageA("TaskbarCreated");
     return message;
 }
-}  // namespace
 
 MainDialog::MainDialog(ISystemControl& system)
     : CDialogImpl(IDD_MAINDLG), m_log(GetModuleFolder()), m_runHost(system, *this) {}
@@ -35,6 +32,7 @@ bool MainDialog::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
     case WM_TIMER: OnTimer(wParam); return true;
     case WM_LBUTTONDOWN: OnLButtonDown(lParam); return true;
     case WM_TRAYNOTIFY: OnTrayNotify(wParam, lParam); return true;
+    case WM_SHOWFROMSTART: ShowDocked(); return true;
     case WM_RUNLOGLINE: m_log.OnLinePosted(); return true;
     case WM_COMMAND:
         if (HIWORD(wParam) != BN_CLICKED) return false;

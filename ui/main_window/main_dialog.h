@@ -42,6 +42,10 @@ inline constexpr UINT WM_RUNLOGLINE = WM_APP + 5;
 // Sets what IsHighContrastOn answers (wParam: HighContrastOverride) without redrawing: as with a
 // theme switched by the user, the window changes its look on the WM_SETTINGCHANGE that follows.
 inline constexpr UINT WM_OVERRIDEHIGHCONTRAST = WM_APP + 30;
+// A later start of the program asked this copy to show its window (app/running_copy_window.h).
+inline constexpr UINT WM_SHOWFROMSTART = WM_APP + 31;
+// Broadcast by the shell when the taskbar has been (re)created, e.g. after Explorer restarted.
+UINT TaskbarCreatedMessage();
 // Retries adding the tray icon while the notification area is not there.
 inline constexpr UINT_PTR TIMER_TRAY_RETRY = 999;
 inline constexpr UINT kTrayRetryPeriodMs = 2000;
@@ -63,6 +67,8 @@ public:
     void OnBoost(RunSource source = RunSource::BoostButton);
     void OnRestore(RunSource source = RunSource::RestoreButton);
     void DockToWorkArea();
+    // Brings the window to the front, docked in the corner when it was hidden (tray_icon.cpp).
+    void ShowDocked();
 
     // What the run host shows (main_dialog_commands.cpp).
     void ShowRunView(const RunView& view) override;

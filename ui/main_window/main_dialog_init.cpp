@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "app/language_table.h"
+#include "app/lower_integrity_messages.h"
 #include "app/paths.h"
 #include "app/settings.h"
 #include "app/version_info.h"
@@ -61,6 +62,12 @@ BOOL MainDialog::OnInitDialog() {
 
     // Nothing is offered, in the window or the tray menu, until the start-up restore has ended.
     ShowRunView(m_runHost.View());
+    // Explorer runs at a lower integrity level than this elevated window: its taskbar's rebirth and
+    // the icon's clicks must be let in, or they never arrive. Refused, there is nothing else to try.
+    OutsideMessageIds outside;
+    outside.taskbarCreated = TaskbarCreatedMessage();
+    outside.trayCallback = WM_TRAYNOTIFY;
+    LetInFromLowerIntegrity(m_hWnd, MessagesLetIn(ProgramWindow::Main, outside));
     AddTrayIconOrRetry();
 
     ::SetForegroundWindow(m_hWnd);

@@ -4,7 +4,7 @@
 #include "ui/toolkit/app_module.h"
 #include "ui/toolkit/message_loop.h"
 
-int RunMainWindow(int show, ISystemControl& system) {
+int RunMainWindow(int show, RunningCopyWindow& copyWindow, ISystemControl& system) {
     CMessageLoop loop;
     g_appModule.AddMessageLoop(&loop);
 
@@ -16,7 +16,10 @@ int RunMainWindow(int show, ISystemControl& system) {
     int result = 0;
     if (dialog.Create(nullptr)) {
         ::ShowWindow(dialog.m_hWnd, show);
+        const HWND window = dialog.m_hWnd;
+        copyWindow.SetShowRequestHandler([window] { ::PostMessageA(window, WM_SHOWFROMSTART, 0, 0); });
         result = loop.Run();
+        copyWindow.SetShowRequestHandler(nullptr);
     }
     g_appModule.RemoveMessageLoop();
     return result;

@@ -6,9 +6,11 @@
 #include "app/handles.h"
 #include "app/language_table.h"
 #include "app/paths.h"
+#include "app/program_accounts.h"
 #include "app/version_info.h"
 #include "start_with_windows/logon_task.h"
 #include "start_with_windows/protected_location.h"
+#include "start_with_windows/switch_decision.h"
 #include "online/site.h"
 #include "online/update_check.h"
 #include "ui/main_window/main_dialog.h"
@@ -20,8 +22,7 @@
 namespace {
 constexpr const char* kButtonClickedSound = "\\sounds\\buttonclicked.wav";
 constexpr const char* kCheckRunningKey = "LNG31";
-constexpr const char* kUnprotectedFolderKey = "LNG40";  // gets the program's folder
-constexpr int kExitCode = 2;                            // the only way the program ends
+constexpr int kExitCode = 2;  // the only way the program ends
 }  // namespace
 
 void MainDialog::AddTrayIconOrRetry() {
@@ -39,12 +40,11 @@ void MainDialog::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
     switch (notification.request) {
     case TrayRequest::ToggleWindow:
     case TrayRequest::ShowWindow:
-        ::SetForegroundWindow(m_hWnd);
         if (notification.request == TrayRequest::ToggleWindow && ::IsWindowVisible(m_hWnd)) {
+            ::SetForegroundWindow(m_hWnd);
             ::ShowWindow(m_hWnd, SW_HIDE);
-        } else if (!::IsWindowVisible(m_hWnd)) {
-            DockToWorkArea();  // a window dragged elsewhere goes back into the corner
-            ::ShowWindow(m_hWnd, SW_SHOW);
+        } else {
+            ShowDocked();
         }
         break;
     case TrayRequest::OpenMenu: {
@@ -55,6 +55,13 @@ void MainDialog::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
     }
     case TrayRequest::None: break;
     }
+}
+
+void MainDialog::ShowDocked() {
+    ::SetForegroundWindow(m_hWnd);
+    if (::IsWindowVisible(m_hWnd)) return;
+    DockToWorkArea();  // a window dragged elsewhere goes back into the corner
+    ::ShowWindow(m_hWnd, SW_SHOW);
 }
 
 void MainDialog::ShowTrayMenu(POINT at) {
@@ -92,18 +99,25 @@ void MainDialog::OnTrayCommand(UINT command) {
     case ID_TRAY_AUTOBOOST: m_runHost.SwitchAutoBoost(!m_runHost.AutoBoost()); break;
     case ID_TRAY_PREVIEW: m_runHost.StartPreview(); break;
     case ID_TRAY_OPENLOG: OpenHistoryFile(); break;
-    case ID_TRAY_STARTUP:
-        if (IsLogonTaskRegistered()) {
-            RemoveLogonTask();  // the next menu shows whether it went
-        } else if (!IsProtectedLocation(GetModuleFilePath())) {
-            // The task would start whatever exe lies at this path elevated, at every sign-in.
+    case ID_TRAY_STARTUP: {
+        const bool taskOn = IsLogonTaskRegistered();
+        // The location is read only when the task would be turned on.
+        const bool protectedLocation = taskOn || IsProtectedLocation(GetModuleFilePath());
+        const SwitchDecision decision =
+            DecideStartWithWindows(taskOn, protectedLocation, ReadProgramAccounts(), GetModuleFolder());
+        switch (decision.action) {
+        case SwitchAction::TurnOff: RemoveLogonTask(); break;  // the next menu shows whether it went
+        case SwitchAction::TurnOn: RegisterLogonTask(GetModuleFilePath(), GetModuleFolder(), ""); break;
+        case SwitchAction::Refuse:
             ::MessageBoxA(m_hWnd,
-                          FormatText(g_languageTable.Lookup(kUnprotectedFolderKey), {GetModuleFolder()}).c_str(),
+                          FormatText(g_languageTable.Lookup(decision.messageKey),
+                                     {decision.firstArgument, decision.secondArgument})
+                              .c_str(),
                           GetProductName(GetModuleFilePath()).c_str(), MB_OK | MB_ICONWARNING);
-        } else {
-            RegisterLogonTask(GetModuleFilePath(), GetModuleFolder(), "");
+            break;
         }
         break;
+    }
     case ID_TRAY_UPDATE:
         if (m_interactiveCheckSlot.IsRunning()) {
             ::MessageBoxA(m_hWnd, g_languageTable.Lookup(kCheckRunningKey).c_str(),
