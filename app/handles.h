@@ -84,6 +84,9 @@ inline void DestroyMenuFn(HMENU h) {
 inline void FreeLibraryFn(HMODULE h) {
     ::FreeLibrary(h);
 }
+inline void DestroyWindowFn(HWND h) {
+    ::DestroyWindow(h);
+}
 inline void UnhookWinEventFn(HWINEVENTHOOK h) {
     ::UnhookWinEvent(h);
 }
@@ -106,6 +109,8 @@ using unique_hdc = unique_any<handle_detail::NullInvalid<HDC, handle_detail::Del
 using unique_hicon = unique_any<handle_detail::NullInvalid<HICON, handle_detail::DestroyIconFn>>;
 using unique_hmenu = unique_any<handle_detail::NullInvalid<HMENU, handle_detail::DestroyMenuFn>>;
 using unique_hmodule = unique_any<handle_detail::NullInvalid<HMODULE, handle_detail::FreeLibraryFn>>;
+// A window of our own with no dialog object around it (a message-only window); destroyed on its thread.
+using unique_hwnd = unique_any<handle_detail::NullInvalid<HWND, handle_detail::DestroyWindowFn>>;
 using unique_winevent_hook = unique_any<handle_detail::NullInvalid<HWINEVENTHOOK, handle_detail::UnhookWinEventFn>>;
 // A wait of the system thread pool (RegisterWaitForSingleObject).
 using unique_pool_wait = unique_any<handle_detail::NullInvalid<HANDLE, handle_detail::UnregisterWaitFn>>;

@@ -1,6 +1,6 @@
 #include "autoboost/auto_boost_policy.h"
 
-void CAutoBoostPolicy::SetEnabled(bool enabled) {
+void AutoBoostPolicy::SetEnabled(bool enabled) {
     m_enabled = enabled;
     if (enabled) return;
     // Off: the boost that is on is the user's to undo, and the games are no longer watched.
@@ -10,46 +10,44 @@ void CAutoBoostPolicy::SetEnabled(bool enabled) {
     m_inGrace = false;
 }
 
-void CAutoBoostPolicy::OnStartupRestoreFinished() {
+void AutoBoostPolicy::OnStartupRestoreFinished() {
     m_ready = true;
-    m_boosted = false;
     m_boostedAutomatically = false;
 }
 
-void CAutoBoostPolicy::OnGameStarted(const std::string& fileName) {
+void AutoBoostPolicy::OnGameStarted(const std::string& fileName) {
     m_gamesRunning = true;
     m_startedGame = fileName;
     m_userRestoreHolds = false;
     m_inGrace = false;  // the game that ended handed over to this one
 }
 
-void CAutoBoostPolicy::OnLastGameEnded(const std::string& fileName) {
+void AutoBoostPolicy::OnLastGameEnded(const std::string& fileName) {
     m_gamesRunning = false;
     m_endedGame = fileName;
     m_inGrace = true;
 }
 
-void CAutoBoostPolicy::OnGraceElapsed() {
+void AutoBoostPolicy::OnGraceElapsed() {
     m_inGrace = false;
 }
 
-void CAutoBoostPolicy::OnRunStarted(RunKind kind, bool automatic) {
+void AutoBoostPolicy::OnRunStarted(RunKind kind, bool automatic) {
     m_runBusy = true;
     m_runKind = kind;
     m_runAutomatic = automatic;
     if (kind == RunKind::Restore && !automatic) m_userRestoreHolds = true;
 }
 
-void CAutoBoostPolicy::OnRunFinished(RunKind kind) {
+void AutoBoostPolicy::OnRunFinished(RunKind kind) {
     if (!m_runBusy || kind != m_runKind) return;
     m_runBusy = false;
-    m_boosted = m_runKind == RunKind::Boost;
-    m_boostedAutomatically = m_boosted && m_runAutomatic;
+    m_boostedAutomatically = m_runKind == RunKind::Boost && m_runAutomatic;
 }
 
-AutoAction CAutoBoostPolicy::NextAction() const {
+AutoAction AutoBoostPolicy::NextAction(bool boosted) const {
     if (!m_enabled || !m_ready || m_runBusy) return AutoAction::None;
-    if (!m_boosted && m_gamesRunning && !m_userRestoreHolds) return AutoAction::Boost;
-    if (m_boosted && m_boostedAutomatically && !m_gamesRunning && !m_inGrace) return AutoAction::Restore;
+    if (!boosted && m_gamesRunning && !m_userRestoreHolds) return AutoAction::Boost;
+    if (boosted && m_boostedAutomatically && !m_gamesRunning && !m_inGrace) return AutoAction::Restore;
     return AutoAction::None;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// When the automatic boost acts. Pure bookkeeping on the main thread: the window reports what
+// When the automatic boost acts. Pure bookkeeping on the main thread: the run coordinator reports what
 // happened (games starting and ending, boosts and restores starting and finishing, the switch),
 // then asks what to start now.
 //
@@ -24,7 +24,7 @@ inline constexpr DWORD kGameHandOffGraceMs = 15000;
 
 enum class AutoAction { None, Boost, Restore };
 
-class CAutoBoostPolicy {
+class AutoBoostPolicy {
 public:
     void SetEnabled(bool enabled);
     bool IsEnabled() const { return m_enabled; }
@@ -44,7 +44,9 @@ public:
     void OnRunStarted(RunKind kind, bool automatic);
     void OnRunFinished(RunKind kind);
 
-    AutoAction NextAction() const;
+    // boosted: the machine is boosted now, as the run coordinator knows it (the last run to end
+    // was a boost).
+    AutoAction NextAction(bool boosted) const;
     // The game the next action is about: the one that started last for a boost, the one that
     // ended last for a restore.
     const std::string& StartedGame() const { return m_startedGame; }
@@ -57,8 +59,7 @@ private:
     bool m_runBusy = false;
     RunKind m_runKind = RunKind::Restore;
     bool m_runAutomatic = false;
-    bool m_boosted = false;
-    bool m_boostedAutomatically = false;
+    bool m_boostedAutomatically = false;  // the boost that stands, if any, was this policy's
     bool m_userRestoreHolds = false;
     bool m_inGrace = false;
     std::string m_startedGame;

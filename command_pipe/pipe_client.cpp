@@ -2,22 +2,11 @@
 
 #include <vector>
 
+#include "app/process_identity.h"
 #include "app/object_owner.h"
 #include "command_pipe/pipe_protocol.h"
 
 namespace {
-
-std::string ProcessImagePath(DWORD processId) {
-    const unique_handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-    if (!process) return {};
-    std::vector<char> path(MAX_PATH);
-    for (;;) {
-        auto size = static_cast<DWORD>(path.size());
-        if (::QueryFullProcessImageNameA(process.get(), 0, path.data(), &size)) return std::string(path.data(), size);
-        if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || path.size() >= 32768) return {};
-        path.resize(path.size() * 2);
-    }
-}
 
 bool FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION& information) {
     const unique_hfile file(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -51,7 +40,7 @@ PipeConnection CommandPipeClient::Connect(const std::string& pipeName, const std
     }
     ULONG serverId = 0;
     if (!::GetNamedPipeServerProcessId(m_pipe.get(), &serverId) ||
-        !IsSameFile(ProcessImagePath(serverId), expectedServerPath) ||
+        !IsSameFile(ProcessImagePathOf(serverId), expectedServerPath) ||
         !IsOwnedByAdministratorsOrSystem(ObjectOwnerSid(m_pipe.get()))) {
         m_pipe.reset();
         return PipeConnection::Untrusted;

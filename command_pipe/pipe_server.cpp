@@ -1,5 +1,8 @@
 #include "command_pipe/pipe_server.h"
 
+#include <memory>
+#include <utility>
+
 #include "command_pipe/pipe_security.h"
 
 namespace {
@@ -29,7 +32,7 @@ bool WaitOverlapped(HANDLE pipe, HANDLE stop, DWORD timeoutMs, DWORD& transferre
 
 struct ClientContext {
     CommandPipeServer* server;
-    HANDLE pipe;  // owned by the client's thread
+    unique_hfile pipe;
 };
 
 }  // namespace
@@ -38,8 +41,7 @@ CommandPipeServer::CommandPipeServer(ICommandHandler& handler, std::string pipeN
     : m_handler(handler),
       m_pipeName(std::move(pipeName)),
       m_sddl(std::move(sddl)),
-      m_stopEvent(::CreateEventA(nullptr, TRUE, FALSE, nullptr)),
-      m_noClientsEvent(::CreateEventA(nullptr, TRUE, TRUE, nullptr)) {}
+      m_stopEvent(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
 
 CommandPipeServer::~CommandPipeServer() {
     Stop();
@@ -57,7 +59,7 @@ unique_hfile CommandPipeServer::CreateInstance(bool first) {
 }
 
 bool CommandPipeServer::Start() {
-    if (m_listenThread || !m_stopEvent || !m_noClientsEvent) return false;
+    if (m_listenThread || !m_stopEvent) return false;
     m_firstInstance = CreateInstance(true);
     if (!m_firstInstance) return false;
     ::ResetEvent(m_stopEvent.get());
@@ -77,8 +79,32 @@ void CommandPipeServer::Stop() {
     ::SetEvent(m_stopEvent.get());
     ::WaitForSingleObject(m_listenThread.get(), INFINITE);
     m_listenThread.reset();
-    // Each client's waits end at the stop event; the last one out sets the event.
-    ::WaitForSingleObject(m_noClientsEvent.get(), INFINITE);
+    // The listening thread is gone, so the list no longer changes; each client's waits end at the
+    // stop event.
+    for (const unique_handle& thread : m_clientThreads) ::WaitForSingleObject(thread.get(), INFINITE);
+    m_clientThreads.clear();
+}
+
+bool CommandPipeServer::Stopping() const {
+    return ::WaitForSingleObject(m_stopEvent.get(), 0) == WAIT_OBJECT_0;
+}
+
+std::size_t CommandPipeServer::ServingClients() {
+    std::erase_if(m_clientThreads,
+                  [](const unique_handle& thread) { return ::WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0; });
+    return m_clientThreads.size();
+}
+
+unique_hfile CommandPipeServer::NextInstance() {
+    bool reported = false;
+    while (!Stopping()) {
+        unique_hfile instance = CreateInstance(false);
+        if (instance) return instance;
+        if (!reported) m_handler.OnListeningInterrupted(::GetLastError());
+        reported = true;
+        ::WaitForSingleObject(m_stopEvent.get(), kInstanceRetryMs);
+    }
+    return {};
 }
 
 void CommandPipeServer::Listen(unique_hfile instance) {
@@ -88,40 +114,31 @@ void CommandPipeServer::Listen(unique_hfile instance) {
         const bool connected = WaitOverlapped(
             instance.get(), m_stopEvent.get(), INFINITE, transferred, error,
             [&](OVERLAPPED* overlapped) { return ::ConnectNamedPipe(instance.get(), overlapped) != FALSE; });
-        if (::WaitForSingleObject(m_stopEvent.get(), 0) == WAIT_OBJECT_0) return;
-        if (connected || error == ERROR_PIPE_CONNECTED) {
-            if (m_clients.fetch_add(1) >= kMaxClients) {
-                m_clients.fetch_sub(1);
-                ::DisconnectNamedPipe(instance.get());  // turned away: the client sees the pipe broken
-            } else {
-                ::ResetEvent(m_noClientsEvent.get());
-                auto* context = new ClientContext{this, instance.get()};
-                unique_handle thread(::CreateThread(nullptr, 0, ClientThread, context, 0, nullptr));
-                if (thread) {
-                    instance.release();  // the client's thread closes it
-                } else {
-                    delete context;
-                    if (m_clients.fetch_sub(1) == 1) ::SetEvent(m_noClientsEvent.get());
-                    ::DisconnectNamedPipe(instance.get());
-                }
-            }
-        } else {
+        if (Stopping()) return;
+        if (!connected && error != ERROR_PIPE_CONNECTED) {
             ::DisconnectNamedPipe(instance.get());  // a client that came and went: serve the next one
             continue;
         }
-        instance = CreateInstance(false);
+        if (ServingClients() >= kMaxClients) {
+            ::DisconnectNamedPipe(instance.get());  // turned away: the client sees the pipe broken
+            continue;
+        }
+        auto context = std::make_unique<ClientContext>(ClientContext{this, std::move(instance)});
+        unique_handle thread(::CreateThread(nullptr, 0, ClientThread, context.get(), 0, nullptr));
+        if (thread) {
+            context.release();  // the client's thread owns it now
+            m_clientThreads.push_back(std::move(thread));
+        } else {
+            ::DisconnectNamedPipe(context->pipe.get());
+        }
+        instance = NextInstance();
     }
 }
 
 DWORD WINAPI CommandPipeServer::ClientThread(LPVOID parameter) {
     const std::unique_ptr<ClientContext> context(static_cast<ClientContext*>(parameter));
-    CommandPipeServer& server = *context->server;
-    {
-        const unique_hfile pipe(context->pipe);
-        server.Serve(pipe.get());
-        ::DisconnectNamedPipe(pipe.get());
-    }
-    if (server.m_clients.fetch_sub(1) == 1) ::SetEvent(server.m_noClientsEvent.get());
+    context->server->Serve(context->pipe.get());
+    ::DisconnectNamedPipe(context->pipe.get());
     return 0;
 }
 

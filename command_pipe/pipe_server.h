@@ -5,7 +5,7 @@
 // within kReplyTimeoutMs, or it is dropped.
 #include <windows.h>
 
-#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,6 +21,9 @@ public:
     // Adds the replies of a request (status fields, preview items, a run's rows) and finishes the
     // stream, now or later from any thread. A run that is refused finishes it at once with its reason.
     virtual void Answer(PipeVerb verb, std::shared_ptr<RunStream> stream) = 0;
+    // No new pipe instance could be made (error: the system's code): no client is served until
+    // one can be. Called on the listening thread once per such spell; the server keeps retrying.
+    virtual void OnListeningInterrupted(DWORD error) = 0;
 
 protected:
     ~ICommandHandler() = default;
@@ -30,7 +33,7 @@ class CommandPipeServer {
 public:
     static constexpr DWORD kRequestTimeoutMs = 2000;
     static constexpr DWORD kReplyTimeoutMs = 5000;
-    static constexpr LONG kMaxClients = 8;  // served at once; more are turned away
+    static constexpr std::size_t kMaxClients = 8;  // served at once; more are turned away
 
     CommandPipeServer(ICommandHandler& handler, std::string pipeName, std::string sddl);
     ~CommandPipeServer();
@@ -40,14 +43,21 @@ public:
     // Creates the pipe as its first instance and starts listening. False when the security
     // descriptor cannot be made or the name is already taken (by whatever process).
     bool Start();
-    // Stops listening and waits for the clients' threads (each ends within its timeouts).
+    // Stops listening, ends every client's wait and waits for the clients' threads to end.
     void Stop();
+    // How long the server waits before it tries again to make a pipe instance.
+    static constexpr DWORD kInstanceRetryMs = 1000;
 
 private:
     unique_hfile CreateInstance(bool first);
     static DWORD WINAPI ListenThread(LPVOID server);
     static DWORD WINAPI ClientThread(LPVOID context);
     void Listen(unique_hfile instance);
+    // A new instance, retried until one is made or the server stops (then empty).
+    unique_hfile NextInstance();
+    bool Stopping() const;
+    // The client threads that are still serving, after the ended ones are joined.
+    std::size_t ServingClients();
     void Serve(HANDLE pipe);
     bool Write(HANDLE pipe, const PipeReply& reply);
     void WaitForClientToClose(HANDLE pipe);
@@ -58,6 +68,6 @@ private:
     unique_handle m_stopEvent;
     unique_handle m_listenThread;
     unique_hfile m_firstInstance;  // handed to the listening thread as it starts
-    std::atomic<LONG> m_clients{0};
-    unique_handle m_noClientsEvent;  // set while no client is served
+    // The clients' threads: started and joined by the listening thread, by Stop once it has ended.
+    std::vector<unique_handle> m_clientThreads;
 };

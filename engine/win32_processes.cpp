@@ -10,6 +10,7 @@
 #include "app/account_sid.h"
 #include "app/program_accounts.h"
 #include "app/growing_text.h"
+#include "app/process_identity.h"
 #include "app/version_info.h"
 #include "app/handles.h"
 #include "engine/win32_system_control.h"
@@ -27,21 +28,10 @@ unique_handle OpenProcessById(DWORD access, DWORD processId) {
     return unique_handle(::OpenProcess(access, FALSE, processId));
 }
 
-// The full path of the process's executable, of any length; "" when it cannot be read. The
-// module snapshot is not used for it: its path field holds MAX_PATH bytes, which cuts a path of
-// Cyrillic or CJK folder names at about half that many characters.
-std::string ImagePathOf(HANDLE process) {
-    return ReadGrowingText([process](char* buffer, DWORD capacity) -> DWORD {
-        DWORD length = capacity;
-        if (::QueryFullProcessImageNameA(process, 0, buffer, &length)) return length;
-        return ::GetLastError() == ERROR_INSUFFICIENT_BUFFER ? capacity : 0;
-    });
-}
-
 class ProcessPriority final : public IProcessPriority {
 public:
     explicit ProcessPriority(unique_handle process)
-        : m_process(std::move(process)), m_path(ImagePathOf(m_process.get())) {}
+        : m_process(std::move(process)), m_path(ProcessImagePathOf(m_process.get())) {}
     const std::string& ImagePath() const override { return m_path; }
     DWORD PriorityClass() override { return ::GetPriorityClass(m_process.get()); }
     std::uint64_t StartTime() override {
@@ -75,7 +65,7 @@ std::vector<ProcessInfo> Win32SystemControl::EnumerateProcesses() {
 std::string Win32SystemControl::ProcessImagePath(DWORD processId) {
     if (processId == 0) return {};  // the idle process has no image
     const unique_handle process = OpenProcessById(PROCESS_QUERY_LIMITED_INFORMATION, processId);
-    return process ? ImagePathOf(process.get()) : std::string();
+    return process ? ProcessImagePathOf(process.get()) : std::string();
 }
 
 DWORD Win32SystemControl::CurrentProcessId() {
@@ -110,7 +100,7 @@ bool Win32SystemControl::IsProcessCritical(DWORD processId) {
 bool Win32SystemControl::EndProcess(DWORD processId, const std::string& expectedPath) {
     const unique_handle process = OpenProcessById(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, processId);
     // The handle holds the process: from here on its id cannot pass to another one.
-    if (!process || expectedPath.empty() || ImagePathOf(process.get()) != expectedPath) return false;
+    if (!process || expectedPath.empty() || ProcessImagePathOf(process.get()) != expectedPath) return false;
     return ::TerminateProcess(process.get(), kEndedExitCode) != FALSE;
 }
 

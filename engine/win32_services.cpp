@@ -33,14 +33,19 @@ void Win32SystemControl::OpenServiceConnection() {
     // Full access covers listing, configuration, status, stop and start alike. Should it be refused,
     // each call connects on its own with the access it needs, as without a shared connection.
     m_serviceConnection.reset(::OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
+    m_connectionThread = ::GetCurrentThreadId();
 }
 
 void Win32SystemControl::CloseServiceConnection() {
+    if (m_connectionThread != ::GetCurrentThreadId()) return;
+    m_connectionThread = 0;
     m_serviceConnection.reset();
 }
 
+// The shared connection serves only the thread that opened it (a run's worker): another thread
+// (the preview, the game watch) never meets a handle that the run closes under it.
 SC_HANDLE Win32SystemControl::ServiceManager(unique_schandle& fresh, DWORD access) {
-    if (m_serviceConnection) return m_serviceConnection.get();
+    if (m_connectionThread == ::GetCurrentThreadId() && m_serviceConnection) return m_serviceConnection.get();
     fresh.reset(::OpenSCManagerA(nullptr, nullptr, access));
     return fresh.get();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The system control layer the program uses: the real service control manager, Toolhelp process
 // snapshots, process handles, the process heap and the shell.
+#include <atomic>
+
 #include "app/handles.h"
 #include "engine/system_control.h"
 
@@ -44,4 +46,5 @@ private:
     SC_HANDLE ServiceManager(unique_schandle& fresh, DWORD access);
 
     unique_schandle m_serviceConnection;
+    std::atomic<DWORD> m_connectionThread{0};  // the thread that opened it, 0 while closed
 };

@@ -19,6 +19,7 @@
 #include "app/settings.h"
 #include "app/single_instance.h"
 #include "app/system_library.h"
+#include "engine/win32_system_control.h"
 #include "app/version_info.h"
 #include "ui/main_window/other_users_copy_notice.h"
 #include "ui/main_window/run_main_window.h"
@@ -110,7 +111,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         g_appModule.Init(instance);
         EnableDebugPrivilege(::GetCurrentProcess());  // without it, processes that need it are skipped
 
-        exitCode = RunMainWindow(SW_HIDE, copyWindow);
+        // Static for the same reason as the dialog: a worker may still act through it at exit.
+        static Win32SystemControl system;
+        exitCode = RunMainWindow(SW_HIDE, copyWindow, system);
 
         g_appModule.Term();
     }

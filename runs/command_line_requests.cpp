@@ -1,13 +1,32 @@
 #include "runs/command_line_requests.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "app/program_accounts.h"
 #include "command_pipe/pipe_name.h"
 #include "command_pipe/pipe_security.h"
 #include "engine/boost_plan.h"
-#include "engine/win32_system_control.h"
+#include "engine/log_texts.h"
 
 namespace {
+
+constexpr const char* kListeningInterruptedLine = "LNG95";  // the system's error code
+
+const char* ActivityText(RunActivity activity) {
+    switch (activity) {
+    case RunActivity::StartingUp:
+    case RunActivity::StartupRestore: return "starting";
+    case RunActivity::Idle: return "idle";
+    case RunActivity::Boosting: return "boosting";
+    case RunActivity::Restoring: return "restoring";
+    }
+    return "";
+}
+
+const char* YesNo(bool value) {
+    return value ? "yes" : "no";
+}
 
 const char* ActionText(PlannedAction action) {
     switch (action) {
@@ -35,14 +54,23 @@ PipeReply PreviewItem(const PlannedChange& change) {
 
 }  // namespace
 
-CCommandLineRequests::CCommandLineRequests(HWND window, std::string folder)
-    : m_window(window), m_folder(std::move(folder)) {}
-
-CCommandLineRequests::~CCommandLineRequests() {
-    Stop();
+CommandLineRequests::CommandLineRequests(ISystemControl& system, ILogSink& log, RunCoordinator& runs,
+                                         std::string folder, HWND window, UINT requestMessage)
+    : m_system(system),
+      m_log(log),
+      m_runs(runs),
+      m_folder(std::move(folder)),
+      m_window(window),
+      m_requestMessage(requestMessage) {
+    m_runs.AddObserver(*this);
 }
 
-bool CCommandLineRequests::Start() {
+CommandLineRequests::~CommandLineRequests() {
+    Stop();
+    m_runs.RemoveObserver(*this);
+}
+
+bool CommandLineRequests::Start() {
     m_server =
         std::make_unique<CommandPipeServer>(*this, CommandPipeNameOfThisSession(), CommandPipeSddl(DesktopUserSid()));
     if (m_server->Start()) return true;
@@ -50,42 +78,82 @@ bool CCommandLineRequests::Start() {
     return false;
 }
 
-void CCommandLineRequests::Stop() {
+// The server waits for its clients' threads, so no Answer runs once it is gone.
+void CommandLineRequests::Stop() {
     if (m_server) m_server->Stop();
     m_server.reset();
     for (Follower& follower : m_followers) follower.stream->Close();
     m_followers.clear();
 }
 
-void CCommandLineRequests::Answer(PipeVerb verb, std::shared_ptr<RunStream> stream) {
+void CommandLineRequests::Answer(PipeVerb verb, std::shared_ptr<RunStream> stream) {
     if (verb == PipeVerb::Preview) {
-        // A system layer of its own: the boost's may be in use by a run on another thread.
-        Win32SystemControl system;
         BoostLists lists;
-        const BoostPlan plan = PlanBoost(system, lists, m_folder);
+        const BoostPlan plan = PlanBoost(m_system, lists, m_folder);
         for (const PlannedChange& change : plan.changes) stream->Add(PreviewItem(change));
         stream->Finish(PipeResult::Done);
         return;
     }
-    auto request = std::make_unique<CommandLineRequest>(CommandLineRequest{verb, stream});
-    if (::PostMessageA(m_window, WM_COMMANDLINEREQUEST, reinterpret_cast<WPARAM>(request.get()), 0)) {
-        request.release();  // the window's handler owns it now
-    } else {
+    if (!m_posted.Post(m_window, m_requestMessage, std::make_unique<Request>(Request{verb, stream}))) {
         stream->Finish(PipeResult::Refused, "Tarvelo is closing");
     }
 }
 
-void CCommandLineRequests::Follow(RunKind kind, std::shared_ptr<RunStream> stream) {
-    m_followers.push_back({kind, std::move(stream)});
+void CommandLineRequests::OnListeningInterrupted(DWORD error) {
+    LogText(m_log, kListeningInterruptedLine, {std::to_string(error)});
 }
 
-void CCommandLineRequests::OnRunStarted(RunKind, RunSource) {}
+// A request of tarvelo-cli, on the window's thread: the run coordinator decides it as it decides a
+// click, and gives the status.
+void CommandLineRequests::OnRequestPosted() {
+    const std::unique_ptr<Request> request = m_posted.Take();
+    if (!request) return;
+    RunStream& stream = *request->stream;
+    switch (request->verb) {
+    case PipeVerb::Status: AnswerStatus(stream); return;
+    case PipeVerb::Boost:
+    case PipeVerb::Restore: {
+        const RunKind kind = request->verb == PipeVerb::Boost ? RunKind::Boost : RunKind::Restore;
+        const RunDecision decision = kind == RunKind::Boost ? m_runs.RequestBoost(RunSource::CommandLine)
+                                                            : m_runs.RequestRestore(RunSource::CommandLine);
+        // The run's rows come later, through the coordinator: none has come yet.
+        if (decision.started) {
+            m_followers.push_back({kind, request->stream});
+        } else {
+            stream.Finish(PipeResult::Refused, RefusalText(decision.refusal));
+        }
+        return;
+    }
+    case PipeVerb::Preview: break;  // answered on the client's thread
+    }
+    stream.Finish(PipeResult::BadRequest);
+}
 
-void CCommandLineRequests::OnRunLogLine(const std::string& line) {
+void CommandLineRequests::AnswerStatus(RunStream& stream) const {
+    const RunStatus status = m_runs.Status();
+    stream.Add({ReplyTag::Status, {"run", ActivityText(status.activity)}});
+    stream.Add({ReplyTag::Status, {"boosted", YesNo(status.boosted)}});
+    stream.Add({ReplyTag::Status, {"services_recorded", std::to_string(status.records.services)}});
+    stream.Add({ReplyTag::Status, {"programs_recorded", std::to_string(status.records.programs)}});
+    stream.Add({ReplyTag::Status, {"priorities_recorded", std::to_string(status.records.priorities)}});
+    // Programs ended for another user of this PC wait for that user: no restore here takes them.
+    stream.Add({ReplyTag::Status, {"other_users_programs_recorded", std::to_string(status.records.othersPrograms)}});
+    stream.Add({ReplyTag::Status, {"auto_boost", YesNo(status.autoBoost)}});
+    // Whose administrator rights the program runs with, beside who sits at the desktop.
+    const ProgramAccounts accounts = ReadProgramAccounts();
+    stream.Add({ReplyTag::Status, {"program_user", accounts.token.name}});
+    stream.Add({ReplyTag::Status, {"desktop_user", accounts.desktop.name}});
+    stream.Add({ReplyTag::Status, {"elevation", AccountSplitText(accounts.split)}});
+    stream.Finish(PipeResult::Done);
+}
+
+void CommandLineRequests::OnRunStarted(RunKind, RunSource) {}
+
+void CommandLineRequests::OnRunLogLine(const std::string& line) {
     for (Follower& follower : m_followers) follower.stream->AddLine(line);
 }
 
-void CCommandLineRequests::OnRunEnded(RunKind kind, RunEnd end) {
+void CommandLineRequests::OnRunEnded(RunKind kind, RunEnd end) {
     const PipeResult result = end == RunEnd::RecordsKept ? PipeResult::RecordsKept : PipeResult::Done;
     for (Follower& follower : m_followers) {
         if (follower.kind == kind) follower.stream->Finish(result);

@@ -1,57 +1,70 @@
 #pragma once
 // The tray program's side of tarvelo-cli: serves the command pipe and answers its requests. Status,
-// boost and restore go to the window's thread (WM_COMMANDLINEREQUEST), where the run coordinator
-// decides them as it decides a click; a preview is worked out on the client's own thread with a
-// system layer of its own, since it changes nothing. As the coordinator's observer it passes a
-// run's rows and its end to the clients that asked for that run.
+// boost and restore are handed to the window's thread, where the run coordinator decides them as it
+// decides a click; a preview is worked out on the client's own thread, since it changes nothing. As
+// the coordinator's observer it passes a run's rows and its end to the clients that asked for that
+// run.
 #include <windows.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/posted_values.h"
 #include "command_pipe/pipe_protocol.h"
 #include "command_pipe/pipe_server.h"
 #include "command_pipe/run_stream.h"
+#include "engine/log_sink.h"
+#include "engine/system_control.h"
 #include "runs/run_coordinator.h"
-
-// Posted by a client's thread to the window (wParam: a CommandLineRequest* the window takes over).
-inline constexpr UINT WM_COMMANDLINEREQUEST = WM_APP + 20;
-
-struct CommandLineRequest {
-    PipeVerb verb;
-    std::shared_ptr<RunStream> stream;
-};
 
 // The reason a client is given for a refused run.
 const char* RefusalText(RunRefusal refusal);
 
-class CCommandLineRequests final : public ICommandHandler, public IRunObserver {
+class CommandLineRequests final : public ICommandHandler, public IRunObserver {
 public:
-    // folder: the program's folder, for the preview's list files.
-    CCommandLineRequests(HWND window, std::string folder);
-    ~CCommandLineRequests();
+    // system: what the preview reads through; log: where a trouble of the pipe is written, from the
+    // pipe's thread; folder: the program's folder, for its list files. window gets requestMessage
+    // for each request a client's thread hands over.
+    CommandLineRequests(ISystemControl& system, ILogSink& log, RunCoordinator& runs, std::string folder, HWND window,
+                        UINT requestMessage);
+    ~CommandLineRequests();
+    CommandLineRequests(const CommandLineRequests&) = delete;
+    CommandLineRequests& operator=(const CommandLineRequests&) = delete;
 
     // Starts serving the pipe of this session; false when it cannot (the name is taken).
     bool Start();
     void Stop();
 
+    // On a client's thread.
     void Answer(PipeVerb verb, std::shared_ptr<RunStream> stream) override;
+    void OnListeningInterrupted(DWORD error) override;
 
-    // The rest on the window's thread. The stream follows the run of this kind that just started.
-    void Follow(RunKind kind, std::shared_ptr<RunStream> stream);
+    // The rest on the window's thread: the handler of requestMessage, and the coordinator's news.
+    void OnRequestPosted();
     void OnRunStarted(RunKind kind, RunSource source) override;
     void OnRunLogLine(const std::string& line) override;
     void OnRunEnded(RunKind kind, RunEnd end) override;
 
 private:
+    struct Request {
+        PipeVerb verb;
+        std::shared_ptr<RunStream> stream;
+    };
     struct Follower {
         RunKind kind;
         std::shared_ptr<RunStream> stream;
     };
 
-    HWND m_window;
+    void AnswerStatus(RunStream& stream) const;
+
+    ISystemControl& m_system;
+    ILogSink& m_log;
+    RunCoordinator& m_runs;
     std::string m_folder;
+    HWND m_window;
+    UINT m_requestMessage;
+    PostedValues<Request> m_posted;
     std::unique_ptr<CommandPipeServer> m_server;
     std::vector<Follower> m_followers;
 };

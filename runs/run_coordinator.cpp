@@ -9,7 +9,7 @@ constexpr const char* kGameStartedLine = "LNG51";  // the game's file name
 constexpr const char* kGameEndedLine = "LNG52";    // the game's file name
 }  // namespace
 
-RunView CRunCoordinator::View() const {
+RunView RunCoordinator::View() const {
     RunView view;
     view.autoBoostChecked = m_policy.IsEnabled();
     if (m_activity == RunActivity::StartingUp || m_activity == RunActivity::StartupRestore) return view;
@@ -21,11 +21,11 @@ RunView CRunCoordinator::View() const {
     return view;
 }
 
-RunStatus CRunCoordinator::Status() const {
+RunStatus RunCoordinator::Status() const {
     return {m_activity, m_boosted, m_records, m_policy.IsEnabled()};
 }
 
-RunRefusal CRunCoordinator::Refusal(RunKind kind) const {
+RunRefusal RunCoordinator::Refusal(RunKind kind) const {
     switch (m_activity) {
     case RunActivity::StartingUp:
     case RunActivity::StartupRestore: return RunRefusal::StartupRestoreRunning;
@@ -37,7 +37,7 @@ RunRefusal CRunCoordinator::Refusal(RunKind kind) const {
     return m_boosted || m_records.Any() ? RunRefusal::None : RunRefusal::NothingToRestore;
 }
 
-RunDecision CRunCoordinator::BeginStartup() {
+RunDecision RunCoordinator::BeginStartup() {
     if (m_activity != RunActivity::StartingUp) return {false, RunRefusal::NotThisSource};
     m_activity = RunActivity::StartupRestore;
     for (IRunObserver* observer : Observers()) observer->OnRunStarted(RunKind::Restore, RunSource::StartupRestore);
@@ -48,17 +48,17 @@ RunDecision CRunCoordinator::BeginStartup() {
     return {false, RunRefusal::NoWorker};
 }
 
-RunDecision CRunCoordinator::RequestBoost(RunSource source) {
+RunDecision RunCoordinator::RequestBoost(RunSource source) {
     if (source == RunSource::StartupRestore) return {false, RunRefusal::NotThisSource};
     return Start(RunKind::Boost, source, source == RunSource::AutoBoost ? BoostCause::GameStarted : BoostCause::User);
 }
 
-RunDecision CRunCoordinator::RequestRestore(RunSource source) {
+RunDecision RunCoordinator::RequestRestore(RunSource source) {
     if (source == RunSource::StartupRestore) return {false, RunRefusal::NotThisSource};
     return Start(RunKind::Restore, source, BoostCause::User);
 }
 
-RunDecision CRunCoordinator::Start(RunKind kind, RunSource source, BoostCause cause) {
+RunDecision RunCoordinator::Start(RunKind kind, RunSource source, BoostCause cause) {
     const RunRefusal refusal = Refusal(kind);
     if (refusal != RunRefusal::None) return {false, refusal};
     const bool started = kind == RunKind::Boost ? m_host.StartBoostWorker(cause) : m_host.StartRestoreWorker();
@@ -70,7 +70,7 @@ RunDecision CRunCoordinator::Start(RunKind kind, RunSource source, BoostCause ca
     return {true, RunRefusal::None};
 }
 
-void CRunCoordinator::RunEnded(RunKind kind, RunEnd end) {
+void RunCoordinator::RunEnded(RunKind kind, RunEnd end) {
     const bool startup = m_activity == RunActivity::StartupRestore;
     if (m_activity == RunActivity::Idle || m_activity == RunActivity::StartingUp) return;  // no run of ours
     m_activity = RunActivity::Idle;
@@ -86,39 +86,39 @@ void CRunCoordinator::RunEnded(RunKind kind, RunEnd end) {
     ActOnAutoBoost();
 }
 
-void CRunCoordinator::RunLogLine(const std::string& line) {
+void RunCoordinator::RunLogLine(const std::string& line) {
     for (IRunObserver* observer : Observers()) observer->OnRunLogLine(line);
 }
 
-void CRunCoordinator::SetAutoBoost(bool on) {
+void RunCoordinator::SetAutoBoost(bool on) {
     m_policy.SetEnabled(on);
     if (!on) m_host.StopGraceTimer();
     Show();
     ActOnAutoBoost();
 }
 
-void CRunCoordinator::GameStarted(const std::string& fileName) {
+void RunCoordinator::GameStarted(const std::string& fileName) {
     m_policy.OnGameStarted(fileName);
     m_host.StopGraceTimer();
     ActOnAutoBoost();
 }
 
-void CRunCoordinator::LastGameEnded(const std::string& fileName) {
+void RunCoordinator::LastGameEnded(const std::string& fileName) {
     m_policy.OnLastGameEnded(fileName);
     if (m_policy.InGracePeriod()) m_host.StartGraceTimer(kGameHandOffGraceMs);
     ActOnAutoBoost();
 }
 
-void CRunCoordinator::GraceElapsed() {
+void RunCoordinator::GraceElapsed() {
     m_host.StopGraceTimer();
     m_policy.OnGraceElapsed();
     ActOnAutoBoost();
 }
 
 // The line naming the game comes first, before the run's own lines.
-void CRunCoordinator::ActOnAutoBoost() {
+void RunCoordinator::ActOnAutoBoost() {
     if (m_activity != RunActivity::Idle) return;  // the end of that run asks again
-    switch (m_policy.NextAction()) {
+    switch (m_policy.NextAction(m_boosted)) {
     case AutoAction::Boost:
         LogText(m_host, kGameStartedLine, {m_policy.StartedGame()});
         RequestBoost(RunSource::AutoBoost);
@@ -131,19 +131,19 @@ void CRunCoordinator::ActOnAutoBoost() {
     }
 }
 
-void CRunCoordinator::Show() {
+void RunCoordinator::Show() {
     m_host.ShowRunView(View());
 }
 
 // A copy: an observer may leave while it hears.
-std::vector<IRunObserver*> CRunCoordinator::Observers() const {
+std::vector<IRunObserver*> RunCoordinator::Observers() const {
     return m_observers;
 }
 
-void CRunCoordinator::AddObserver(IRunObserver& observer) {
+void RunCoordinator::AddObserver(IRunObserver& observer) {
     m_observers.push_back(&observer);
 }
 
-void CRunCoordinator::RemoveObserver(IRunObserver& observer) {
+void RunCoordinator::RemoveObserver(IRunObserver& observer) {
     m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), &observer), m_observers.end());
 }

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "autoboost/auto_boost_policy.h"
-#include "engine/boost_run.h"
 #include "engine/log_sink.h"
 #include "engine/run_types.h"
 
@@ -118,11 +117,11 @@ protected:
     ~IRunHost() = default;
 };
 
-class CRunCoordinator {
+class RunCoordinator {
 public:
-    explicit CRunCoordinator(IRunHost& host) : m_host(host) {}
-    CRunCoordinator(const CRunCoordinator&) = delete;
-    CRunCoordinator& operator=(const CRunCoordinator&) = delete;
+    explicit RunCoordinator(IRunHost& host) : m_host(host) {}
+    RunCoordinator(const RunCoordinator&) = delete;
+    RunCoordinator& operator=(const RunCoordinator&) = delete;
 
     // The window's first view: nothing offered, the starting picture.
     RunView View() const;
@@ -137,7 +136,8 @@ public:
     // A line the window has shown while a run works (or announcing one).
     void RunLogLine(const std::string& line);
 
-    // The automatic boost: its switch (the window writes it to Tmp.ini), and the game watch's reports.
+    // The automatic boost: its switch (set only by the switch's owner, runs/auto_boost_switch.h), and
+    // the game watch's reports.
     void SetAutoBoost(bool on);
     bool AutoBoost() const { return m_policy.IsEnabled(); }
     void GameStarted(const std::string& fileName);
@@ -155,7 +155,7 @@ private:
     std::vector<IRunObserver*> Observers() const;
 
     IRunHost& m_host;
-    CAutoBoostPolicy m_policy;
+    AutoBoostPolicy m_policy;
     RunActivity m_activity = RunActivity::StartingUp;
     bool m_boosted = false;
     StateRecordCounts m_records;

@@ -5,10 +5,10 @@
 #include "engine/log_texts.h"
 #include "engine/restore_run.h"
 
-CRunWorkers::CRunWorkers(ISystemControl& system, ILogSink& log)
+RunWorkers::RunWorkers(ISystemControl& system, ILogSink& log)
     : m_system(system), m_log(log), m_checkCancel(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
 
-void CRunWorkers::Prepare(std::string folder, std::string settingsPath, HWND window, UINT endedMessage) {
+void RunWorkers::Prepare(std::string folder, std::string settingsPath, HWND window, UINT endedMessage) {
     m_folder = std::move(folder);
     m_settingsPath = std::move(settingsPath);
     m_boostSlot.NotifyWhenFree(window, endedMessage, static_cast<WPARAM>(RunKind::Boost));
@@ -16,44 +16,44 @@ void CRunWorkers::Prepare(std::string folder, std::string settingsPath, HWND win
 }
 
 // The coordinator never starts a run while another works; the slots refuse one all the same.
-bool CRunWorkers::StartBoost(BoostCause cause) {
+bool RunWorkers::StartBoost(BoostCause cause) {
     if (m_boostSlot.IsRunning() || m_restoreSlot.IsRunning()) return false;
     m_boostCause = cause;
     if (m_checkCancel) ::SetEvent(m_checkCancel.get());
     return m_boostSlot.Start(BoostThreadProc, this) != FALSE;
 }
 
-bool CRunWorkers::StartRestore() {
+bool RunWorkers::StartRestore() {
     if (m_boostSlot.IsRunning() || m_restoreSlot.IsRunning()) return false;
     return m_restoreSlot.Start(RestoreThreadProc, this) != FALSE;
 }
 
 // A check still waiting for an earlier restore goes on with this one's changes only after it ends:
 // the slot runs one at a time, and a second restore is rare enough to skip its check then.
-void CRunWorkers::StartRestoreCheck() {
+void RunWorkers::StartRestoreCheck() {
     if (m_undone.empty() || !m_checkCancel || m_checkSlot.IsRunning()) return;
     m_checked = m_undone;
     ::ResetEvent(m_checkCancel.get());
     m_checkSlot.Start(CheckThreadProc, this);
 }
 
-DWORD WINAPI CRunWorkers::BoostThreadProc(LPVOID parameter) {
-    auto* workers = static_cast<CRunWorkers*>(parameter);
+DWORD WINAPI RunWorkers::BoostThreadProc(LPVOID parameter) {
+    auto* workers = static_cast<RunWorkers*>(parameter);
     workers->m_lastSummary = RunBoostPhases(workers->m_system, workers->m_log, workers->m_boostLists, workers->m_folder,
                                             workers->m_settingsPath, workers->m_boostCause);
     return static_cast<DWORD>(RunEnd::Done);
 }
 
-DWORD WINAPI CRunWorkers::RestoreThreadProc(LPVOID parameter) {
-    auto* workers = static_cast<CRunWorkers*>(parameter);
+DWORD WINAPI RunWorkers::RestoreThreadProc(LPVOID parameter) {
+    auto* workers = static_cast<RunWorkers*>(parameter);
     workers->m_undone.clear();
     const RestoreOutcome outcome =
         RunRestorePhases(workers->m_system, workers->m_log, workers->m_folder, kStopWaitBudgetMs, &workers->m_undone);
     return static_cast<DWORD>(outcome == RestoreOutcome::Done ? RunEnd::Done : RunEnd::RecordsKept);
 }
 
-DWORD WINAPI CRunWorkers::CheckThreadProc(LPVOID parameter) {
-    auto* workers = static_cast<CRunWorkers*>(parameter);
+DWORD WINAPI RunWorkers::CheckThreadProc(LPVOID parameter) {
+    auto* workers = static_cast<RunWorkers*>(parameter);
     if (::WaitForSingleObject(workers->m_checkCancel.get(), kRestoreCheckDelayMs) != WAIT_TIMEOUT) return 0;
     const std::vector<CheckFinding> findings = CheckUndoneChanges(workers->m_system, workers->m_checked);
     LogGap(workers->m_log);

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/boost_run.h"
 #include "app/handles.h"
+#include "engine/boost_run.h"
+#include "engine/run_types.h"
 #include "engine/log_sink.h"
 #include "engine/restore_check.h"
 #include "engine/system_control.h"
@@ -21,12 +22,12 @@
 // stops within a few seconds; a program that quits at once is gone by then).
 inline constexpr DWORD kRestoreCheckDelayMs = 5000;
 
-class CRunWorkers {
+class RunWorkers {
 public:
     // system: what the runs act through; log: where their lines go, from the worker threads.
-    CRunWorkers(ISystemControl& system, ILogSink& log);
-    CRunWorkers(const CRunWorkers&) = delete;
-    CRunWorkers& operator=(const CRunWorkers&) = delete;
+    RunWorkers(ISystemControl& system, ILogSink& log);
+    RunWorkers(const RunWorkers&) = delete;
+    RunWorkers& operator=(const RunWorkers&) = delete;
 
     // Before the first run: folder holds the lists and state files, settingsPath is Settings.ini
     // (the memory share), and window gets endedMessage at the end of each run.
@@ -49,13 +50,13 @@ private:
     ILogSink& m_log;
     std::string m_folder;
     std::string m_settingsPath;
-    CWorkerSlot m_boostSlot;
-    CWorkerSlot m_restoreSlot;
+    WorkerSlot m_boostSlot;
+    WorkerSlot m_restoreSlot;
     BoostLists m_boostLists;                     // filled and read by the boost run only
     BoostCause m_boostCause = BoostCause::User;  // set before the boost thread starts, read by it
     BoostSummary m_lastSummary;                  // written by the boost thread before it ends
     std::vector<UndoneChange> m_undone;          // written by the restore thread
     std::vector<UndoneChange> m_checked;         // the check's copy: written only while no check runs
-    CWorkerSlot m_checkSlot;
+    WorkerSlot m_checkSlot;
     unique_handle m_checkCancel;  // set by a boost: the check then gives up
 };

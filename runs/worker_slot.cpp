@@ -1,25 +1,32 @@
 #include "runs/worker_slot.h"
 
-BOOL CWorkerSlot::Start(LPTHREAD_START_ROUTINE entry, void* argument) {
+BOOL WorkerSlot::Start(LPTHREAD_START_ROUTINE entry, void* argument) {
     if (IsRunning() || !entry) return FALSE;
+    // The previous thread has let go of the slot and is on its way out: a short wait at most.
+    Join();
     m_entry = entry;
     m_argument = argument;
-    // Suspended until the handle is stored: a short run could otherwise end, and try to free the
-    // slot, before Start had filled it, leaving the slot busy for ever.
-    const HANDLE thread = ::CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr);
-    if (!thread) return FALSE;
-    m_thread = thread;
-    ::ResumeThread(thread);
-    return TRUE;
+    m_running = true;
+    m_thread.reset(::CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr));
+    if (m_thread) return TRUE;
+    m_running = false;
+    return FALSE;
 }
 
-DWORD WINAPI CWorkerSlot::ThreadProc(LPVOID parameter) {
-    auto* slot = static_cast<CWorkerSlot*>(parameter);
+void WorkerSlot::Join() {
+    if (!m_thread) return;
+    ::WaitForSingleObject(m_thread.get(), INFINITE);
+    m_thread.reset();
+}
+
+DWORD WINAPI WorkerSlot::ThreadProc(LPVOID parameter) {
+    auto* slot = static_cast<WorkerSlot*>(parameter);
     const DWORD result = slot->m_entry(slot->m_argument);
-    // The thread closes its own handle; the slot needs it only to read null again.
-    ::CloseHandle(slot->m_thread.exchange(nullptr));
-    if (slot->m_freedWindow) {
-        ::PostMessageA(slot->m_freedWindow, slot->m_freedMessage, slot->m_freedWParam, static_cast<LPARAM>(result));
-    }
+    // Read before the slot is freed: a new Start may change them from then on.
+    const HWND window = slot->m_freedWindow;
+    const UINT message = slot->m_freedMessage;
+    const WPARAM wParam = slot->m_freedWParam;
+    slot->m_running = false;
+    if (window) ::PostMessageA(window, message, wParam, static_cast<LPARAM>(result));
     return 0;
 }

@@ -43,20 +43,42 @@ constexpr AutoAction N = AutoAction::None;
 constexpr AutoAction B = AutoAction::Boost;
 constexpr AutoAction R = AutoAction::Restore;
 
-void Apply(CAutoBoostPolicy& policy, const Step& step) {
+// The policy and what the run coordinator knows beside it: whether the machine is boosted, which
+// changes only when the run started last ends.
+struct Machine {
+    AutoBoostPolicy policy;
+    bool boosted = false;
+    RunKind lastStarted = RunKind::Restore;
+
+    void Start(RunKind kind, bool automatic) {
+        lastStarted = kind;
+        policy.OnRunStarted(kind, automatic);
+    }
+    void Finish(RunKind kind) {
+        if (kind == lastStarted) boosted = kind == RunKind::Boost;
+        policy.OnRunFinished(kind);
+    }
+    AutoAction NextAction() const { return policy.NextAction(boosted); }
+};
+
+void Apply(Machine& machine, const Step& step) {
+    AutoBoostPolicy& policy = machine.policy;
     switch (step.report) {
     case Report::On: policy.SetEnabled(true); break;
     case Report::Off: policy.SetEnabled(false); break;
-    case Report::StartupDone: policy.OnStartupRestoreFinished(); break;
+    case Report::StartupDone:
+        machine.boosted = false;
+        policy.OnStartupRestoreFinished();
+        break;
     case Report::GameStarts: policy.OnGameStarted(step.game); break;
     case Report::LastGameEnds: policy.OnLastGameEnded(step.game); break;
     case Report::GraceElapses: policy.OnGraceElapsed(); break;
-    case Report::UserBoosts: policy.OnRunStarted(RunKind::Boost, false); break;
-    case Report::UserRestores: policy.OnRunStarted(RunKind::Restore, false); break;
-    case Report::AutoBoosts: policy.OnRunStarted(RunKind::Boost, true); break;
-    case Report::AutoRestores: policy.OnRunStarted(RunKind::Restore, true); break;
-    case Report::BoostFinishes: policy.OnRunFinished(RunKind::Boost); break;
-    case Report::RestoreFinishes: policy.OnRunFinished(RunKind::Restore); break;
+    case Report::UserBoosts: machine.Start(RunKind::Boost, false); break;
+    case Report::UserRestores: machine.Start(RunKind::Restore, false); break;
+    case Report::AutoBoosts: machine.Start(RunKind::Boost, true); break;
+    case Report::AutoRestores: machine.Start(RunKind::Restore, true); break;
+    case Report::BoostFinishes: machine.Finish(RunKind::Boost); break;
+    case Report::RestoreFinishes: machine.Finish(RunKind::Restore); break;
     }
 }
 
@@ -218,18 +240,18 @@ const Scene kScenes[] = {
 class AutoBoostPolicyScenes : public ::testing::TestWithParam<Scene> {};
 
 TEST_P(AutoBoostPolicyScenes, AsksForTheExpectedActionAfterEveryReport) {
-    CAutoBoostPolicy policy;
+    Machine machine;
     const Scene& scene = GetParam();
     for (std::size_t i = 0; i < scene.steps.size(); ++i) {
-        Apply(policy, scene.steps[i]);
-        EXPECT_EQ(scene.steps[i].expected, policy.NextAction()) << "after step " << i + 1;
+        Apply(machine, scene.steps[i]);
+        EXPECT_EQ(scene.steps[i].expected, machine.NextAction()) << "after step " << i + 1;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, AutoBoostPolicyScenes, ::testing::ValuesIn(kScenes));
 
 TEST(AutoBoostPolicy, NamesTheGameThatStartedLastAndTheOneThatEndedLast) {
-    CAutoBoostPolicy policy;
+    AutoBoostPolicy policy;
     policy.SetEnabled(true);
     policy.OnStartupRestoreFinished();
     policy.OnGameStarted("racer.exe");
@@ -239,7 +261,7 @@ TEST(AutoBoostPolicy, NamesTheGameThatStartedLastAndTheOneThatEndedLast) {
     policy.OnRunFinished(RunKind::Boost);
     policy.OnLastGameEnded("racer.exe");
     policy.OnGraceElapsed();
-    EXPECT_EQ(AutoAction::Restore, policy.NextAction());
+    EXPECT_EQ(AutoAction::Restore, policy.NextAction(true));
     EXPECT_EQ("racer.exe", policy.EndedGame());
 }
 

@@ -6,7 +6,10 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <thread>
@@ -52,6 +55,8 @@ public:
         case PipeVerb::Preview: stream->Finish(PipeResult::Refused, "no preview here"); break;
         }
     }
+    void OnListeningInterrupted(DWORD) override { ++interruptions; }
+    std::atomic<int> interruptions{0};
     std::atomic<int> answered{0};
     std::atomic<DWORD> addingMs{0};
 
@@ -81,7 +86,12 @@ unique_hfile OpenRaw(const std::string& name) {
     unique_hfile pipe;
     for (int attempt = 0; attempt < 20 && !pipe; ++attempt) {
         pipe.reset(::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-        if (!pipe && ::GetLastError() == ERROR_PIPE_BUSY) ::WaitNamedPipeA(name.c_str(), 500);
+        if (pipe) break;
+        if (::GetLastError() == ERROR_PIPE_BUSY) {
+            ::WaitNamedPipeA(name.c_str(), 500);
+        } else {
+            ::Sleep(50);  // no instance at all for a moment: the served one went before the next came
+        }
     }
     DWORD mode = PIPE_READMODE_MESSAGE;
     if (pipe) ::SetNamedPipeHandleState(pipe.get(), &mode, nullptr, nullptr);
@@ -224,6 +234,77 @@ TEST_F(CommandPipe, TheClientTrustsOnlyTheExpectedServer) {
     EXPECT_EQ(PipeConnection::Untrusted, client.Connect(name, JoinPath(GetSystemFolder(), "notepad.exe"), 2000));
     EXPECT_EQ(PipeConnection::NotRunning, client.Connect(name + ".none", GetModuleFilePath(), 2000));
     EXPECT_EQ(PipeConnection::Connected, client.Connect(name, GetModuleFilePath(), 2000));
+}
+
+namespace {
+// Keeps every request open, as a run that is still working does, and remembers the client thread
+// that asked, to see whether it still runs.
+class HoldingHandler final : public ICommandHandler {
+public:
+    void Answer(PipeVerb, std::shared_ptr<RunStream> stream) override {
+        const std::scoped_lock lock(m_lock);
+        m_streams.push_back(std::move(stream));
+        m_threads.emplace_back(::OpenThread(SYNCHRONIZE, FALSE, ::GetCurrentThreadId()));
+    }
+    void OnListeningInterrupted(DWORD) override {}
+    std::size_t Asked() {
+        const std::scoped_lock lock(m_lock);
+        return m_threads.size();
+    }
+    std::size_t ThreadsStillRunning() {
+        const std::scoped_lock lock(m_lock);
+        return std::count_if(m_threads.begin(), m_threads.end(), [](const unique_handle& thread) {
+            return ::WaitForSingleObject(thread.get(), 0) != WAIT_OBJECT_0;
+        });
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::shared_ptr<RunStream>> m_streams;
+    std::vector<unique_handle> m_threads;
+};
+}  // namespace
+
+// Stop ends the clients' waits and returns only once their threads have ended: the server, and
+// the handler behind it, may go right after it. The server used to count its clients and let the
+// last one out set an event, on which Stop returned while that thread was still on its way out.
+TEST(CommandPipeServer, StopWaitsForEveryClientsThread) {
+    const struct {
+        const char* name;
+        std::size_t clientsServed;
+        bool ninthWaits;
+    } cases[] = {
+        {"a client connected, its run working", 1, false},
+        {"every place taken and a ninth client at the door", CommandPipeServer::kMaxClients, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = TestPipeName(c.ninthWaits ? "stop.full" : "stop.one");
+        HoldingHandler handler;
+        auto server = std::make_unique<CommandPipeServer>(handler, name, CommandPipeSddl(OwnUserSid()));
+        ASSERT_TRUE(server->Start());
+        std::vector<unique_hfile> clients;
+        for (std::size_t i = 0; i < c.clientsServed; ++i) {
+            clients.push_back(OpenRaw(name));
+            ASSERT_TRUE(clients.back());
+            DWORD written = 0;
+            ASSERT_TRUE(::WriteFile(clients.back().get(), "boost", 5, &written, nullptr));
+        }
+        for (int i = 0; i < 500 && handler.Asked() < c.clientsServed; ++i) ::Sleep(10);
+        ASSERT_EQ(c.clientsServed, handler.Asked());
+        if (c.ninthWaits) {
+            clients.push_back(OpenRaw(name));
+            ASSERT_TRUE(clients.back()) << "the ninth client finds the pipe";
+        }
+
+        server->Stop();
+        EXPECT_EQ(0u, handler.ThreadsStillRunning()) << "Stop returned while a client's thread still ran";
+        server.reset();
+        for (const unique_hfile& client : clients) EXPECT_EQ("<broken>", ReadMessage(client.get()));
+        // Every instance of the pipe is closed: a new server claims the name afresh.
+        CommandPipeServer next(handler, name, CommandPipeSddl(OwnUserSid()));
+        EXPECT_TRUE(next.Start());
+    }
 }
 
 // The same executable serving the pipe is not enough: a copy started without administrator rights

@@ -62,7 +62,7 @@ const char* Name(State state) {
 }
 
 // Brings a fresh coordinator into state through the requests a user would make.
-void Reach(CRunCoordinator& runs, RecordingHost& host, State state) {
+void Reach(RunCoordinator& runs, RecordingHost& host, State state) {
     if (state == State::StartingUp) return;
     ASSERT_TRUE(runs.BeginStartup().started);
     if (state == State::StartupRestore) return;
@@ -125,7 +125,7 @@ TEST(RunCoordinator, StartsOrRefusesEveryRequestBySourceAndState) {
                 SCOPED_TRACE(std::string(Name(c.state)) + ", " + Name(source) +
                              (kind == RunKind::Boost ? " asks for a boost" : " asks for a restore"));
                 RecordingHost host;
-                CRunCoordinator runs(host);
+                RunCoordinator runs(host);
                 Reach(runs, host, c.state);
                 const std::size_t startsBefore = host.starts.size();
                 const RunStatus before = runs.Status();
@@ -179,7 +179,7 @@ TEST(RunCoordinator, TellsTheWindowWhatToOfferAndWhichPictureToShowInEveryState)
     for (const Case& c : cases) {
         SCOPED_TRACE(Name(c.state));
         RecordingHost host;
-        CRunCoordinator runs(host);
+        RunCoordinator runs(host);
         Reach(runs, host, c.state);
         EXPECT_EQ(c.view, runs.View());
         if (!host.views.empty()) {
@@ -191,7 +191,7 @@ TEST(RunCoordinator, TellsTheWindowWhatToOfferAndWhichPictureToShowInEveryState)
 
 TEST(RunCoordinator, ARequestRightAfterTheEndOfARunStartsTheNextRun) {
     RecordingHost host;
-    CRunCoordinator runs(host);
+    RunCoordinator runs(host);
     Reach(runs, host, State::Boosting);
     runs.RunEnded(RunKind::Boost, RunEnd::Done);
     ASSERT_TRUE(host.views.back().restoreOffered);
@@ -203,7 +203,7 @@ TEST(RunCoordinator, ARequestRightAfterTheEndOfARunStartsTheNextRun) {
 
 TEST(RunCoordinator, RecordsLeftAfterTheStartupRestoreKeepRestoreOfferedAndCounted) {
     RecordingHost host;
-    CRunCoordinator runs(host);
+    RunCoordinator runs(host);
     ASSERT_TRUE(runs.BeginStartup().started);
     host.records = {1, 0, 3};
     runs.RunEnded(RunKind::Restore, RunEnd::RecordsKept);
@@ -221,7 +221,7 @@ TEST(RunCoordinator, RecordsLeftAfterTheStartupRestoreKeepRestoreOfferedAndCount
 
 TEST(RunCoordinator, AWorkerThatCannotStartLeavesEverythingAsItWas) {
     RecordingHost host;
-    CRunCoordinator runs(host);
+    RunCoordinator runs(host);
     Reach(runs, host, State::Idle);
     host.workersStart = false;
     const RunView before = runs.View();
@@ -236,7 +236,7 @@ TEST(RunCoordinator, AStartupRestoreWithoutAWorkerEndsTheStartupAtOnce) {
     RecordingHost host;
     host.workersStart = false;
     host.records = {0, 2, 0};
-    CRunCoordinator runs(host);
+    RunCoordinator runs(host);
     EXPECT_EQ(RunRefusal::NoWorker, runs.BeginStartup().refusal);
     EXPECT_EQ(RunActivity::Idle, runs.Status().activity);
     EXPECT_TRUE(runs.View().restoreOffered) << "the records stay offered";
@@ -245,7 +245,7 @@ TEST(RunCoordinator, AStartupRestoreWithoutAWorkerEndsTheStartupAtOnce) {
 
 TEST(RunCoordinator, AnEndWithoutARunChangesNothing) {
     RecordingHost host;
-    CRunCoordinator runs(host);
+    RunCoordinator runs(host);
     Reach(runs, host, State::Idle);
     runs.RunEnded(RunKind::Boost, RunEnd::Done);
     EXPECT_FALSE(runs.Status().boosted);
@@ -267,7 +267,7 @@ public:
 
 TEST(RunCoordinator, AnObserverHearsEachRunItsLinesAndItsEndInOrderUntilItLeaves) {
     RecordingHost host;
-    CRunCoordinator runs(host);
+    RunCoordinator runs(host);
     RecordingObserver observer;
     runs.AddObserver(observer);
     ASSERT_TRUE(runs.BeginStartup().started);
@@ -308,7 +308,7 @@ protected:
     }
 
     RecordingHost host;
-    CRunCoordinator runs{host};
+    RunCoordinator runs{host};
 };
 
 // A launcher in a store folder is a game; it quits once the boost is done, and the game's window

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "app/handles.h"
 #include "runs/worker_slot.h"
 
@@ -29,13 +31,13 @@ DWORD WINAPI BlockingEntry(LPVOID release) {
 
 // Polls until the slot's thread has marked it free; false when that has not happened after a
 // minute, which only a slot left busy for ever takes.
-bool BecomesFree(const CWorkerSlot& slot) {
+bool BecomesFree(const WorkerSlot& slot) {
     for (int i = 0; i < 60000 && slot.IsRunning(); ++i) ::Sleep(1);
     return !slot.IsRunning();
 }
 }  // namespace
 
-TEST(CWorkerSlot, StartsOneRunOfItsKindAtATimeAndIsFreeAgainWhenItEnds) {
+TEST(WorkerSlot, StartsOneRunOfItsKindAtATimeAndIsFreeAgainWhenItEnds) {
     enum class Before { Free, Busy, Finished };
     struct Case {
         const char* name;
@@ -50,7 +52,7 @@ TEST(CWorkerSlot, StartsOneRunOfItsKindAtATimeAndIsFreeAgainWhenItEnds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CWorkerSlot slot;
+        WorkerSlot slot;
         unique_handle release(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
         ASSERT_TRUE(release);
         if (c.before != Before::Free) {
@@ -84,11 +86,11 @@ struct MessageOnlyWindow {
 
 // The owner hears of the end only once the slot is free, so that it can start the next run right
 // there; the message carries the entry's result.
-TEST(CWorkerSlot, PostsTheEntrysResultOnceTheSlotIsFree) {
+TEST(WorkerSlot, PostsTheEntrysResultOnceTheSlotIsFree) {
     const MessageOnlyWindow window;
     ASSERT_TRUE(window.handle);
     constexpr UINT kFreed = WM_APP + 7;
-    CWorkerSlot slot;
+    WorkerSlot slot;
     slot.NotifyWhenFree(window.handle, kFreed, 42);
     for (int run = 0; run < 20; ++run) {
         ASSERT_TRUE(slot.Start(EntryReturningSeven, nullptr));
@@ -98,4 +100,36 @@ TEST(CWorkerSlot, PostsTheEntrysResultOnceTheSlotIsFree) {
         EXPECT_EQ(42u, message.wParam);
         EXPECT_EQ(7, message.lParam);
     }
+}
+
+namespace {
+struct LateRun {
+    std::atomic<bool> finished{false};
+};
+
+// Takes its time, then writes to what it was given: a slot that let its thread outlive it would
+// let this write land in freed memory.
+DWORD WINAPI SlowEntry(LPVOID run) {
+    ::Sleep(200);
+    static_cast<LateRun*>(run)->finished = true;
+    return 0;
+}
+}  // namespace
+
+// The slot owns its thread: Join, and the slot going away, wait for the thread to end.
+TEST(WorkerSlot, JoinsItsThreadBeforeItGoes) {
+    LateRun joined;
+    {
+        WorkerSlot slot;
+        ASSERT_TRUE(slot.Start(SlowEntry, &joined));
+        slot.Join();
+        EXPECT_TRUE(joined.finished) << "Join returned while the thread still worked";
+        EXPECT_FALSE(slot.IsRunning());
+    }
+    LateRun destroyed;
+    {
+        WorkerSlot slot;
+        ASSERT_TRUE(slot.Start(SlowEntry, &destroyed));
+    }
+    EXPECT_TRUE(destroyed.finished) << "the slot went while its thread still worked";
 }

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <vector>
 
-#include "ui/controls/bold_text_static.h"
+#include "ui/controls/caption_static.h"
 #include "ui/controls/icon_button.h"
-#include "ui/main_window/main_dlg.h"
+#include "ui/main_window/main_dialog.h"
 #include "ui/look/palette.h"
 #include "ui/res/resource.h"
 #include "ui/look/window_colours.h"
@@ -35,7 +35,7 @@ protected:
     }
 
     HostDialog m_host;
-    CIconButton m_button;
+    IconButton m_button;
     HWND m_window = nullptr;
 };
 }  // namespace
@@ -56,15 +56,15 @@ TEST_F(ControlsTest, AClickReachesTheParentOnlyWhenReleasedOverTheButton) {
         SCOPED_TRACE(gesture.name);
         m_host.clicks.clear();
         Send(WM_LBUTTONDOWN, kInside, kInside, MK_LBUTTON);
-        EXPECT_TRUE(m_button.m_state & CIconButton::kPressed);
+        EXPECT_TRUE(m_button.m_state & IconButton::kPressed);
         for (const POINT& point : gesture.movesWhilePressed) {
             Send(WM_MOUSEMOVE, point.x, point.y, MK_LBUTTON);
-            EXPECT_EQ(point.x == kInside, (m_button.m_state & CIconButton::kPressed) != 0) << "pressed look follows";
+            EXPECT_EQ(point.x == kInside, (m_button.m_state & IconButton::kPressed) != 0) << "pressed look follows";
         }
         const POINT last =
             gesture.movesWhilePressed.empty() ? POINT{kInside, kInside} : gesture.movesWhilePressed.back();
         Send(WM_LBUTTONUP, last.x, last.y);
-        EXPECT_FALSE(m_button.m_state & CIconButton::kPressed);
+        EXPECT_FALSE(m_button.m_state & IconButton::kPressed);
         EXPECT_EQ(gesture.clicks, m_host.clicks.size());
         for (int id : m_host.clicks) EXPECT_EQ(IDC_BOOST, id);
     }
@@ -110,12 +110,12 @@ TEST_F(ControlsTest, SpaceAndEnterPressTheFocusedButton) {
         m_host.clicks.clear();
         key(WM_KEYDOWN, c.code);
         if (c.code == VK_SPACE && !c.disabled) {
-            EXPECT_TRUE(m_button.m_state & CIconButton::kPressed) << "pressed while the space bar is down";
+            EXPECT_TRUE(m_button.m_state & IconButton::kPressed) << "pressed while the space bar is down";
             EXPECT_TRUE(m_host.clicks.empty()) << "clicked only when it comes up";
         }
         if (c.releaseElsewhere) ::SetFocus(::GetDlgItem(m_host.m_hWnd, IDC_CLOSE));
         key(WM_KEYUP, c.code);
-        EXPECT_FALSE(m_button.m_state & CIconButton::kPressed);
+        EXPECT_FALSE(m_button.m_state & IconButton::kPressed);
         EXPECT_EQ(c.clicks, m_host.clicks.size());
         for (int id : m_host.clicks) EXPECT_EQ(IDC_BOOST, id);
     }
@@ -212,16 +212,16 @@ TEST_F(ControlsTest, HighContrastForcedOnDrawsTheButtonsInTheSystemsColours) {
 
 // The window text is what a screen reader names the control by, so it follows the text drawn.
 TEST_F(ControlsTest, CaptionStaticDrawsAndNamesItselfByTheNewText) {
-    CBoldTextStatic caption;
+    CaptionStatic caption;
     const HWND window = ::GetDlgItem(m_host.m_hWnd, IDC_CAPTION);
     ASSERT_TRUE(caption.Attach(window));
-    EXPECT_EQ("-", caption.m_text);
+    EXPECT_EQ("-", caption.Text());
     ::SetWindowTextA(window, "Tarvelo v1.09");
-    EXPECT_EQ("Tarvelo v1.09", caption.m_text);
+    EXPECT_EQ("Tarvelo v1.09", caption.Text());
     char text[32] = {};
     ::GetWindowTextA(window, text, sizeof(text));
     EXPECT_STREQ("Tarvelo v1.09", text);
     LOGFONTA font = {};
-    ASSERT_TRUE(::GetObjectA(caption.m_font.get(), sizeof(font), &font));
+    ASSERT_TRUE(::GetObjectA(caption.Font(), sizeof(font), &font));
     EXPECT_EQ(900, font.lfWeight);
 }

@@ -19,8 +19,9 @@
 #include "lists/state_files.h"
 #include "online/site.h"
 #include "tests/engine/fake_system_control.h"
+#include "tests/engine/wine_system.h"
 #include "tests/online/local_http_server.h"
-#include "ui/main_window/main_dlg.h"
+#include "ui/main_window/main_dialog.h"
 
 namespace {
 
@@ -59,21 +60,45 @@ bool PumpUntil(const std::function<bool()>& done) {
     return true;
 }
 
+bool HasWindow(DWORD processId) {
+    struct Search {
+        DWORD processId;
+        bool found;
+    } search{processId, false};
+    ::EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(parameter);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(window, &owner);
+            s->found = s->found || owner == s->processId;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 void PumpFor(DWORD ms) {
     const ULONGLONG end = ::GetTickCount64() + ms;
     while (::GetTickCount64() < end) PumpOnce();
 }
 
-// On a thread of its own: waits for the tray menu to open, then clicks its row (0-based) with the
-// pointer, as the user would. The window's thread is inside the menu meanwhile.
-DWORD WINAPI ClickMenuRow(LPVOID rowParameter) {
-    const int row = static_cast<int>(reinterpret_cast<INT_PTR>(rowParameter));
+struct MenuClick {
+    int row = 0;                       // 0-based
+    std::atomic<bool> checked{false};  // the row's check mark as the menu opened
+};
+
+// On a thread of its own: waits for the tray menu to open, then clicks its row with the pointer,
+// as the user would. The window's thread is inside the menu meanwhile.
+DWORD WINAPI ClickMenuRow(LPVOID clickParameter) {
+    auto* click = static_cast<MenuClick*>(clickParameter);
+    const int row = click->row;
     for (int i = 0; i < 3000; ++i, ::Sleep(10)) {
         const HWND menuWindow = ::FindWindowA("#32768", nullptr);
         if (!menuWindow || !::IsWindowVisible(menuWindow)) continue;
         const auto menu = reinterpret_cast<HMENU>(::SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
         RECT rect = {};
         if (!menu || !::GetMenuItemRect(nullptr, menu, static_cast<UINT>(row), &rect)) continue;
+        click->checked = (::GetMenuState(menu, static_cast<UINT>(row), MF_BYPOSITION) & MF_CHECKED) != 0;
         ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
         INPUT clicks[2] = {};
         clicks[0].type = clicks[1].type = INPUT_MOUSE;
@@ -84,6 +109,8 @@ DWORD WINAPI ClickMenuRow(LPVOID rowParameter) {
     }
     return 0;
 }
+
+constexpr int kAutoBoostRow = 2;  // "Boost automatically" in the tray menu
 
 class MainDialogRuns : public ::testing::Test {
 protected:
@@ -103,24 +130,26 @@ protected:
     }
 
     // The dialog lives on to the end of the process, as in the program: its workers may still run.
-    CMainDlg& OpenDialog() {
-        auto* dialog = new CMainDlg(system);
+    MainDialog& OpenDialog() {
+        auto* dialog = new MainDialog(system);
         EXPECT_TRUE(dialog->Create(nullptr));
         return *dialog;
     }
 
-    static bool Enabled(const CMainDlg& dialog, int id) {
+    static bool Enabled(const MainDialog& dialog, int id) {
         return ::IsWindowEnabled(::GetDlgItem(dialog.m_hWnd, id)) != FALSE;
     }
-    static bool ShowsRestored(const CMainDlg& dialog) {
+    static bool ShowsRestored(const MainDialog& dialog) {
         return Enabled(dialog, IDC_BOOST) && !Enabled(dialog, IDC_RESTORE);
     }
-    static void Close(CMainDlg& dialog) { dialog.DestroyWindow(); }
+    static void Close(MainDialog& dialog) { dialog.DestroyWindow(); }
 
-    // Opens the tray menu with a right click on the icon and chooses its row.
-    static bool ChooseTrayMenuRow(CMainDlg& dialog, int row) {
-        const unique_handle clicker(
-            ::CreateThread(nullptr, 0, ClickMenuRow, reinterpret_cast<LPVOID>(static_cast<INT_PTR>(row)), 0, nullptr));
+    // Opens the tray menu with a right click on the icon and chooses its row; wasChecked tells
+    // whether the row bore a check mark as the menu opened.
+    static bool ChooseTrayMenuRow(MainDialog& dialog, int row, bool* wasChecked = nullptr) {
+        MenuClick click;
+        click.row = row;
+        const unique_handle clicker(::CreateThread(nullptr, 0, ClickMenuRow, &click, 0, nullptr));
         if (!clicker) return false;
         // What a shell at NOTIFYICON_VERSION_4 sends for a right click, with the cursor's place.
         POINT cursor = {};
@@ -128,10 +157,13 @@ protected:
         ::PostMessageA(dialog.m_hWnd, WM_TRAYNOTIFY, MAKEWPARAM(cursor.x, cursor.y),
                        MAKELPARAM(WM_CONTEXTMENU, kTrayIconId));
         DWORD clicked = 0;
-        return PumpUntil([&] { return ::WaitForSingleObject(clicker.get(), 0) == WAIT_OBJECT_0; }) &&
-               ::GetExitCodeThread(clicker.get(), &clicked) && clicked == 1 && PumpUntil([] {
-                   return !::FindWindowA("#32768", nullptr) || !::IsWindowVisible(::FindWindowA("#32768", nullptr));
-               });
+        const bool chosen =
+            PumpUntil([&] { return ::WaitForSingleObject(clicker.get(), 0) == WAIT_OBJECT_0; }) &&
+            ::GetExitCodeThread(clicker.get(), &clicked) && clicked == 1 && PumpUntil([] {
+                return !::FindWindowA("#32768", nullptr) || !::IsWindowVisible(::FindWindowA("#32768", nullptr));
+            });
+        if (wasChecked) *wasChecked = click.checked;
+        return chosen;
     }
 
     std::string folder;
@@ -142,7 +174,7 @@ protected:
 // click at that very moment starts the next run. The buttons used to be enabled by the worker
 // before its thread had let go of its slot, and such a click was dropped without a word.
 TEST_F(MainDialogRuns, AClickTheMomentAButtonComesOnStartsTheRun) {
-    CMainDlg& dialog = OpenDialog();
+    MainDialog& dialog = OpenDialog();
     ASSERT_TRUE(PumpUntil([&] { return ShowsRestored(dialog); })) << "the start-up ends";
 
     // The first Boost goes in the moment the start-up restore has ended.
@@ -179,11 +211,9 @@ TEST_F(MainDialogRuns, AutoBoostIsRememberedAsOnOnlyOnceTheGameWatchRuns) {
     } events;
     // Only one watch runs in a process at a time: while this one runs, the dialog's cannot start.
     CGameWatch otherWatch(system, events);
-    CMainDlg& dialog = OpenDialog();
+    MainDialog& dialog = OpenDialog();
     ASSERT_TRUE(PumpUntil([&] { return ShowsRestored(dialog); }));
     ASSERT_TRUE(otherWatch.Start(folder, dialog.m_hWnd, WM_APP + 19));
-    constexpr int kAutoBoostRow = 2;
-
     ASSERT_TRUE(ChooseTrayMenuRow(dialog, kAutoBoostRow));
     EXPECT_EQ(0, ReadSettingInt(kSettingsSection, "AutoBoost", 0, g_tmpIniPath)) << "on, with no watch running";
 
@@ -221,7 +251,7 @@ protected:
 
 // Exit during a long start-up restore must not cost the first start its balloon.
 TEST_F(StartupHeld, FirstRunIsRememberedOnlyOnceTheBalloonHasBeenShown) {
-    CMainDlg& dialog = OpenDialog();
+    MainDialog& dialog = OpenDialog();
     ASSERT_TRUE(StartupRestoreHeld());
     PumpFor(500);
     EXPECT_EQ(1, ReadSettingInt(kSettingsSection, "FirstRun", 1, g_tmpIniPath)) << "no balloon yet";
@@ -243,13 +273,86 @@ TEST_F(StartupHeld, TheSilentUpdateCheckWaitsForTheStartupRestore) {
     server.Serve("/version", "0.0.1\r\n");
     ASSERT_TRUE(WriteText(g_settingsIniPath,
                           "[Settings]\r\n" + std::string(kUpdateInfoUrlKey) + "=" + server.Url("/version") + "\r\n"));
-    CMainDlg& dialog = OpenDialog();
+    MainDialog& dialog = OpenDialog();
     ASSERT_TRUE(StartupRestoreHeld());
     PumpFor(3000);  // a check started with the window asks within a second
     EXPECT_EQ(0, server.RequestCount()) << "the check asked while the start-up restore ran";
     ::SetEvent(release.get());
     ASSERT_TRUE(PumpUntil([&] { return ShowsRestored(dialog); }));
     EXPECT_TRUE(PumpUntil([&] { return server.AnsweredCount() == 1; })) << "the check follows the restore";
+    Close(dialog);
+}
+
+// The automatic boost switched on from the tray menu while the start-up restore runs, with the
+// stand-in game (known to the fake system under a listed name) started before or after the
+// restore has ended. The switch used to be turned on twice, the second time by the end of the
+// start-up restore, whose watch could not start beside the first: the menu then showed it off
+// while Tmp.ini said on, no later game was boosted, and the boost of a game already running was
+// handed to the user, never to be restored by the game's end.
+class AutoBoostDuringStartup : public StartupHeld {
+protected:
+    void SetUp() override {
+        StartupHeld::SetUp();
+        ASSERT_TRUE(WriteText(JoinPath(folder, "games.lst"), "racer.exe,*,*,*\r\n"));
+    }
+    void TearDown() override {
+        if (game) EndGame();
+        StartupHeld::TearDown();
+    }
+
+    // Started for real, so that the watch sees its window and its end; the fake system tells the
+    // watch and the boost its path.
+    void StartGame() {
+        game = StartProgram(FixtureExe("tarvelo_game_program.exe"));
+        ASSERT_NE(0u, game);
+        FakeProcess process;
+        process.info = {game, "racer.exe", "C:\\Games\\racer.exe"};
+        system.processes.push_back(process);
+    }
+    void EndGame() {
+        const unique_handle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, game));
+        ASSERT_TRUE(process && ::TerminateProcess(process.get(), 0));
+        ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process.get(), 10000));
+        game = 0;
+    }
+    static bool ShowsBoosted(const MainDialog& dialog) {
+        return !Enabled(dialog, IDC_BOOST) && Enabled(dialog, IDC_RESTORE);
+    }
+
+    DWORD game = 0;
+};
+
+TEST_F(AutoBoostDuringStartup, StaysOnAndBoostsAGameThatStartsLater) {
+    MainDialog& dialog = OpenDialog();
+    ASSERT_TRUE(StartupRestoreHeld());
+    bool checked = true;
+    ASSERT_TRUE(ChooseTrayMenuRow(dialog, kAutoBoostRow, &checked));
+    EXPECT_FALSE(checked) << "on before it was switched on";
+    ::SetEvent(release.get());
+    ASSERT_TRUE(PumpUntil([&] { return ShowsRestored(dialog); }));
+    EXPECT_EQ(1, ReadSettingInt(kSettingsSection, "AutoBoost", 0, g_tmpIniPath));
+
+    StartGame();
+    EXPECT_TRUE(PumpUntil([&] { return ShowsBoosted(dialog); })) << "the game was not boosted";
+    ASSERT_TRUE(ChooseTrayMenuRow(dialog, kAutoBoostRow, &checked));
+    EXPECT_TRUE(checked) << "the menu showed the automatic boost off while Tmp.ini said on";
+    EXPECT_EQ(0, ReadSettingInt(kSettingsSection, "AutoBoost", 1, g_tmpIniPath)) << "switched off";
+    Close(dialog);
+}
+
+TEST_F(AutoBoostDuringStartup, RestoresTheBoostOfAGameRunningAsTheRestoreEndsWhenTheGameEnds) {
+    StartGame();
+    ASSERT_TRUE(PumpUntil([&] { return HasWindow(game); })) << "the game has no window to be found by";
+    MainDialog& dialog = OpenDialog();
+    ASSERT_TRUE(StartupRestoreHeld());
+    ASSERT_TRUE(ChooseTrayMenuRow(dialog, kAutoBoostRow));
+    ::SetEvent(release.get());
+    ASSERT_TRUE(PumpUntil([&] { return ShowsBoosted(dialog); })) << "the running game was not boosted";
+
+    EndGame();
+    // After the grace period that a launcher's hand-over gets.
+    EXPECT_TRUE(PumpUntil([&] { return ShowsRestored(dialog); })) << "the boost was not restored automatically";
+    EXPECT_FALSE(Exists(JoinPath(folder, kServicesStoppedFile))) << "the service was not started again";
     Close(dialog);
 }
 

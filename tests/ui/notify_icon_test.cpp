@@ -26,12 +26,12 @@ bool IconShown(HWND window) {
 }
 }  // namespace
 
-TEST(CNotifyIcon, IsAddedAndComesBackWhenTheTaskbarIsCreatedAgain) {
+TEST(NotifyIcon, IsAddedAndComesBackWhenTheTaskbarIsCreatedAgain) {
     const OwnerWindow window;
     ASSERT_TRUE(window.handle);
-    CNotifyIcon icon;
-    const CNotifyIcon::Pictures pictures = {::LoadIconA(nullptr, IDI_APPLICATION),
-                                            ::LoadIconA(nullptr, IDI_INFORMATION), ::LoadIconA(nullptr, IDI_WARNING)};
+    NotifyIcon icon;
+    const NotifyIcon::Pictures pictures = {::LoadIconA(nullptr, IDI_APPLICATION), ::LoadIconA(nullptr, IDI_INFORMATION),
+                                           ::LoadIconA(nullptr, IDI_WARNING)};
     icon.Prepare(window.handle, kIconId, kCallback, pictures, "Tarvelo test icon");
 
     EXPECT_FALSE(icon.ShowBalloon("title", "text", 1000)) << "no balloon without the icon";

@@ -9,8 +9,8 @@
 
 #include "app/lower_integrity_messages.h"
 #include "app/running_copy_window.h"
-#include "runs/command_line_requests.h"
-#include "ui/main_window/main_dlg.h"
+#include "runs/run_host.h"
+#include "ui/main_window/main_dialog.h"
 
 namespace {
 

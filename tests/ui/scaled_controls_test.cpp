@@ -9,10 +9,10 @@
 
 #include <cstdlib>
 
-#include "ui/controls/bold_text_static.h"
+#include "ui/controls/caption_static.h"
 #include "ui/look/dpi.h"
 #include "ui/controls/icon_button.h"
-#include "ui/main_window/main_dlg.h"
+#include "ui/main_window/main_dialog.h"
 #include "ui/look/palette.h"
 #include "ui/res/resource.h"
 #include "tests/ui/control_fixture.h"
@@ -58,7 +58,7 @@ protected:
     void TearDown() override { m_host.DestroyWindow(); }
 
     HostDialog m_host;
-    CIconButton m_button;
+    IconButton m_button;
     HWND m_window = nullptr;
     const Scale* m_scale = nullptr;
 };
@@ -71,10 +71,10 @@ TEST_F(ScaledControls, FontsAreMadeForTheWindowsDpi) {
     EXPECT_EQ(m_scale->dpi, m_button.Dpi());
     EXPECT_EQ(m_scale->dialogFontHeight, FontHeight(m_button.m_captionFont.get()));
 
-    CBoldTextStatic caption;
+    CaptionStatic caption;
     ASSERT_TRUE(caption.Attach(::GetDlgItem(m_host.m_hWnd, IDC_CAPTION)));
     EXPECT_EQ(m_scale->dpi, caption.Dpi());
-    EXPECT_EQ(m_scale->dialogFontHeight, FontHeight(caption.m_font.get()));
+    EXPECT_EQ(m_scale->dialogFontHeight, FontHeight(caption.Font()));
 }
 
 TEST_F(ScaledControls, ButtonBordersCornersAndThePressedShiftAreScaled) {

@@ -31,15 +31,6 @@ LOGFONTA ParentFontRecord(HWND control) {
     return font;
 }
 
-void DrawIconSized(HDC dc, HICON icon, const RECT& rect) {
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    unique_hicon sized(static_cast<HICON>(::CopyImage(icon, IMAGE_ICON, width, height, LR_COPYFROMRESOURCE)));
-    if (!sized) return;
-    ::DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(sized.get()), 0, rect.left, rect.top, width, height,
-                 DST_ICON);
-}
-
 void FillSolidRect(HDC dc, const RECT& rect, COLORREF colour) {
     const COLORREF previous = ::SetBkColor(dc, colour);
     if (previous == CLR_INVALID) return;

@@ -22,10 +22,6 @@ inline constexpr LONG kHeavyFontWeight = 900;
 // The record of the font control's parent window uses (the dialog font); zeroed when there is none.
 LOGFONTA ParentFontRecord(HWND control);
 
-// Draws icon scaled to rect through a copy made at exactly that size from the icon's resource, so
-// a multi-size icon shows its nearest image. Skipped when no copy can be made.
-void DrawIconSized(HDC dc, HICON icon, const RECT& rect);
-
 // Fills rect with one colour through ExtTextOut, restoring the background colour; nothing is
 // drawn when the colour cannot be set.
 void FillSolidRect(HDC dc, const RECT& rect, COLORREF colour);

@@ -16,11 +16,11 @@ bool IsEnterKey(const MSG* message) {
 }
 }  // namespace
 
-CIconButton::~CIconButton() {
+IconButton::~IconButton() {
     m_buffer.Reset();
 }
 
-BOOL CIconButton::Attach(HWND button) {
+BOOL IconButton::Attach(HWND button) {
     const BOOL subclassed = SubclassWindow(button);
     if (!subclassed) return FALSE;  // without a window there is nothing to set up
     ::SetWindowLongPtrA(button, GWL_STYLE, ::GetWindowLongPtrA(button, GWL_STYLE) | BS_OWNERDRAW);
@@ -36,17 +36,17 @@ BOOL CIconButton::Attach(HWND button) {
     return subclassed;
 }
 
-void CIconButton::SetLook(const Look& look) {
+void IconButton::SetLook(const Look& look) {
     m_look = look;
     Repaint();
 }
 
-void CIconButton::SetCaption(const std::string& caption) {
+void IconButton::SetCaption(const std::string& caption) {
     m_caption = caption;
     Repaint();
 }
 
-void CIconButton::SetDpi(UINT dpi) {
+void IconButton::SetDpi(UINT dpi) {
     if (dpi == m_dpi) return;
     m_dpi = dpi;
     MakeFont();
@@ -54,21 +54,21 @@ void CIconButton::SetDpi(UINT dpi) {
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-void CIconButton::MakeFont() {
+void IconButton::MakeFont() {
     const LOGFONTA font = FontRecordAtDpi(m_captionFontRecord, m_fontRecordDpi, m_dpi);
     m_captionFont.reset(::CreateFontIndirectA(&font));
 }
 
-void CIconButton::Repaint() {
+void IconButton::Repaint() {
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
     ::UpdateWindow(m_hWnd);
 }
 
-void CIconButton::SetStateBit(DWORD bit, bool on) {
+void IconButton::SetStateBit(DWORD bit, bool on) {
     m_state = on ? (m_state | bit) : (m_state & ~bit);
 }
 
-bool CIconButton::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+bool IconButton::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
     case WM_ERASEBKGND:
         result = 1;  // the paint covers every pixel
@@ -119,7 +119,7 @@ bool CIconButton::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM
 
 // Space presses the button and clicks it when released, as a standard button does; Enter clicks
 // at once.
-void CIconButton::OnKey(UINT message, WPARAM key) {
+void IconButton::OnKey(UINT message, WPARAM key) {
     if (!::IsWindowEnabled(m_hWnd)) return;
     if (key == VK_RETURN) {
         if (message == WM_KEYDOWN) Click();
@@ -142,7 +142,7 @@ void CIconButton::OnKey(UINT message, WPARAM key) {
 // A disabled button cannot keep the keyboard focus: it goes on to the next control that takes
 // it, so Tab still works after a boost disabled the button it was pressed with. Only while the
 // window is active: moving the focus would activate a hidden one.
-void CIconButton::OnEnable(bool enabled) {
+void IconButton::OnEnable(bool enabled) {
     const HWND parent = ::GetParent(m_hWnd);
     if (!enabled && ::GetActiveWindow() == parent) {
         const HWND focus = ::GetFocus();
@@ -158,7 +158,7 @@ void CIconButton::OnEnable(bool enabled) {
     Repaint();
 }
 
-void CIconButton::OnMouseMove(LPARAM lParam) {
+void IconButton::OnMouseMove(LPARAM lParam) {
     if (::GetCapture() != m_hWnd) return;
     POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     ::ClientToScreen(m_hWnd, &point);
@@ -171,20 +171,20 @@ void CIconButton::OnMouseMove(LPARAM lParam) {
     }
 }
 
-void CIconButton::OnLButtonUp() {
+void IconButton::OnLButtonUp() {
     if (::GetCapture() != m_hWnd) return;
     const bool releasedOverButton = (m_state & kPressed) != 0;
     ::ReleaseCapture();  // WM_CAPTURECHANGED repaints the button unpressed first
     if (releasedOverButton) Click();
 }
 
-void CIconButton::Click() {
+void IconButton::Click() {
     const WPARAM command = MAKEWPARAM(::GetDlgCtrlID(m_hWnd), BN_CLICKED);
     ::SendMessageA(::GetParent(m_hWnd), WM_COMMAND, command, reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 // target: the context of WM_PRINTCLIENT, or null to paint the window itself.
-void CIconButton::Paint(HDC target) {
+void IconButton::Paint(HDC target) {
     std::optional<PaintGuard> paint;
     if (!target) paint.emplace(m_hWnd);
     const HDC dc = target ? target : paint->get();
@@ -199,7 +199,7 @@ void CIconButton::Paint(HDC target) {
     }
 }
 
-void CIconButton::DrawButton(HDC dc, int width, int height) {
+void IconButton::DrawButton(HDC dc, int width, int height) {
     const COLORREF ink = ::IsWindowEnabled(m_hWnd) ? m_look.ink : m_look.disabledInk;
     const int line = Scaled(1);  // the width of every line
     FillSolidRect(dc, {0, 0, width, height}, m_look.face);

@@ -13,7 +13,7 @@
 #include "ui/controls/drawing.h"
 #include "ui/toolkit/window_impl.h"
 
-class CIconButton : public CWindowImpl {
+class IconButton : public CWindowImpl {
 public:
     // State bits.
     static constexpr DWORD kFocused = 0x2;
@@ -27,8 +27,8 @@ public:
         COLORREF disabledInk = RGB(192, 192, 192);
     };
 
-    CIconButton() = default;
-    ~CIconButton() override;
+    IconButton() = default;
+    ~IconButton() override;
 
     // Takes over the button window; the caption is its window text, in the dialog's font. Non-zero
     // on success.

@@ -1,19 +1,17 @@
 #include "ui/main_window/run_main_window.h"
 
-#include "engine/win32_system_control.h"
-#include "ui/main_window/main_dlg.h"
+#include "ui/main_window/main_dialog.h"
 #include "ui/toolkit/app_module.h"
 #include "ui/toolkit/message_loop.h"
 
-int RunMainWindow(int show, RunningCopyWindow& copyWindow) {
+int RunMainWindow(int show, RunningCopyWindow& copyWindow, ISystemControl& system) {
     CMessageLoop loop;
     g_appModule.AddMessageLoop(&loop);
 
     // Static storage: a boost, restore or update thread may still run when the loop ends, and it
     // must never meet a destroyed dialog. Nothing waits for workers: WinMain calls ExitProcess,
     // which stops every worker before any static object is destroyed.
-    static Win32SystemControl system;
-    static CMainDlg dialog(system);
+    static MainDialog dialog(system);
 
     int result = 0;
     if (dialog.Create(nullptr)) {

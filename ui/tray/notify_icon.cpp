@@ -6,8 +6,7 @@ namespace {
 constexpr UINT kIconFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
 }
 
-void CNotifyIcon::Prepare(HWND window, UINT id, UINT callbackMessage, const Pictures& pictures,
-                          const std::string& tip) {
+void NotifyIcon::Prepare(HWND window, UINT id, UINT callbackMessage, const Pictures& pictures, const std::string& tip) {
     m_record = {};
     // The record up to and including the item GUID; the balloon icon of later shells is not used.
     m_record.cbSize = NOTIFYICONDATAA_V3_SIZE;
@@ -23,7 +22,7 @@ void CNotifyIcon::Prepare(HWND window, UINT id, UINT callbackMessage, const Pict
 // Version 4 lets the icon answer the keyboard: the shell reports Enter or Space on the focused
 // icon, and Shift+F10 or the menu key, with the icon's place. A shell without it sends the mouse
 // messages alone.
-bool CNotifyIcon::Add() {
+bool NotifyIcon::Add() {
     m_record.uFlags = kIconFlags;
     m_added = ::Shell_NotifyIconA(NIM_ADD, &m_record) != FALSE;
     if (m_added) {
@@ -34,12 +33,12 @@ bool CNotifyIcon::Add() {
     return m_added;
 }
 
-void CNotifyIcon::Remove() {
+void NotifyIcon::Remove() {
     ::Shell_NotifyIconA(NIM_DELETE, &m_record);
     m_added = false;
 }
 
-void CNotifyIcon::ShowPicture(TrayPicture picture) {
+void NotifyIcon::ShowPicture(TrayPicture picture) {
     HICON icon = m_pictures.starting;
     if (picture == TrayPicture::Normal) icon = m_pictures.normal;
     if (picture == TrayPicture::Boosted) icon = m_pictures.boosted;
@@ -51,21 +50,21 @@ void CNotifyIcon::ShowPicture(TrayPicture picture) {
 
 // The message is also broadcast when nothing was lost: an icon the shell still shows only takes
 // the current state.
-bool CNotifyIcon::OnTaskbarCreated() {
+bool NotifyIcon::OnTaskbarCreated() {
     m_record.uFlags = kIconFlags;
     if (::Shell_NotifyIconA(NIM_MODIFY, &m_record)) return true;
     return Add();
 }
 
-bool CNotifyIcon::ShowBalloon(const std::string& title, const std::string& text, UINT timeoutMs) {
+bool NotifyIcon::ShowBalloon(const std::string& title, const std::string& text, UINT timeoutMs) {
     return ShowBalloonWith(NIIF_INFO, title, text, timeoutMs);
 }
 
-bool CNotifyIcon::ShowQuietBalloon(const std::string& title, const std::string& text, UINT timeoutMs) {
+bool NotifyIcon::ShowQuietBalloon(const std::string& title, const std::string& text, UINT timeoutMs) {
     return ShowBalloonWith(NIIF_INFO | NIIF_NOSOUND | NIIF_RESPECT_QUIET_TIME, title, text, timeoutMs);
 }
 
-bool CNotifyIcon::ShowBalloonWith(DWORD infoFlags, const std::string& title, const std::string& text, UINT timeoutMs) {
+bool NotifyIcon::ShowBalloonWith(DWORD infoFlags, const std::string& title, const std::string& text, UINT timeoutMs) {
     if (!m_added) return false;
     m_record.uFlags = kIconFlags | NIF_INFO;
     m_record.dwInfoFlags = infoFlags;

@@ -8,7 +8,7 @@
 
 #include "runs/run_coordinator.h"
 
-class CNotifyIcon {
+class NotifyIcon {
 public:
     struct Pictures {
         HICON starting = nullptr;

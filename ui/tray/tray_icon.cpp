@@ -13,7 +13,7 @@
 #include "start_with_windows/switch_decision.h"
 #include "online/site.h"
 #include "online/update_check.h"
-#include "ui/main_window/main_dlg.h"
+#include "ui/main_window/main_dialog.h"
 #include "ui/main_window/sound.h"
 #include "ui/tray/tray_menu_items.h"
 #include "ui/tray/tray_notify.h"
@@ -25,17 +25,17 @@ constexpr const char* kCheckRunningKey = "LNG31";
 constexpr int kExitCode = 2;  // the only way the program ends
 }  // namespace
 
-void CMainDlg::AddTrayIconOrRetry() {
+void MainDialog::AddTrayIconOrRetry() {
     if (!m_trayIcon.Add()) ::SetTimer(m_hWnd, TIMER_TRAY_RETRY, kTrayRetryPeriodMs, nullptr);
 }
 
 // A new taskbar has no icons: add ours again with its current picture and tip, or keep retrying
 // until the shell takes it.
-void CMainDlg::OnTaskbarCreated() {
+void MainDialog::OnTaskbarCreated() {
     if (!m_trayIcon.OnTaskbarCreated()) ::SetTimer(m_hWnd, TIMER_TRAY_RETRY, kTrayRetryPeriodMs, nullptr);
 }
 
-void CMainDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
+void MainDialog::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
     const TrayNotification notification = ReadTrayNotification(wParam, lParam, m_trayIcon.IsVersion4());
     switch (notification.request) {
     case TrayRequest::ToggleWindow:
@@ -57,14 +57,14 @@ void CMainDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void CMainDlg::ShowDocked() {
+void MainDialog::ShowDocked() {
     ::SetForegroundWindow(m_hWnd);
     if (::IsWindowVisible(m_hWnd)) return;
     DockToWorkArea();  // a window dragged elsewhere goes back into the corner
     ::ShowWindow(m_hWnd, SW_SHOW);
 }
 
-void CMainDlg::ShowTrayMenu(POINT at) {
+void MainDialog::ShowTrayMenu(POINT at) {
     unique_hmenu menu(::CreatePopupMenu());
     if (!menu) return;
     TrayMenuState state;
@@ -86,7 +86,7 @@ void CMainDlg::ShowTrayMenu(POINT at) {
     OnTrayCommand(command);
 }
 
-void CMainDlg::OnTrayCommand(UINT command) {
+void MainDialog::OnTrayCommand(UINT command) {
     switch (command) {
     case ID_TRAY_EXIT:
         // Played to its end before the icon disappears.
@@ -96,8 +96,8 @@ void CMainDlg::OnTrayCommand(UINT command) {
         break;
     case ID_TRAY_BOOST: OnBoost(RunSource::TrayMenu); break;
     case ID_TRAY_RESTORE: OnRestore(RunSource::TrayMenu); break;
-    case ID_TRAY_AUTOBOOST: SwitchAutoBoost(!m_runs.AutoBoost()); break;
-    case ID_TRAY_PREVIEW: StartPreview(); break;
+    case ID_TRAY_AUTOBOOST: m_runHost.SwitchAutoBoost(!m_runHost.AutoBoost()); break;
+    case ID_TRAY_PREVIEW: m_runHost.StartPreview(); break;
     case ID_TRAY_OPENLOG: OpenHistoryFile(); break;
     case ID_TRAY_STARTUP: {
         const bool taskOn = IsLogonTaskRegistered();
@@ -131,4 +131,8 @@ void CMainDlg::OnTrayCommand(UINT command) {
         break;
     default: break;  // dismissed
     }
+}
+
+void MainDialog::OpenHistoryFile() {
+    DesktopShell().Open(m_log.HistoryPath());  // in the user's own editor, unelevated; a failure is not reported
 }

@@ -9,7 +9,7 @@
 #include "app/version_info.h"
 #include "online/update_check.h"
 #include "ui/look/dpi.h"
-#include "ui/main_window/main_dlg.h"
+#include "ui/main_window/main_dialog.h"
 #include "ui/toolkit/app_module.h"
 #include "ui/main_window/window_placement.h"
 
@@ -23,23 +23,20 @@ void AddExtendedStyle(HWND window, LONG_PTR style) {
 }
 }  // namespace
 
-void ConfigureMainDialogButton(CIconButton& button, COLORREF band, const WindowColours& colours) {
+void ConfigureMainDialogButton(IconButton& button, COLORREF band, const WindowColours& colours) {
     button.SetLook({band, colours.buttonInk, colours.buttonDisabledInk});
 }
 
-BOOL CMainDlg::OnInitDialog() {
+BOOL MainDialog::OnInitDialog() {
     m_updateCheck = {m_hWnd, g_languageTable, g_settingsIniPath};
     g_languageTable.TranslateWindow(m_hWnd);
 
     PrepareForDpi();
-    KeepDialogLayoutOnDpiChange(m_hWnd);  // WM_DPICHANGED lays the window out anew (main_dlg_layout.cpp)
+    KeepDialogLayoutOnDpiChange(m_hWnd);  // WM_DPICHANGED lays the window out anew (main_dialog_layout.cpp)
     RecordLayout();
     SetWindowIcons();
 
-    if (CMessageLoop* loop = g_appModule.GetMessageLoop()) {
-        loop->AddMessageFilter(this);
-        loop->AddIdleHandler(this);
-    }
+    if (CMessageLoop* loop = g_appModule.GetMessageLoop()) loop->AddMessageFilter(this);
 
     const std::string exePath = GetModuleFilePath();
     const std::string title = GetProductName(exePath) + " v" + GetProductVersion(exePath);
@@ -50,21 +47,20 @@ BOOL CMainDlg::OnInitDialog() {
 
     AttachButtons();
 
-    m_logList = ::GetDlgItem(m_hWnd, IDC_LOG_LIST);
-    InsertLogColumn();
-    FitLogColumn();
+    m_log.Attach(::GetDlgItem(m_hWnd, IDC_LOG_LIST), m_hWnd, WM_RUNLOGLINE,
+                 [this](const std::string& line) { m_runHost.LineShown(line); });
 
     for (const char* key : kGreetingKeys) AddLogLine(g_languageTable.Lookup(key), true);
 
     const HINSTANCE module = g_appModule.GetModuleInstance();
-    CNotifyIcon::Pictures pictures;  // shared resource icons: released with the module
+    NotifyIcon::Pictures pictures;  // shared resource icons: released with the module
     pictures.starting = ::LoadIconA(module, MAKEINTRESOURCEA(IDI_TRAY_STARTING));
     pictures.normal = ::LoadIconA(module, MAKEINTRESOURCEA(IDI_TRAY_NORMAL));
     pictures.boosted = ::LoadIconA(module, MAKEINTRESOURCEA(IDI_TRAY_BOOSTED));
     m_trayIcon.Prepare(m_hWnd, kTrayIconId, WM_TRAYNOTIFY, pictures, title);
 
     // Nothing is offered, in the window or the tray menu, until the start-up restore has ended.
-    ShowRunView(m_runs.View());
+    ShowRunView(m_runHost.View());
     // Explorer runs at a lower integrity level than this elevated window: its taskbar's rebirth and
     // the icon's clicks must be let in, or they never arrive. Refused, there is nothing else to try.
     OutsideMessageIds outside;
@@ -83,30 +79,24 @@ BOOL CMainDlg::OnInitDialog() {
     AddExtendedStyle(m_hWnd, WS_EX_LAYERED);
     ApplyColours();  // the translucency too
 
-    // The state files of a boost never restored are worked through before anything else, on the
-    // restore worker, so that the window answers while the restore waits for services still
-    // stopping. Its end (OnRunFinished) lets the rest begin.
-    m_runWorkers.Prepare(GetModuleFolder(), g_settingsIniPath, m_hWnd, WM_RUNFINISHED);
-    StartCommandLine();  // a request before the start-up restore has ended is refused with its reason
-    if (!m_runs.BeginStartup().started) OnStartupFinished();
+    // The start-up restore first; its end (OnStartupFinished) lets the rest begin.
+    m_runHost.Start(GetModuleFolder(), g_settingsIniPath, g_tmpIniPath);
     return TRUE;
 }
 
 // Once the start-up restore has ended, with the normal picture in the tray: the first start's
-// balloon, the automatic boost (so a game found running boosts no earlier), and the silent update
-// check (so that no offer appears in the middle of the restore).
-void CMainDlg::OnStartupFinished() {
+// balloon, and the silent update check (so that no offer appears in the middle of the restore).
+void MainDialog::OnStartupFinished() {
     m_startupFinished = true;
     ShowFirstRunBalloonWhenReady();
-    BeginAutoBoost();
     m_silentCheckSlot.Start(SilentUpdateThreadProc, &m_updateCheck);
 }
 
 // The title bar's buttons draw a glyph; their window texts ("Minimize", "Close" in the user's
 // language) are what a screen reader says. Their colours come with the window's (ApplyColours).
-void CMainDlg::AttachButtons() {
+void MainDialog::AttachButtons() {
     struct Attachment {
-        CIconButton& button;
+        IconButton& button;
         int id;
         const char* glyph;
     };
@@ -124,7 +114,7 @@ void CMainDlg::AttachButtons() {
 
 // Shown once the start-up has finished and the tray icon is there (it may come later, by the retry
 // timer): a change of the picture while it shows would take it away again (as Wine's tray does).
-void CMainDlg::ShowFirstRunBalloonWhenReady() {
+void MainDialog::ShowFirstRunBalloonWhenReady() {
     if (!m_firstRunBalloonDue || !m_startupFinished) return;
     if (!m_trayIcon.ShowBalloon(GetProductName(GetModuleFilePath()), g_languageTable.Lookup(kFirstRunBalloonKey),
                                 kBalloonTimeoutMs)) {
@@ -134,29 +124,20 @@ void CMainDlg::ShowFirstRunBalloonWhenReady() {
     WriteSettingInt(kSettingsSection, kFirstRunKey, 0, g_tmpIniPath);
 }
 
-void CMainDlg::OnDestroy() {
-    if (CMessageLoop* loop = g_appModule.GetMessageLoop()) {
-        loop->RemoveMessageFilter(this);
-        loop->RemoveIdleHandler(this);
-    }
+void MainDialog::OnDestroy() {
+    if (CMessageLoop* loop = g_appModule.GetMessageLoop()) loop->RemoveMessageFilter(this);
     ::KillTimer(m_hWnd, TIMER_TRAY_RETRY);
-    ::KillTimer(m_hWnd, TIMER_GAME_GRACE);
-    m_gameWatch.Stop();
-    if (m_commandLine) {
-        m_runs.RemoveObserver(*m_commandLine);
-        m_commandLine->Stop();  // its clients are told nothing more
-    }
+    m_runHost.Stop();
     m_trayIcon.Remove();
 }
 
-void CMainDlg::OnTimer(UINT_PTR timerId) {
+void MainDialog::OnTimer(UINT_PTR timerId) {
     switch (timerId) {
     case TIMER_TRAY_RETRY:
         if (!m_trayIcon.Add()) break;
         ::KillTimer(m_hWnd, TIMER_TRAY_RETRY);
         ShowFirstRunBalloonWhenReady();
         break;
-    case TIMER_GAME_GRACE: m_runs.GraceElapsed(); break;
     default: break;
     }
 }

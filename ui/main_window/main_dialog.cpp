@@ -1,4 +1,4 @@
-#include "ui/main_window/main_dlg.h"
+#include "ui/main_window/main_dialog.h"
 
 #include <commctrl.h>
 
@@ -11,25 +11,17 @@ UINT TaskbarCreatedMessage() {
     return message;
 }
 
-CMainDlg::CMainDlg(ISystemControl& system)
-    : CDialogImpl(IDD_MAINDLG),
-      m_runs(*this),
-      m_runWorkers(system, *this),
-      m_gameWatch(system, *this),
-      m_history(GetModuleFolder()) {}
+MainDialog::MainDialog(ISystemControl& system)
+    : CDialogImpl(IDD_MAINDLG), m_log(GetModuleFolder()), m_runHost(system, *this) {}
 
-CMainDlg::~CMainDlg() = default;
+MainDialog::~MainDialog() = default;
 
-BOOL CMainDlg::PreTranslateMessage(MSG* message) {
+BOOL MainDialog::PreTranslateMessage(MSG* message) {
     return ::IsDialogMessageA(m_hWnd, message);
 }
 
-BOOL CMainDlg::OnIdle() {
-    return FALSE;
-}
-
 // The message map. Everything not listed goes to the system's default dialog procedure.
-bool CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+bool MainDialog::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
     case WM_INITDIALOG: result = OnInitDialog(); return true;
     case WM_ERASEBKGND:
@@ -41,16 +33,7 @@ bool CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lP
     case WM_LBUTTONDOWN: OnLButtonDown(lParam); return true;
     case WM_TRAYNOTIFY: OnTrayNotify(wParam, lParam); return true;
     case WM_SHOWFROMSTART: ShowDocked(); return true;
-    case WM_GAMEPROCESSENDED: m_gameWatch.OnProcessEnded(static_cast<DWORD>(wParam)); return true;
-    case WM_RUNFINISHED: OnRunFinished(static_cast<RunKind>(wParam), static_cast<RunEnd>(lParam)); return true;
-    case WM_COMMANDLINEREQUEST:
-        OnCommandLineRequest(std::unique_ptr<CommandLineRequest>(reinterpret_cast<CommandLineRequest*>(wParam)));
-        return true;
-    case WM_RUNLOGLINE: {
-        const std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(lParam));
-        InsertLogLine(*line);
-        return true;
-    }
+    case WM_RUNLOGLINE: m_log.OnLinePosted(); return true;
     case WM_COMMAND:
         if (HIWORD(wParam) != BN_CLICKED) return false;
         switch (LOWORD(wParam)) {
@@ -80,7 +63,7 @@ bool CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_OVERRIDEHIGHCONTRAST: OverrideHighContrast(static_cast<HighContrastOverride>(wParam)); return true;
     case WM_SYSCOLORCHANGE:
-        ::SendMessageA(m_logList, message, wParam, lParam);  // the list's own parts follow the system
+        ::SendMessageA(m_log.List(), message, wParam, lParam);  // the list's own parts follow the system
         [[fallthrough]];
     case WM_SETTINGCHANGE:
         // A high-contrast theme switched on or off, or its colours changed: the window follows at once.
@@ -90,7 +73,7 @@ bool CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lP
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (header->idFrom != IDC_LOG_LIST || header->code != LVN_DELETEITEM) return false;
-        OnLogItemDeleted(lParam);
+        m_log.OnItemDeleted(*reinterpret_cast<const NMLISTVIEW*>(lParam));
         return true;
     }
     default:

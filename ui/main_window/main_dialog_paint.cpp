@@ -6,27 +6,27 @@
 #include "app/handles.h"
 #include "ui/look/dpi.h"
 #include "ui/controls/drawing.h"
-#include "ui/main_window/main_dlg.h"
+#include "ui/main_window/main_dialog.h"
 #include "ui/look/palette.h"
 
 // At start and whenever the system's colours or the high-contrast theme may have changed: every
 // part of the window takes the colours of the moment and is drawn again at once.
-void CMainDlg::ApplyColours() {
+void MainDialog::ApplyColours() {
     const bool highContrast = IsHighContrastOn();
     m_colours = WindowColoursFor(highContrast);
     ConfigureMainDialogButton(m_boostButton, m_colours.footerBand, m_colours);
     ConfigureMainDialogButton(m_restoreButton, m_colours.footerBand, m_colours);
     ConfigureMainDialogButton(m_minimizeButton, m_colours.titleBand, m_colours);
     ConfigureMainDialogButton(m_closeButton, m_colours.titleBand, m_colours);
-    m_caption.m_textColour = m_colours.captionText;
-    ::SendMessageA(m_logList, LVM_SETBKCOLOR, 0, m_colours.logBackground);
+    m_caption.SetLook({m_colours.captionText, m_colours.buttonDisabledInk});
+    ::SendMessageA(m_log.List(), LVM_SETBKCOLOR, 0, m_colours.logBackground);
     if (::GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE) & WS_EX_LAYERED) {
         ::SetLayeredWindowAttributes(m_hWnd, 0, highContrast ? 255 : palette::kWindowAlpha, LWA_ALPHA);
     }
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
-void CMainDlg::OnEraseBackground(HDC dc) {
+void MainDialog::OnEraseBackground(HDC dc) {
     RECT c = {};
     ::GetClientRect(m_hWnd, &c);
     // Heights fixed for the DPI; in a very low window the footer paints over the title band.
@@ -44,7 +44,7 @@ void CMainDlg::OnEraseBackground(HDC dc) {
 
 // Every owner-drawn item with a text is a log row: its text on the log's background, in the
 // selected colours when selected, and framed in the text's colour while it has the focus.
-void CMainDlg::OnDrawItem(const DRAWITEMSTRUCT& item) {
+void MainDialog::OnDrawItem(const DRAWITEMSTRUCT& item) {
     const auto* text = reinterpret_cast<const std::string*>(item.itemData);
     if (!text || !item.hDC) return;
     const HDC dc = item.hDC;

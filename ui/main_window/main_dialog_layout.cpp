@@ -7,7 +7,7 @@
 
 #include "app/handles.h"
 #include "ui/look/dpi.h"
-#include "ui/main_window/main_dlg.h"
+#include "ui/main_window/main_dialog.h"
 #include "ui/look/palette.h"
 #include "ui/toolkit/app_module.h"
 #include "ui/main_window/window_placement.h"
@@ -39,7 +39,7 @@ RECT WorkAreaOf(const RECT& rect) {
 // First called for WM_MEASUREITEM, which arrives before WM_INITDIALOG. By then the dialog manager
 // has made the dialog's font and placed the controls for the window's DPI: that is the layout
 // every other scale is worked out from.
-void CMainDlg::PrepareForDpi() {
+void MainDialog::PrepareForDpi() {
     if (m_layoutDpi) return;
     m_layoutDpi = m_dpi = WindowDpi(m_hWnd);
     const auto dialogFont = reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0));
@@ -48,14 +48,14 @@ void CMainDlg::PrepareForDpi() {
 }
 
 // The log rows are drawn in the dialog's font, made for the window's current DPI.
-void CMainDlg::MakeLogFont() {
+void MainDialog::MakeLogFont() {
     const LOGFONTA font = FontRecordAtDpi(m_dialogFontRecord, m_layoutDpi, m_dpi);
     m_logFont.reset(::CreateFontIndirectA(&font));
 }
 
 // The designed row height, or more when the font's line and the insets above and below it need
 // it (a large font, a script with tall letters): a row never cuts its text off.
-int CMainDlg::LogRowHeight() {
+int MainDialog::LogRowHeight() {
     PrepareForDpi();
     TEXTMETRICA metrics = {};
     {
@@ -67,7 +67,7 @@ int CMainDlg::LogRowHeight() {
     return std::max(ScaleToDpi(palette::kLogRowHeight, m_dpi), static_cast<int>(metrics.tmHeight) + insets);
 }
 
-void CMainDlg::SetWindowIcons() {
+void MainDialog::SetWindowIcons() {
     m_bigIcon.reset(LoadWindowIcon(SM_CXICON, SM_CYICON, m_dpi));
     m_smallIcon.reset(LoadWindowIcon(SM_CXSMICON, SM_CYSMICON, m_dpi));
     ::SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon.get()));
@@ -75,7 +75,7 @@ void CMainDlg::SetWindowIcons() {
 }
 
 // The window's size and every control's place as the dialog manager made them.
-void CMainDlg::RecordLayout() {
+void MainDialog::RecordLayout() {
     RECT window = {};
     ::GetWindowRect(m_hWnd, &window);
     m_layoutSize = {window.right - window.left, window.bottom - window.top};
@@ -88,7 +88,7 @@ void CMainDlg::RecordLayout() {
     }
 }
 
-void CMainDlg::DockToWorkArea() {
+void MainDialog::DockToWorkArea() {
     RECT window = {};
     RECT workArea = {};
     ::GetWindowRect(m_hWnd, &window);
@@ -100,14 +100,14 @@ void CMainDlg::DockToWorkArea() {
 // The window came onto a monitor of another scale (suggested: where the system would put it).
 // Everything is laid out again from the recorded layout, scaled to the new DPI, and the window
 // is docked to the corner of that monitor's work area.
-void CMainDlg::OnDpiChanged(UINT dpi, const RECT& suggested) {
+void MainDialog::OnDpiChanged(UINT dpi, const RECT& suggested) {
     if (!dpi || !m_layoutDpi || dpi == m_dpi) return;
     m_dpi = dpi;
 
     // Fonts first: the list measures its rows again (with the new font) when it is resized.
     MakeLogFont();
-    ::SendMessageA(m_logList, WM_SETFONT, reinterpret_cast<WPARAM>(m_logFont.get()), FALSE);
-    for (CIconButton* button : {&m_boostButton, &m_restoreButton, &m_minimizeButton, &m_closeButton}) {
+    ::SendMessageA(m_log.List(), WM_SETFONT, reinterpret_cast<WPARAM>(m_logFont.get()), FALSE);
+    for (IconButton* button : {&m_boostButton, &m_restoreButton, &m_minimizeButton, &m_closeButton}) {
         button->SetDpi(dpi);
     }
     m_caption.SetDpi(dpi);
@@ -122,6 +122,6 @@ void CMainDlg::OnDpiChanged(UINT dpi, const RECT& suggested) {
     const POINT corner = DockPosition(size, WorkAreaOf(suggested), ScaleToDpi(kDockRightGap, dpi));
     ::SetWindowPos(m_hWnd, nullptr, corner.x, corner.y, size.right, size.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
 
-    FitLogColumn();
+    m_log.FitColumn();
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
