@@ -120,6 +120,9 @@ check_within "Space on boost runs a boost" 180 buttons_are 01
 key shift+Tab
 key Return
 check_within "Enter on restore runs a restore" 60 buttons_are 10
+# The restore's check adds its line a few seconds later: count the rows once it is there.
+checked=$(lang LNG147 | sed 's/^All %s //')
+check_within "the restore's check has spoken" 30 eval '[ "$(probe log | grep -cF -- "$checked")" -ge 2 ]'
 check "Tab reaches the log" tab_to $LOG
 view
 count=$(view_of count)
