@@ -75,11 +75,13 @@ check_within "the program a boost raises runs" 15 process_count_is $RAISED 1
 # --- first start: hidden, tray icon, one balloon -------------------------------------------------
 
 start_tarvelo
+# The balloon shows for ten seconds once the start-up restore has ended: look for it first, since
+# under load the checks of the window below can take longer than that.
+check_within "the first start shows a balloon" 30 eval 'probe balloons | grep -q "^balloons=1$"'
 check_within "the tray icon shows the normal picture" 30 tray_is normal
 check "the window exists but is not shown" is_hidden
 check "the window is a tool window and layered" \
     test $(($(get exstyle) & 0x80080)) -eq $((0x80080))
-check_within "the first start shows a balloon" 10 eval 'probe balloons | grep -q "^balloons=1$"'
 check "Tmp.ini records that the first run is over" grep -q '^FirstRun=0' "$run/Tmp.ini"
 check "the log holds the two greeting lines" eval 'log_has "$(lang LNG3)" && log_has "$(lang LNG24)"'
 check "at start boost is enabled and restore is not" buttons_are 10
