@@ -51,6 +51,13 @@ cli log 0
 check "log 0 is a usage error" exit_code_is 4
 cli --help
 check "--help lists the exit codes and exits with 0" eval 'exit_code_is 0 && out_has "3  done, but something could not be undone yet"'
+# records reads the state files itself, as the uninstaller does: a power plan to set back, alone,
+# is a record.
+printf '381b4222-f694-41f0-9685-ff5bb260df2e|*|*|*|8c5e7fda-e8bf-4a96-9a85-a6e23a8c635c\r\n' >"$app/powerplan_changed.lst"
+cli records
+check "records counts a power plan to set back alone and exits with 3" \
+    eval 'exit_code_is 3 && out_has "power_plan_recorded: 1" && out_has "services_recorded: 0"'
+rm -f "$app/powerplan_changed.lst"
 
 # --- the fixtures and the tray program ---------------------------------------------------------
 
