@@ -106,7 +106,7 @@ int PrintRecords(const Arguments& arguments) {
     std::size_t total = 0;
     for (const auto& [field, file] :
          {std::pair{"services_recorded", kServicesStoppedFile}, std::pair{"programs_recorded", kProcessStoppedFile},
-          std::pair{"priorities_recorded", kRaisedPriorityFile}}) {
+          std::pair{"priorities_recorded", kRaisedPriorityFile}, std::pair{"power_plan_recorded", kPowerPlanFile}}) {
         const std::size_t count = CountStateFileRecords(JoinPath(folder, file));
         total += count;
         fields.emplace_back(field, std::to_string(count));

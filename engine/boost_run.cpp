@@ -3,6 +3,7 @@
 #include "engine/boost_summary.h"
 #include "engine/log_texts.h"
 #include "engine/memory_phase.h"
+#include "engine/power_plan_phase.h"
 #include "engine/process_phases.h"
 #include "engine/recorded_change.h"
 #include "engine/service_phase.h"
@@ -33,7 +34,8 @@ void RunRecordedPhase(ILogSink& log, const std::string& folder, const char* file
 // Each state file closes when its phase ends.
 BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, const std::string& folder,
                             const std::string& settingsPath, BoostCause cause, SubjectReads reads,
-                            const RecordOwner* owner, const std::set<ChangeKey>* held) {
+                            const RecordOwner* owner, const std::set<ChangeKey>* held,
+                            const std::optional<std::string>& powerPlan) {
     LoadBoostLists(lists, folder);
     SubjectReader reader(system, reads);  // one for the whole boost: its version strings serve both phases
     GameLists loadedGames;
@@ -78,6 +80,9 @@ BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& l
         summary.programsRaised = RaiseListedProcesses(system, log, lists, reader, file, games, writer);
     });
     LogText(log, log_key::kPrioritiesRaised);
+
+    summary.powerPlan =
+        SwitchPowerPlan(system, log, folder, powerPlan ? *powerPlan : ReadPowerPlanSetting(settingsPath), details);
 
     LogGap(log);
     log.AddLogLine(SummaryText(summary, log), true);

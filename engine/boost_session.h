@@ -24,7 +24,8 @@
 
 #include "lists/record_details.h"
 
-enum class ChangeKind { StopService, EndProgram, RaiseProgram };
+// SwitchPowerPlan: the machine's one plan switch, its subject "".
+enum class ChangeKind { StopService, EndProgram, RaiseProgram, SwitchPowerPlan };
 
 // What a record changed: the service's name or the program's path, lower-cased by the caller so
 // that one service or program is one key.

@@ -56,6 +56,20 @@ inline constexpr const char* kCheckStoppedAgain = "LNG149";       // service nam
 inline constexpr const char* kCheckServiceNotRunning = "LNG150";  // service name
 inline constexpr const char* kCheckProgramNotRunning = "LNG151";  // executable file name
 inline constexpr const char* kCheckClassDiffers = "LNG152";       // file name, the class given back
+// The power plan: a boost's outcomes, then a restore's, then the check's.
+inline constexpr const char* kPlanSwitched = "LNG230";             // the plan's name, the name of the one before
+inline constexpr const char* kPlanUnreadable = "LNG231";           // the active plan cannot be read
+inline constexpr const char* kPlanMissing = "LNG232";              // the GUID asked for
+inline constexpr const char* kPlanNotUnderstood = "LNG233";        // the setting as written
+inline constexpr const char* kPlanRefused = "LNG234";              // the plan's name
+inline constexpr const char* kPlanAlreadyActive = "LNG239";        // the plan's name
+inline constexpr const char* kPlanRecordWaiting = "LNG240";        // an earlier switch waits for a restore
+inline constexpr const char* kPlanBack = "LNG235";                 // the plan's name
+inline constexpr const char* kPlanUserChose = "LNG236";            // the name of the plan the user chose
+inline constexpr const char* kPlanKept = "LNG237";                 // the record waits for the next restore
+inline constexpr const char* kPlanGone = "LNG238";                 // the recorded plan's GUID
+inline constexpr const char* kPlanRecordNotUnderstood = "LNG241";  // the line as found
+inline constexpr const char* kCheckPlanDiffers = "LNG242";         // the GUID of the plan set back
 // The preview of a boost; it changes nothing.
 inline constexpr const char* kPreviewHeader = "LNG64";
 inline constexpr const char* kPreviewStop = "LNG65";           // service name, list file, line

@@ -21,6 +21,7 @@ CheckFinding JudgeUndoneChange(const UndoneChange& change, const CheckObservatio
         // A program that has ended since has no class left to differ.
         if (seen.processGone || seen.priorityClass == change.priorityClass) return CheckFinding::Back;
         return CheckFinding::ClassDiffers;
+    case UndoneKind::PowerPlan: return seen.activePlan == change.name ? CheckFinding::Back : CheckFinding::PlanDiffers;
     }
     return CheckFinding::Back;
 }
@@ -70,6 +71,7 @@ std::vector<CheckFinding> CheckUndoneChanges(ISystemControl& system, const std::
         case UndoneKind::Service: seen.service = system.QueryServiceStatus(change.name).condition; break;
         case UndoneKind::Program: seen.programRunning = running.count(LowerCase(change.name)) > 0; break;
         case UndoneKind::Priority: seen = ObservePriority(system, change); break;
+        case UndoneKind::PowerPlan: seen.activePlan = system.ActivePowerPlan(); break;
         }
         findings.push_back(JudgeUndoneChange(change, seen));
     }
@@ -82,7 +84,8 @@ void LogRestoreCheck(ILogSink& log, const std::vector<UndoneChange>& changes,
     bool allBack = true;
     for (std::size_t index = 0; index < changes.size() && index < findings.size(); ++index) {
         const UndoneChange& change = changes[index];
-        const std::string name = change.kind == UndoneKind::Service ? change.name : FileNameFromPath(change.name);
+        const bool pathName = change.kind == UndoneKind::Program || change.kind == UndoneKind::Priority;
+        const std::string name = pathName ? FileNameFromPath(change.name) : change.name;
         switch (findings[index]) {
         case CheckFinding::Back: continue;
         case CheckFinding::NotUndone: LogText(log, log_key::kCheckNotUndone, {name}); break;
@@ -92,6 +95,7 @@ void LogRestoreCheck(ILogSink& log, const std::vector<UndoneChange>& changes,
         case CheckFinding::ClassDiffers:
             LogText(log, log_key::kCheckClassDiffers, {name, std::to_string(change.priorityClass)});
             break;
+        case CheckFinding::PlanDiffers: LogText(log, log_key::kCheckPlanDiffers, {name}); break;
         }
         allBack = false;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The check a few seconds after a restore: is each change it undid still undone? A service it
-// started should be running, a program it started again should run, a class it gave back should
-// still be set. Then one line says all is back, or one line per change that differs says why.
+// started should be running, a program it started again should run, a class or power plan it gave
+// back should still be set. Then one line says all is back, or one line per change that differs says why.
 #include <windows.h>
 
 #include <cstdint>
@@ -11,12 +11,12 @@
 #include "engine/log_sink.h"
 #include "engine/system_control.h"
 
-enum class UndoneKind { Service, Program, Priority };
+enum class UndoneKind { Service, Program, Priority, PowerPlan };
 
 // One change a restore dealt with.
 struct UndoneChange {
     UndoneKind kind = UndoneKind::Service;
-    std::string name;     // the service's name, or the program's executable path
+    std::string name;     // the service's name, the program's executable path, or the plan's GUID
     bool undone = false;  // the restore reports it undone (a service running already counts)
     // Priority: the process given its class back, and that class.
     DWORD processId = 0;
@@ -31,6 +31,7 @@ struct CheckObservation {
     bool programRunning = false;                           // Program
     bool processGone = false;                              // Priority: the process has ended since
     long priorityClass = 0;                                // Priority: its class now; 0 unread
+    std::string activePlan = {};                           // PowerPlan: the active plan; "" unread
 };
 
 enum class CheckFinding {
@@ -40,6 +41,7 @@ enum class CheckFinding {
     ServiceNotRunning,   // a service the restore found running is not any more, or is gone
     ProgramNotRunning,   // a program started again does not run now
     ClassDiffers,        // the process runs at another class than the one given back
+    PlanDiffers,         // another power plan than the one set back is active, or none can be read
 };
 
 CheckFinding JudgeUndoneChange(const UndoneChange& change, const CheckObservation& seen);

@@ -13,6 +13,7 @@
 #include "app/paths.h"
 #include "engine/record_users.h"
 #include "engine/log_texts.h"
+#include "engine/power_plan_phase.h"
 #include "lists/list_syntax.h"
 #include "lists/record_details.h"
 #include "lists/state_files.h"
@@ -360,5 +361,7 @@ RestoreOutcome RunRestorePhases(ISystemControl& system, ILogSink& log, const std
                                 return true;
                             });
     DropDetailsOfGoneFile(folder, kRaisedPriorityFile);
+    done &= RestorePowerPlan(system, log, folder, choice.Takes(ChangeKind::SwitchPowerPlan, ""), undone);
+    DropDetailsOfGoneFile(folder, kPowerPlanFile);
     return done ? RestoreOutcome::Done : RestoreOutcome::RecordsKept;
 }

@@ -1,14 +1,15 @@
 #pragma once
-// The restore: undoes the last boost from the state files in folder, last line first, in three
-// phases (services, programs, priorities). Each service and program line is cut off its file once
-// dealt with, so every record is undone exactly once even when a restore is cut short; the
-// priority file is read whole, worked and then removed. Services still stopping are waited for,
-// within one budget for the whole restore, on the calling thread; one still stopping when it is
-// spent stays recorded for the next restore. A record that cannot be undone is logged as not
-// restored. Programs are started only by the desktop user's shell; while it cannot be reached, or
-// when it is lost midway and cannot be found again, they stay recorded. A state file that cannot be opened stays as it
-// is, with every record in it, and is named in the log. A phase whose file does not exist logs nothing, so a restore
-// with nothing to undo is silent.
+// The restore: undoes the last boost from the state files in folder, last line first, in four
+// phases (services, programs, priorities, and the power plan of power_plan_phase.h). Each service
+// and program line is cut off its file once dealt with, so every record is undone exactly once
+// even when a restore is cut short; the priority file is read whole, worked and then removed.
+// Services still stopping are waited for, within one budget for the whole restore, on the calling
+// thread; one still stopping when it is spent stays recorded for the next restore. A record that
+// cannot be undone is logged as not restored. Programs are started only by the desktop user's
+// shell; while it cannot be reached, or when it is lost midway and cannot be found again, they
+// stay recorded. A state file that cannot be opened stays as it is, with every record in it, and
+// is named in the log. A phase whose file does not exist logs nothing, so a restore with nothing
+// to undo is silent.
 #include <cstdint>
 #include <set>
 #include <string>

@@ -149,6 +149,16 @@ public:
     // waitMs; null when it did not come.
     virtual std::unique_ptr<IProgramLauncher> ReachDesktopLauncher(DWORD waitMs) = 0;
 
+    // Power plans, each named by its GUID in registry form, lower-case and without braces
+    // ("381b4222-f694-41f0-9685-ff5bb260df2e"). The active plan; "" when it cannot be read.
+    virtual std::string ActivePowerPlan() = 0;
+    // Makes the plan active; false when Windows refused.
+    virtual bool SetActivePowerPlan(const std::string& guid) = 0;
+    // Whether this PC has the plan; none when its plans cannot be listed.
+    virtual std::optional<bool> PowerPlanExists(const std::string& guid) = 0;
+    // The plan's name as Windows shows it; "" when it cannot be read.
+    virtual std::string PowerPlanName(const std::string& guid) = 0;
+
     // Milliseconds on a steady clock, and a pause of the calling thread: what waiting for a
     // service to stop is measured and done with.
     virtual std::uint64_t TickCount() = 0;

@@ -37,6 +37,11 @@ public:
 
     std::unique_ptr<IProgramLauncher> ReachDesktopLauncher(DWORD waitMs) override;
 
+    std::string ActivePowerPlan() override;
+    bool SetActivePowerPlan(const std::string& guid) override;
+    std::optional<bool> PowerPlanExists(const std::string& guid) override;
+    std::string PowerPlanName(const std::string& guid) override;
+
     std::uint64_t TickCount() override;
     void Pause(DWORD milliseconds) override;
 

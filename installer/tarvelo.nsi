@@ -43,12 +43,13 @@ ManifestDPIAware true
 !define LOGON_TASK "TarveloTrayIcon"
 ; The tray menu's Help and support page (online/site.cpp), for Apps & features.
 !define SUPPORT_PAGE_PATH "/products/tarvelo/support"
-; What the program writes beside itself: a boost leaves the three state files until a restore,
+; What the program writes beside itself: a boost leaves the four state files until a restore,
 ; and Tmp.ini remembers that the first-start notice has been shown.
 !macro ForEachStateFile MACRO
     !insertmacro ${MACRO} "services_stopped.lst"
     !insertmacro ${MACRO} "process_stopped.lst"
     !insertmacro ${MACRO} "process_changedtohighpriority.lst"
+    !insertmacro ${MACRO} "powerplan_changed.lst"
 !macroend
 ; Beside each state file, the details of its records (who made each, for which user). They hold no
 ; record of their own: without the state file beside it, a details file has nothing to undo.
@@ -56,6 +57,7 @@ ManifestDPIAware true
     !insertmacro ${MACRO} "services_stopped_details.lst"
     !insertmacro ${MACRO} "process_stopped_details.lst"
     !insertmacro ${MACRO} "process_changedtohighpriority_details.lst"
+    !insertmacro ${MACRO} "powerplan_changed_details.lst"
 !macroend
 !define PROGRAM_STATE "Tmp.ini"
 ; The history the program keeps beside itself, and its older file.

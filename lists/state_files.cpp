@@ -142,6 +142,18 @@ bool ParsePriorityStateLine(std::string_view line, PriorityRecord& record) {
     return true;
 }
 
+std::string PowerPlanStateLine(const PowerPlanRecord& record) {
+    return record.original + std::string(kPrioritySeparator) + record.switchedTo;
+}
+
+bool ParsePowerPlanStateLine(std::string_view line, PowerPlanRecord& record) {
+    const std::vector<std::string_view> pieces = NonEmptyPieces(line, kPrioritySeparator);
+    if (pieces.size() != 2) return false;
+    record.original = std::string(pieces[0]);
+    record.switchedTo = std::string(pieces[1]);
+    return true;
+}
+
 std::unique_ptr<PendingStateLines> PendingStateLines::Open(const std::string& path) {
     unique_hfile file = OpenForWork(path);
     if (!file) return nullptr;

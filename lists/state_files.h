@@ -2,7 +2,8 @@
 // The state files a boost leaves beside the executable for the restore, and their format: one
 // line per change, each ended by CR LF and flushed to disk as it is written, so a crash loses no
 // record. Services are recorded by name, ended programs by executable path, raised programs by a
-// priority line (path, kPrioritySeparator, former class in decimal).
+// priority line (path, kPrioritySeparator, former class in decimal), a power-plan switch by the plan
+// before it and the plan after.
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@
 inline constexpr const char* kServicesStoppedFile = "services_stopped.lst";
 inline constexpr const char* kProcessStoppedFile = "process_stopped.lst";
 inline constexpr const char* kRaisedPriorityFile = "process_changedtohighpriority.lst";
+// One line: the power plan active before the boost, the separator, the plan it switched to (each
+// a GUID in registry form).
+inline constexpr const char* kPowerPlanFile = "powerplan_changed.lst";
 // Between the path and the former priority class; neither '|' nor '*' can occur in a path.
 inline constexpr std::string_view kPrioritySeparator = "|*|*|*|";
 
@@ -120,3 +124,12 @@ struct PriorityRecord {
 // Reads a priority line back. False unless it splits at the separator, empty pieces dropped,
 // into exactly two pieces; a class that is no number reads as 0.
 bool ParsePriorityStateLine(std::string_view line, PriorityRecord& record);
+
+struct PowerPlanRecord {
+    std::string original;    // the plan to go back to
+    std::string switchedTo;  // the plan the boost made active
+};
+// original + "|*|*|*|" + switchedTo.
+std::string PowerPlanStateLine(const PowerPlanRecord& record);
+// False unless the line splits at the separator into exactly two non-empty pieces.
+bool ParsePowerPlanStateLine(std::string_view line, PowerPlanRecord& record);

@@ -136,6 +136,7 @@ void CommandLineRequests::AnswerStatus(RunStream& stream) const {
     stream.Add({ReplyTag::Status, {"services_recorded", std::to_string(status.records.services)}});
     stream.Add({ReplyTag::Status, {"programs_recorded", std::to_string(status.records.programs)}});
     stream.Add({ReplyTag::Status, {"priorities_recorded", std::to_string(status.records.priorities)}});
+    stream.Add({ReplyTag::Status, {"power_plan_recorded", std::to_string(status.records.powerPlan)}});
     // Programs ended for another user of this PC wait for that user: no restore here takes them.
     stream.Add({ReplyTag::Status, {"other_users_programs_recorded", std::to_string(status.records.othersPrograms)}});
     stream.Add({ReplyTag::Status, {"auto_boost", YesNo(status.autoBoost)}});

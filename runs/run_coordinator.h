@@ -65,7 +65,8 @@ struct StateRecordCounts {
     // Programs ended for another user of this PC: their records wait for that user's next start,
     // and a restore here does not take them.
     std::size_t othersPrograms = 0;
-    bool Any() const { return services + programs + priorities > 0; }
+    std::size_t powerPlan = 0;  // a power plan to set back: on its own reason enough to offer Restore
+    bool Any() const { return services + programs + priorities + powerPlan > 0; }
     bool operator==(const StateRecordCounts&) const = default;
 };
 

@@ -19,6 +19,7 @@ StateRecordCounts CountStateRecords(const std::string& folder, const std::string
         }
     }
     counts.priorities = CountStateFileRecords(JoinPath(folder, kRaisedPriorityFile));
+    counts.powerPlan = CountStateFileRecords(JoinPath(folder, kPowerPlanFile));
     return counts;
 }
 

@@ -51,6 +51,13 @@ cli log 0
 check "log 0 is a usage error" exit_code_is 4
 cli --help
 check "--help lists the exit codes and exits with 0" eval 'exit_code_is 0 && out_has "3  done, but something could not be undone yet"'
+# records reads the state files itself, as the uninstaller does: a power plan to set back, alone,
+# is a record.
+printf '381b4222-f694-41f0-9685-ff5bb260df2e|*|*|*|8c5e7fda-e8bf-4a96-9a85-a6e23a8c635c\r\n' >"$app/powerplan_changed.lst"
+cli records
+check "records counts a power plan to set back alone and exits with 3" \
+    eval 'exit_code_is 3 && out_has "power_plan_recorded: 1" && out_has "services_recorded: 0"'
+rm -f "$app/powerplan_changed.lst"
 
 # --- the fixtures and the tray program ---------------------------------------------------------
 
@@ -66,6 +73,8 @@ check_within "the programs run" 15 eval 'process_count_is $ENDED 1 && process_co
 printf '## the test service\r\n%s,*,*\r\n' "$SERVICE" >"$app/services.lst"
 printf 'cli_*.exe,*,*,*\r\n' >"$app/process.lst"
 printf '\r\n%s,*,*,*\r\n' "$SPARED" >"$app/process_exclusion.lst"
+# Wine cannot tell which power plan is active: the boost must say so once and switch nothing.
+sed -i 's/^PowerPlan=.*/PowerPlan=HighPerformance/' "$app/Settings.ini"
 
 start_tarvelo
 check_within "status answers: idle once the start-up restore has run" 60 answers_idle
@@ -119,11 +128,13 @@ match = re.match(pattern, open(sys.argv[2], encoding="utf-8").read().splitlines(
 print(" ".join(match.groups()[:3]) if match else "none")' "$(lang LNG141)" "$run/boost_rows.txt"; }
 check "the boost's last row is its summary: one service stopped, one program ended" \
     eval 'summary_counts | grep -q "^1 1 "'
+check "the boost says once that the active power plan cannot be read, and records no plan" \
+    eval '[ "$(grep -cF -- "$(lang LNG231)" "$run/boost_rows.txt")" = 1 ] && [ ! -e "$app/powerplan_changed.lst" ]'
 check "the details of the records lie beside them" \
     eval '[ -s "$app/services_stopped_details.lst" ] && [ -s "$app/process_stopped_details.lst" ]'
 cli status
 check "status after the boost: boosted, one service and one program recorded" \
-    eval 'out_has "boosted: yes" && out_has "services_recorded: 1" && out_has "programs_recorded: 1"'
+    eval 'out_has "boosted: yes" && out_has "services_recorded: 1" && out_has "programs_recorded: 1" && out_has "power_plan_recorded: 0"'
 cli boost
 check "a second boost is refused (1) and says why" eval 'exit_code_is 1 && grep -q "restore first" "$run/err.txt"'
 

@@ -70,6 +70,10 @@ public:
         if (!real) return nullptr;
         return std::make_unique<CountedLauncher>(*this, std::move(real));
     }
+    std::string ActivePowerPlan() override { return m_real.ActivePowerPlan(); }
+    bool SetActivePowerPlan(const std::string& guid) override { return m_real.SetActivePowerPlan(guid); }
+    std::optional<bool> PowerPlanExists(const std::string& guid) override { return m_real.PowerPlanExists(guid); }
+    std::string PowerPlanName(const std::string& guid) override { return m_real.PowerPlanName(guid); }
     std::uint64_t TickCount() override { return m_real.TickCount(); }
     void Pause(DWORD milliseconds) override { m_real.Pause(milliseconds); }
 

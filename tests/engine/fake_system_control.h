@@ -2,7 +2,8 @@
 // A system of services, processes and memory held in plain records, for what Wine cannot produce:
 // a service that refuses to stop or to start, one that stays stopping, a process that cannot be
 // opened or is critical, a process id given to another program, a realtime class, no snapshot, a
-// machine of 8 GiB, a heap that gives out, a launch that fails, a desktop shell not there yet or lost. It behaves like
+// machine of 8 GiB, a heap that gives out, a launch that fails, a desktop shell not there yet or lost,
+// a power plan that can be read and switched. It behaves like
 // the real calls (a stop request to a stopped service fails, SetPriorityClass refuses an invalid class) and records
 // what the engine asked of it. Its clock moves only when the engine pauses.
 #include <algorithm>
@@ -290,6 +291,32 @@ public:
         }
         now += desktopShellAppearsAfterMs;
         return std::make_unique<Launcher>(*this, lost);
+    }
+
+    // Power plans: the plans this PC has (GUID -> name, "" when the name cannot be read), the active
+    // one ("" with plansReadable false: it cannot be read, as under Wine).
+    std::map<std::string, std::string> powerPlans;
+    std::string activePowerPlan;
+    bool plansReadable = true;
+    bool plansListable = true;
+    bool refusesPlanSwitch = false;         // Windows refuses every switch
+    std::vector<std::string> planSwitches;  // each plan made active, in order
+
+    std::string ActivePowerPlan() override { return plansReadable ? activePowerPlan : std::string(); }
+    bool SetActivePowerPlan(const std::string& guid) override {
+        beforeChange(guid);
+        if (refusesPlanSwitch || !powerPlans.count(guid)) return false;
+        activePowerPlan = guid;
+        planSwitches.push_back(guid);
+        return true;
+    }
+    std::optional<bool> PowerPlanExists(const std::string& guid) override {
+        if (!plansListable) return std::nullopt;
+        return powerPlans.count(guid) > 0;
+    }
+    std::string PowerPlanName(const std::string& guid) override {
+        const auto found = powerPlans.find(guid);
+        return found == powerPlans.end() ? std::string() : found->second;
     }
 
     std::uint64_t TickCount() override { return now; }

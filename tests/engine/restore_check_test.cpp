@@ -21,6 +21,10 @@ TEST(RestoreCheck, VerdictForEachChangeAndWhatIsSeen) {
     const UndoneChange priority{UndoneKind::Priority, "C:\\Games\\game.exe", true, 7, 99, NORMAL_PRIORITY_CLASS};
     UndoneChange failedService = service;
     failedService.undone = false;
+    constexpr const char* kPlan = "381b4222-f694-41f0-9685-ff5bb260df2e";
+    constexpr const char* kOtherPlan = "8c5e7fda-e8bf-4a96-9a85-a6e23a8c635c";
+    const UndoneChange plan{UndoneKind::PowerPlan, kPlan, true};
+    const UndoneChange failedPlan{UndoneKind::PowerPlan, kPlan, false};
     const Case cases[] = {
         {"service running", service, {ServiceCondition::Active}, CheckFinding::Back},
         {"service stopped itself", service, {ServiceCondition::Stopped}, CheckFinding::StoppedItselfAgain},
@@ -36,6 +40,10 @@ TEST(RestoreCheck, VerdictForEachChangeAndWhatIsSeen) {
          CheckFinding::ClassDiffers},
         {"class unreadable", priority, {ServiceCondition::Missing, false, false, 0}, CheckFinding::ClassDiffers},
         {"process ended since", priority, {ServiceCondition::Missing, false, true, 0}, CheckFinding::Back},
+        {"plan still set back", plan, {.activePlan = kPlan}, CheckFinding::Back},
+        {"another plan chosen since", plan, {.activePlan = kOtherPlan}, CheckFinding::PlanDiffers},
+        {"active plan unreadable", plan, {.activePlan = ""}, CheckFinding::PlanDiffers},
+        {"plan the restore could not set back", failedPlan, {.activePlan = kOtherPlan}, CheckFinding::NotUndone},
     };
     for (const Case& c : cases) EXPECT_EQ(c.finding, JudgeUndoneChange(c.change, c.seen)) << c.name;
 }

@@ -91,6 +91,10 @@ public:
     std::unique_ptr<IProgramLauncher> ReachDesktopLauncher(DWORD waitMs) override {
         return m_real.ReachDesktopLauncher(waitMs);
     }
+    std::string ActivePowerPlan() override { return m_real.ActivePowerPlan(); }
+    bool SetActivePowerPlan(const std::string& guid) override { return m_real.SetActivePowerPlan(guid); }
+    std::optional<bool> PowerPlanExists(const std::string& guid) override { return m_real.PowerPlanExists(guid); }
+    std::string PowerPlanName(const std::string& guid) override { return m_real.PowerPlanName(guid); }
     std::uint64_t TickCount() override { return m_real.TickCount(); }
     void Pause(DWORD milliseconds) override { m_real.Pause(milliseconds); }
 

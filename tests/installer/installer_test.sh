@@ -69,7 +69,7 @@ same_files() {
     done < <(cd "$expected" && find . -type f | sed 's|^\./||' | sort)
     while IFS= read -r file; do
         case "$file" in
-        uninstall.exe | uninstall.dat | Tmp.ini | Tarvelo.log | Tarvelo.old.log | services_stopped.lst | process_stopped.lst | process_changedtohighpriority.lst | *_details.lst) ;;
+        uninstall.exe | uninstall.dat | Tmp.ini | Tarvelo.log | Tarvelo.old.log | services_stopped.lst | process_stopped.lst | process_changedtohighpriority.lst | powerplan_changed.lst | *_details.lst) ;;
         *) [ -f "$expected/$file" ] || problems="$problems extra:$file" ;;
         esac
     done < <(cd "$app" && find . -type f | sed 's|^\./||' | sort)

@@ -219,6 +219,17 @@ TEST(RunCoordinator, RecordsLeftAfterTheStartupRestoreKeepRestoreOfferedAndCount
     EXPECT_EQ(RunRefusal::NothingToRestore, runs.RequestRestore(RunSource::CommandLine).refusal);
 }
 
+TEST(RunCoordinator, APowerPlanRecordAloneKeepsRestoreOffered) {
+    RecordingHost host;
+    RunCoordinator runs(host);
+    ASSERT_TRUE(runs.BeginStartup().started);
+    host.records.powerPlan = 1;  // Windows would not switch the plan back just then
+    runs.RunEnded(RunKind::Restore, RunEnd::RecordsKept);
+    EXPECT_EQ(1u, runs.Status().records.powerPlan);
+    EXPECT_TRUE(runs.View().restoreOffered);
+    EXPECT_TRUE(runs.RequestRestore(RunSource::CommandLine).started);
+}
+
 TEST(RunCoordinator, AWorkerThatCannotStartLeavesEverythingAsItWas) {
     RecordingHost host;
     RunCoordinator runs(host);

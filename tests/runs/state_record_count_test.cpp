@@ -57,6 +57,18 @@ TEST(CountStateRecords, CountsTheLinesEachStateFileHoldsAndOneForAFileThatCannot
     }
 }
 
+// A power plan to set back is a record like the others: alone, it is enough to offer Restore.
+TEST(CountStateRecords, CountsAPowerPlanToSetBack) {
+    ScratchFolder folder;
+    ASSERT_TRUE(WriteBytes(folder / kPowerPlanFile,
+                           "381b4222-f694-41f0-9685-ff5bb260df2e|*|*|*|8c5e7fda-e8bf-4a96-9a85-a6e23a8c635c\r\n"));
+    StateRecordCounts expected;
+    expected.powerPlan = 1;
+    const StateRecordCounts counts = CountStateRecords(folder.path());
+    EXPECT_EQ(expected, counts);
+    EXPECT_TRUE(counts.Any());
+}
+
 // Programs ended for another user of this PC are counted apart: they offer this user no Restore.
 TEST(CountStateRecords, CountsProgramsOfOtherUsersApart) {
     constexpr const char* kAnna = "S-1-5-21-7-7-7-1001";

@@ -1,0 +1,35 @@
+#pragma once
+// The power plan's step in a boost and in a restore. The boost writes down the plan active before
+// it, and the plan it switches to, in kPowerPlanFile before it switches; the restore sets the
+// recorded plan back only while the boost's plan is still the active one, since any other means
+// the user chose a plan since then. Plans are only switched between: the program never creates,
+// changes or deletes one. Each outcome is one log line after a gap; an empty setting logs nothing.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/log_sink.h"
+#include "engine/recorded_change.h"
+#include "engine/restore_check.h"
+#include "engine/system_control.h"
+
+// PowerPlan= of the settings file at settingsPath, read afresh at every call; "" without one.
+std::string ReadPowerPlanSetting(const std::string& settingsPath);
+
+// The plan's name as Windows shows it, or its GUID when the name cannot be read.
+std::string PowerPlanShownName(ISystemControl& system, const std::string& guid);
+
+// Switches to the plan the setting (power_plan_decisions.h) asks for, its record written in folder
+// first, with its details by keeping (whose file this sets). The plan is left alone when the
+// setting is empty or not understood, the active plan cannot be read, the asked one is active
+// already or not on this PC, or a record of an earlier switch still waits for a restore (the plan
+// first written down is the one to go back to). The name of the plan switched to, or "".
+std::string SwitchPowerPlan(ISystemControl& system, ILogSink& log, const std::string& folder, std::string_view setting,
+                            RecordKeeping keeping);
+
+// Works through the record in folder, if there is one and take says so: the recorded plan back,
+// or the user's choice left, each dropping the record; a plan set back goes to undone for the
+// check. A record that cannot be acted on now (the active plan unreadable, the plan refused)
+// stays for the next restore: false then.
+bool RestorePowerPlan(ISystemControl& system, ILogSink& log, const std::string& folder, bool take,
+                      std::vector<UndoneChange>& undone);
