@@ -117,12 +117,14 @@ check_within "the restore started the program again" 15 process_count_is $ENDED 
 check "Tab reaches boost again" tab_to $BOOST
 key space
 check_within "Space on boost runs a boost" 180 buttons_are 01
+# The restore's check adds its line a few seconds after the restore: the rows are counted once it
+# is there (a boost within those seconds cancels the first restore's check).
+checked=$(lang LNG147 | sed 's/^All %s //')
+checks_before=$(probe log | grep -cF -- "$checked")
 key shift+Tab
 key Return
 check_within "Enter on restore runs a restore" 60 buttons_are 10
-# The restore's check adds its line a few seconds later: count the rows once it is there.
-checked=$(lang LNG147 | sed 's/^All %s //')
-check_within "the restore's check has spoken" 30 eval '[ "$(probe log | grep -cF -- "$checked")" -ge 2 ]'
+check_within "the restore's check has spoken" 30 eval '[ "$(probe log | grep -cF -- "$checked")" -gt "$checks_before" ]'
 check "Tab reaches the log" tab_to $LOG
 view
 count=$(view_of count)
