@@ -45,7 +45,9 @@ TEST(ProfileName, AcceptsOnlyShortPlainNamesThatAreNoDevice) {
     for (const auto& c : cases) EXPECT_EQ(c.valid, IsValidProfileName(c.name)) << '"' << c.name << '"';
 }
 
-ProfileSettings Defaults() { return {}; }
+ProfileSettings Defaults() {
+    return {};
+}
 
 TEST(ProfileSettingsFile, ReadsEachKeyAndKeepsTheDefaultForWhatIsMissingOrBad) {
     ScratchFolder folder;
