@@ -9,6 +9,8 @@
 #include "engine/boost_decisions.h"
 #include "engine/boost_plan.h"
 #include "engine/boost_run.h"
+#include "engine/log_texts.h"
+#include "engine/process_phases.h"
 #include "engine/service_phase.h"
 #include "lists/profiles.h"
 #include "lists/record_details.h"
@@ -341,6 +343,37 @@ TEST_F(BoostWithFake, ABoostThroughAProfileTakesItsOwnerRaisingAndMemoryShare) {
             ::DeleteFileA(folder.File(file).c_str());
             ::DeleteFileA(folder.File(DetailsFileName(file)).c_str());
         }
+    }
+}
+
+// Which profile a game gets is said in one line, with why: the profile's games.lst, and when other
+// profiles name the game too, that the first by name won.
+TEST_F(BoostWithFake, TheLogSaysWhichProfileAGameGetsAndWhy) {
+    folder.Write("games.lst", "plain.exe,*,*,*\r\n");
+    for (const char* name : {"profiles", "profiles\\Zed", "profiles\\alpha", "profiles\\Mid"}) {
+        ASSERT_TRUE(::CreateDirectoryA(folder.File(name).c_str(), nullptr)) << name;
+    }
+    folder.Write("profiles\\Zed\\games.lst", "shared.exe,*,*,*\r\n");
+    folder.Write("profiles\\alpha\\games.lst", "shared.exe,*,*,*\r\nown.exe,*,*,*\r\n");
+    folder.Write("profiles\\Mid\\games.lst", "SHARED.exe,*,*,*\r\n");
+    GameLists games;
+    LoadGameLists(games, folder.Path());
+    const std::vector<Profile> profiles = LoadProfiles(folder.Path());
+    const struct {
+        const char* fileName;
+        std::vector<LogLine> lines;
+    } cases[] = {
+        {"own.exe", {Stamped("LNG202 own.exe alpha profiles\\alpha\\games.lst")}},
+        {"shared.exe", {Stamped("LNG203 shared.exe alpha profiles\\alpha\\games.lst Mid, Zed")}},
+        {"plain.exe", {}},  // the lists beside the program: nothing to explain
+    };
+    for (const auto& c : cases) {
+        log.lines.clear();
+        const ProcessInfo process{61, c.fileName, std::string("C:\\Games\\") + c.fileName};
+        const GameProfileChoice choice = ChooseGame(system, games, profiles, process);
+        EXPECT_TRUE(choice.isGame) << c.fileName;
+        LogGameProfileChoice(log, c.fileName, choice);
+        EXPECT_EQ(c.lines, log.lines) << c.fileName;
     }
 }
 
