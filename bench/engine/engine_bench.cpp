@@ -290,6 +290,26 @@ void RunProfiles(int rounds) {
     const double profiled = with.Median("program boost whole");
     std::printf("  medians: without profiles %.3f s, through a profile %.3f s, ratio %.3f (target at most 1.05)\n",
                 plain, profiled, profiled / plain);
+    // The whole boosts differ by less than this machine's noise: what the profile adds, timed alone,
+    // is finding it, every profile's games and its lists, beyond the lists a boost loads anyway.
+    Series resolving;
+    for (int i = 0; i < 21; ++i) {
+        BoostLists lists;
+        double start = Now();
+        LoadBoostLists(lists, folder.Path());
+        resolving.Add("lists", Now() - start);
+        start = Now();
+        const std::optional<Profile> profile = FindProfile(folder.Path(), "profile 7");
+        const std::vector<Profile> all = LoadProfiles(folder.Path());
+        LoadProfileBoostLists(lists, folder.Path(), profile ? &*profile : nullptr);
+        resolving.Add("profile", Now() - start);
+    }
+    const double added = resolving.Median("profile") - resolving.Median("lists");
+    std::printf(
+        "  resolving the profile: %.2f ms against %.2f ms for the lists alone; %.2f ms added, %.3f%% of the "
+        "boost without profiles\n",
+        resolving.Median("profile") * kMillisecondsPerSecond, resolving.Median("lists") * kMillisecondsPerSecond,
+        added * kMillisecondsPerSecond, added / plain * 100);
     std::fflush(stdout);
 }
 
