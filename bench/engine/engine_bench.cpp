@@ -300,7 +300,8 @@ void RunProfiles(int rounds) {
         resolving.Add("lists", Now() - start);
         start = Now();
         const std::optional<Profile> profile = FindProfile(folder.Path(), "profile 7");
-        const std::vector<Profile> all = LoadProfiles(folder.Path());
+        GameLists games;
+        AddProfileGames(games, folder.Path());
         LoadProfileBoostLists(lists, folder.Path(), profile ? &*profile : nullptr);
         resolving.Add("profile", Now() - start);
     }
