@@ -45,8 +45,8 @@ const char* LineKey(const PlannedChange& change) {
 
 }  // namespace
 
-BoostPlan PlanBoost(ISystemControl& system, BoostLists& lists, const std::string& folder) {
-    LoadBoostLists(lists, folder);
+BoostPlan PlanBoost(ISystemControl& system, BoostLists& lists, const std::string& folder, const Profile* profile) {
+    LoadProfileBoostLists(lists, folder, profile);
     SubjectReader reader(system);
     BoostPlan plan;
     {

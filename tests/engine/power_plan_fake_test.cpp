@@ -10,6 +10,7 @@
 #include "engine/power_plan_decisions.h"
 #include "engine/restore_check.h"
 #include "engine/restore_run.h"
+#include "lists/profiles.h"
 #include "lists/record_details.h"
 #include "lists/state_files.h"
 #include "tests/engine/fake_system_control.h"
@@ -36,7 +37,7 @@ protected:
     BoostSummary Boost(const std::optional<std::string>& callersPlan = std::nullopt) {
         BoostLists lists;
         return RunBoostPhases(system, log, lists, folder.Path(), folder.File("Settings.ini"), BoostCause::User,
-                              SubjectReads::WhenNeeded, nullptr, nullptr, callersPlan);
+                              SubjectReads::WhenNeeded, nullptr, nullptr, profile, callersPlan);
     }
     RestoreOutcome Restore(const std::set<ChangeKey>* only = nullptr) {
         return RunRestorePhases(system, log, folder.Path(), kStopWaitBudgetMs, &undone, only);
@@ -55,6 +56,7 @@ protected:
     FakeSystemControl system;
     RecordingLogSink log;
     std::vector<UndoneChange> undone;
+    const Profile* profile = nullptr;
 };
 
 TEST_F(PowerPlanWithFake, RecordsThePlanBeforeSwitchingAndTheRestoreSetsItBackAndChecksIt) {
@@ -101,6 +103,19 @@ TEST_F(PowerPlanWithFake, TheCallersSettingWinsOverTheSettingsFile) {
     EXPECT_EQ("Balanced", Boost("{381B4222-F694-41F0-9685-FF5BB260DF2E}").powerPlan);
     EXPECT_EQ(std::vector<std::string>{kBalancedPlan}, system.planSwitches);
     EXPECT_EQ(std::string(kQuietPlan) + "|*|*|*|" + kBalancedPlan + "\r\n", folder.Read(kPowerPlanFile));
+}
+
+TEST_F(PowerPlanWithFake, AProfilesPlanWinsOverTheSettingsFileAndTheCallersWinsOverBoth) {
+    SetPlanSetting("HighPerformance");
+    Profile quiet{"Quiet", folder.File("profiles\\Quiet"), {}, {}};
+    quiet.settings.powerPlan = kQuietPlan;
+    quiet.settings.inherit = false;  // the plan holds with or without the default lists
+    profile = &quiet;
+    EXPECT_EQ("Quiet", Boost().powerPlan);
+    EXPECT_EQ(Restore(), RestoreOutcome::Done);
+    EXPECT_EQ("High performance", Boost(std::string("HighPerformance")).powerPlan);
+    EXPECT_EQ((std::vector<std::string>{kQuietPlan, kBalancedPlan, kHighPerformancePlan}), system.planSwitches)
+        << "the profile's plan, the one given back, then the caller's";
 }
 
 TEST_F(PowerPlanWithFake, WhenTheBoostLeavesThePlanAloneItSaysWhyInOneLineAndRecordsNothing) {
