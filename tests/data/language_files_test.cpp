@@ -17,16 +17,15 @@ namespace {
 
 // Every key the program looks up.
 constexpr auto kKeys = std::to_array<const char*>(
-    {"LNG1",   "LNG2",   "LNG3",   "LNG4",   "LNG5",   "LNG8",   "LNG9",   "LNG11",  "LNG12",  "LNG14",
-     "LNG15",  "LNG16",  "LNG17",  "LNG18",  "LNG19",  "LNG20",  "LNG24",  "LNG25",  "LNG26",  "LNG27",
-     "LNG28",  "LNG29",  "LNG30",  "LNG31",  "LNG32",  "LNG33",  "LNG34",  "LNG36",  "LNG37",  "LNG38",
-     "LNG39",  "LNG40",  "LNG41",  "LNG42",  "LNG43",  "LNG44",  "LNG45",  "LNG50",  "LNG51",  "LNG52",
-     "LNG53",  "LNG54",  "LNG55",  "LNG56",  "LNG58",  "LNG59",  "LNG62",  "LNG63",  "LNG64",  "LNG65",
-     "LNG66",  "LNG67",  "LNG68",  "LNG69",  "LNG70",  "LNG76",  "LNG80",  "LNG81",  "LNG85",  "LNG86",
-     "LNG90",  "LNG91",  "LNG95",  "LNG140", "LNG141", "LNG142", "LNG143", "LNG144", "LNG145", "LNG146",
-     "LNG147", "LNG148", "LNG149", "LNG150", "LNG151", "LNG152", "LNG200", "LNG201", "LNG202", "LNG203",
-     "LNG230", "LNG231", "LNG232", "LNG233", "LNG234", "LNG235", "LNG236", "LNG237", "LNG238", "LNG239",
-     "LNG240", "LNG241", "LNG242"});
+    {"LNG1",   "LNG2",   "LNG3",   "LNG4",   "LNG5",   "LNG8",   "LNG9",   "LNG11",  "LNG12",  "LNG14",  "LNG15",
+     "LNG16",  "LNG17",  "LNG18",  "LNG19",  "LNG20",  "LNG24",  "LNG25",  "LNG26",  "LNG27",  "LNG28",  "LNG29",
+     "LNG30",  "LNG31",  "LNG32",  "LNG33",  "LNG34",  "LNG36",  "LNG37",  "LNG38",  "LNG39",  "LNG40",  "LNG41",
+     "LNG42",  "LNG43",  "LNG44",  "LNG45",  "LNG50",  "LNG51",  "LNG52",  "LNG53",  "LNG54",  "LNG55",  "LNG56",
+     "LNG58",  "LNG59",  "LNG62",  "LNG63",  "LNG64",  "LNG65",  "LNG66",  "LNG67",  "LNG68",  "LNG69",  "LNG70",
+     "LNG76",  "LNG80",  "LNG81",  "LNG85",  "LNG86",  "LNG90",  "LNG91",  "LNG95",  "LNG140", "LNG141", "LNG142",
+     "LNG143", "LNG144", "LNG145", "LNG146", "LNG147", "LNG148", "LNG149", "LNG150", "LNG151", "LNG152", "LNG200",
+     "LNG201", "LNG202", "LNG203", "LNG230", "LNG231", "LNG232", "LNG233", "LNG234", "LNG235", "LNG236", "LNG237",
+     "LNG238", "LNG239", "LNG240", "LNG241", "LNG242"});
 
 constexpr const char* kLanguageFiles[] = {"English.txt",           "German.txt", "French.txt", "Spanish.txt",
                                           "Portuguese-Brazil.txt", "Polish.txt", "Russian.txt"};
