@@ -285,6 +285,7 @@ fi
 if open_menu; then
     choose_menu_row $MENU_BOOST
     check_within "the boost from the menu ends" 180 buttons_are 01
+    check_within "a quiet balloon repeats the boost's summary" 10 eval 'probe balloons | grep -q "^balloons=1$"'
 fi
 if open_menu; then
     choose_menu_row $MENU_EXIT

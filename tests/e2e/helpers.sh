@@ -195,6 +195,8 @@ menu_closed() { probe menu | grep -q '^open=0'; }
 # elsewhere, and the menu is opened once our window is no longer in the foreground.
 not_foreground() { win && [ "$(get foreground)" = 0 ]; }
 open_menu() {
+    # A balloon over the tray icon would take the click and cover the menu's rows: let it go first.
+    check_within "no balloon covers the tray icon" 15 eval 'probe balloons | grep -q "^balloons=0$"' || return 1
     click 120 33
     check_within "our window has left the foreground" 10 not_foreground || return 1
     tray_click 3
