@@ -70,9 +70,9 @@ void CGameWatch::OnProcessEnded(DWORD processId) {
     // A report posted before a Stop may arrive after a new Start: only a process that has
     // really ended counts.
     if (::WaitForSingleObject(found->second->process.get(), 0) != WAIT_OBJECT_0) return;
-    const std::string fileName = found->second->fileName;
+    const AutoGame game = found->second->game;
     m_games.erase(found);
-    if (m_games.empty()) m_events.OnLastGameEnded(fileName);
+    m_events.OnGameEnded(game);
 }
 
 void CALLBACK CGameWatch::OnWindowEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
@@ -111,7 +111,7 @@ void CGameWatch::LookAt(DWORD processId, const GameLists* lists) {
     }
 
     auto game = std::make_unique<Game>();
-    game->fileName = info.fileName;
+    game->game = {processId, info.fileName, {}};
     game->target = std::make_unique<WaitTarget>(WaitTarget{m_window, m_endedMessage, processId});
     HANDLE wait = nullptr;
     if (!::RegisterWaitForSingleObject(&wait, process.get(), OnWaitFinished, game->target.get(), INFINITE,
@@ -120,6 +120,7 @@ void CGameWatch::LookAt(DWORD processId, const GameLists* lists) {
     }
     game->process = std::move(process);
     game->wait.reset(wait);
+    const AutoGame started = game->game;
     m_games.emplace(processId, std::move(game));
-    m_events.OnGameStarted(info.fileName);
+    m_events.OnGameStarted(started, {});
 }

@@ -17,17 +17,20 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/handles.h"
+#include "autoboost/auto_boost_policy.h"
 #include "engine/system_control.h"
 #include "lists/list_files.h"
 
 class IGameEvents {
 public:
     // A game process started (or was found running at the start of the watch); others may run too.
-    virtual void OnGameStarted(const std::string& fileName) = 0;
-    // The last running game process ended.
-    virtual void OnLastGameEnded(const std::string& fileName) = 0;
+    // alsoNamedBy: the profiles that name it too but come later by name than the one it takes.
+    virtual void OnGameStarted(const AutoGame& game, const std::vector<std::string>& alsoNamedBy) = 0;
+    // A game process reported by OnGameStarted has ended.
+    virtual void OnGameEnded(const AutoGame& game) = 0;
 
 protected:
     ~IGameEvents() = default;
@@ -62,7 +65,7 @@ private:
     // One running game. Members go in reverse order: the wait is cancelled (and a callback that
     // has begun finishes) before its target and the process handle go.
     struct Game {
-        std::string fileName;
+        AutoGame game;
         unique_handle process;
         std::unique_ptr<WaitTarget> target;
         unique_pool_wait wait;

@@ -30,6 +30,9 @@ struct BoostPlan {
 
 // Reloads lists from the list files in folder and works out the plan of a boost the user starts.
 BoostPlan PlanBoost(ISystemControl& system, BoostLists& lists, const std::string& folder);
+// The plan of a boost of lists as they are loaded; with games, of a boost a game set off (every game
+// raised, none ended).
+BoostPlan PlanLoadedBoost(ISystemControl& system, const BoostLists& lists, const GameLists* games = nullptr);
 
 // The plan as the log shows it: a header, one line per change or spared entry, a closing line.
 void LogBoostPlan(ILogSink& log, const BoostPlan& plan);

@@ -33,7 +33,7 @@ void RunRecordedPhase(ILogSink& log, const std::string& folder, const char* file
 // Each state file closes when its phase ends.
 BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, const std::string& folder,
                             const std::string& settingsPath, BoostCause cause, SubjectReads reads,
-                            const RecordOwner* owner, const std::set<ChangeKey>* held) {
+                            const RecordOwner* owner, const std::set<ChangeKey>* held, bool memoryStep) {
     LoadBoostLists(lists, folder);
     SubjectReader reader(system, reads);  // one for the whole boost: its version strings serve both phases
     GameLists loadedGames;
@@ -66,11 +66,13 @@ BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& l
     });
     LogText(log, log_key::kProgramsEnded);
 
-    LogGap(log);
-    LogText(log, log_key::kMemoryHeader);
-    const MemoryReadings memory = ReleaseMemory(system, log, ReadFreeMemoryFraction(settingsPath));
-    summary.memoryBefore = memory.before;
-    summary.memoryAfter = memory.after;
+    if (memoryStep) {
+        LogGap(log);
+        LogText(log, log_key::kMemoryHeader);
+        const MemoryReadings memory = ReleaseMemory(system, log, ReadFreeMemoryFraction(settingsPath));
+        summary.memoryBefore = memory.before;
+        summary.memoryAfter = memory.after;
+    }
 
     LogGap(log);
     LogText(log, log_key::kProgramsHeader);

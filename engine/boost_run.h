@@ -6,7 +6,8 @@
 // the two ways. It ends with one summary row (boost_summary.h), which it also returns. Every
 // record's details name owner as its maker (by default the user's boost, or the lists beside the
 // program for a boost a game set off). A boost that joins a session leaves the changes in held
-// alone: their records are the session's already.
+// alone: their records are the session's already, and runs the memory step only when memoryStep
+// says so (a session has one).
 #include <set>
 #include <string>
 
@@ -22,4 +23,4 @@
 BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, const std::string& folder,
                             const std::string& settingsPath, BoostCause cause = BoostCause::User,
                             SubjectReads reads = SubjectReads::WhenNeeded, const RecordOwner* owner = nullptr,
-                            const std::set<ChangeKey>* held = nullptr);
+                            const std::set<ChangeKey>* held = nullptr, bool memoryStep = true);

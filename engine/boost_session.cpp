@@ -77,6 +77,12 @@ bool BoostSession::GamesRunning() const {
                        [](const auto& member) { return member.first.kind == OwnerKind::Profile; });
 }
 
+std::set<ChangeKey> BoostSession::HeldChanges() const {
+    std::set<ChangeKey> held;
+    for (const auto& record : m_records) held.insert(record.first);
+    return held;
+}
+
 const RecordOwner* BoostSession::OwnerOf(const ChangeKey& key) const {
     const auto held = m_records.find(key);
     return held == m_records.end() ? nullptr : &held->second.owner;

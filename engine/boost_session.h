@@ -66,7 +66,12 @@ public:
     std::vector<ChangeKey> RestoreAll();
 
     bool Active() const { return !m_members.empty() || !m_records.empty(); }
+    // Someone is in: a game's profile or the user's boost.
+    bool Held() const { return !m_members.empty(); }
     bool GamesRunning() const;
+    bool Holds(const ChangeKey& key) const { return m_records.count(key) > 0; }
+    // The changes records hold now.
+    std::set<ChangeKey> HeldChanges() const;
     std::size_t Records() const { return m_records.size(); }
     const RecordOwner* OwnerOf(const ChangeKey& key) const;
     // The joiner whose machine-wide settings hold; null before anyone joined.
