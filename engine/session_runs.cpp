@@ -1,8 +1,5 @@
 #include "engine/session_runs.h"
 
-#include <algorithm>
-#include <optional>
-
 #include "app/paths.h"
 #include "engine/boost_decisions.h"
 #include "engine/boost_plan.h"
@@ -50,22 +47,14 @@ SessionWish WorkOutWish(ISystemControl& system, const BoostLists& lists, const G
     // A held record's service is stopped and its program may run no more, so the lists' verdict on
     // the machine now cannot tell: the exclusions are asked of the record itself.
     SubjectReader reader(system);
-    std::vector<ServiceInfo> services;
-    bool servicesRead = false;
     const ServiceDecider serviceDecider(lists);
     const EndingDecider endingDecider(system, lists, games);
+    const ServiceConnection connection(system);
     for (const ChangeKey& key : held) {
         if (key.kind == ChangeKind::StopService) {
-            if (!servicesRead) {
-                const ServiceConnection connection(system);
-                services = system.EnumerateServices();
-                servicesRead = true;
-            }
-            const auto service = std::find_if(services.begin(), services.end(), [&](const ServiceInfo& info) {
-                return LowerCase(info.name) == key.subject;
-            });
-            if (service == services.end()) continue;
-            SubjectTexts subjects = reader.Service(*service);
+            // Stopped, it is in no listing of the running services: its texts are read by name.
+            const ServiceInfo service{key.subject, system.ServiceDisplayName(key.subject)};
+            SubjectTexts subjects = reader.Service(service);
             if (serviceDecider.Excludes(subjects)) wish.spares.insert(key);
         } else if (key.kind == ChangeKind::EndProgram) {
             const ProcessInfo program{0, FileNameFromPath(key.subject), key.subject};
