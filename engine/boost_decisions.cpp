@@ -72,13 +72,17 @@ bool EndingDecider::Excludes(SubjectTexts& subjects) const {
     return subjects.MatchesAny(m_excluded);
 }
 
-RaiseDecider::RaiseDecider(ISystemControl& system, const BoostLists& lists, const GameLists* games)
-    : m_system(system), m_listed(LowerCasedPatterns(lists.highPriority, kProgramEntryFields)), m_games(games) {}
+RaiseDecider::RaiseDecider(ISystemControl& system, const BoostLists& lists, const GameLists* games, bool raiseGames)
+    : m_system(system),
+      m_listed(LowerCasedPatterns(lists.highPriority, kProgramEntryFields)),
+      m_games(games),
+      m_raiseGames(raiseGames) {}
 
 Decision RaiseDecider::Decide(const ProcessInfo& process, SubjectTexts& subjects) const {
     Decision decision;
     decision.listedEntry = subjects.FirstMatch(m_listed);
-    if (decision.listedEntry == SubjectTexts::kNoEntry && !m_games.Match(subjects)) return decision;
+    const bool listed = decision.listedEntry != SubjectTexts::kNoEntry;
+    if (m_raiseGames ? !listed && !m_games.Match(subjects) : !listed || m_games.Match(subjects)) return Decision{};
     // Without its path a program's former class could never be given back.
     const std::string& path = subjects.Text(program_subject::kPath);
     if (path.empty()) return decision;

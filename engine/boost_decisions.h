@@ -81,15 +81,19 @@ private:
 };
 
 // Raise a program the high-priority list names (with games, also every game) to the high class.
+// With games and raiseGames off (a profile's RaiseGame=0), no game is raised at all, listed or not:
+// such a game's anti-cheat refuses a raised class.
 // The record is the priority line with its class now, read on a handle that still holds the program
 // matched (Decision::opened); one whose class cannot be read, or that runs at realtime, is left alone.
 class RaiseDecider {
 public:
-    RaiseDecider(ISystemControl& system, const BoostLists& lists, const GameLists* games = nullptr);
+    RaiseDecider(ISystemControl& system, const BoostLists& lists, const GameLists* games = nullptr,
+                 bool raiseGames = true);
     Decision Decide(const ProcessInfo& process, SubjectTexts& subjects) const;
 
 private:
     ISystemControl& m_system;
     EntryList m_listed;
     GamePatterns m_games;
+    bool m_raiseGames;
 };

@@ -45,12 +45,12 @@ const char* LineKey(const PlannedChange& change) {
 
 }  // namespace
 
-BoostPlan PlanBoost(ISystemControl& system, BoostLists& lists, const std::string& folder) {
-    LoadBoostLists(lists, folder);
+BoostPlan PlanBoost(ISystemControl& system, BoostLists& lists, const std::string& folder, const Profile* profile) {
+    LoadProfileBoostLists(lists, folder, profile);
     return PlanLoadedBoost(system, lists);
 }
 
-BoostPlan PlanLoadedBoost(ISystemControl& system, const BoostLists& lists, const GameLists* games) {
+BoostPlan PlanLoadedBoost(ISystemControl& system, const BoostLists& lists, const GameLists* games, bool raiseGames) {
     SubjectReader reader(system);
     BoostPlan plan;
     {
@@ -73,7 +73,7 @@ BoostPlan PlanLoadedBoost(ISystemControl& system, const BoostLists& lists, const
         AddDecision(plan, PlannedAction::EndProgram, process.fileName, decision, lists.origins.processes,
                     lists.origins.processExclusion);
     }
-    const RaiseDecider raise(system, lists, games);
+    const RaiseDecider raise(system, lists, games, raiseGames);
     for (const ProcessInfo& process : processes) {
         if (std::find(ended.begin(), ended.end(), process.id) != ended.end()) continue;
         SubjectTexts subjects = reader.Program(process);

@@ -8,6 +8,7 @@
 #include "engine/log_sink.h"
 #include "engine/system_control.h"
 #include "lists/list_files.h"
+#include "lists/profiles.h"
 
 enum class PlannedAction { StopService, EndProgram, RaiseProgram };
 
@@ -28,11 +29,14 @@ struct BoostPlan {
     std::vector<PlannedChange> changes;
 };
 
-// Reloads lists from the list files in folder and works out the plan of a boost the user starts.
-BoostPlan PlanBoost(ISystemControl& system, BoostLists& lists, const std::string& folder);
+// Reloads lists from the list files in folder (through profile when there is one) and works out
+// the plan of a boost the user starts.
+BoostPlan PlanBoost(ISystemControl& system, BoostLists& lists, const std::string& folder,
+                    const Profile* profile = nullptr);
 // The plan of a boost of lists as they are loaded; with games, of a boost a game set off (every game
-// raised, none ended).
-BoostPlan PlanLoadedBoost(ISystemControl& system, const BoostLists& lists, const GameLists* games = nullptr);
+// raised unless raiseGames says otherwise, none ended).
+BoostPlan PlanLoadedBoost(ISystemControl& system, const BoostLists& lists, const GameLists* games = nullptr,
+                          bool raiseGames = true);
 
 // The plan as the log shows it: a header, one line per change or spared entry, a closing line.
 void LogBoostPlan(ILogSink& log, const BoostPlan& plan);

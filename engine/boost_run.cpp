@@ -33,24 +33,31 @@ void RunRecordedPhase(ILogSink& log, const std::string& folder, const char* file
 // Each state file closes when its phase ends.
 BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, const std::string& folder,
                             const std::string& settingsPath, BoostCause cause, SubjectReads reads,
-                            const RecordOwner* owner, const std::set<ChangeKey>* held, bool memoryStep) {
-    LoadBoostLists(lists, folder);
+                            const RecordOwner* owner, const std::set<ChangeKey>* held, const Profile* profile,
+                            bool memoryStep) {
+    LoadProfileBoostLists(lists, folder, profile);
     SubjectReader reader(system, reads);  // one for the whole boost: its version strings serve both phases
     GameLists loadedGames;
     const GameLists* games = nullptr;  // only a boost a game set off treats games apart
     if (cause == BoostCause::GameStarted) {
         LoadGameLists(loadedGames, folder);
+        AddProfileGames(loadedGames, LoadProfiles(folder));  // a game any profile names is a game too
         games = &loadedGames;
     }
+    const bool raiseGames = !profile || profile->settings.raiseGame;
+    const std::string profileName = profile ? profile->name : std::string();
 
+    // A manual boost through a profile stays the user's: no game's end may undo it.
     RecordKeeping details;
     details.owner = owner                       ? *owner
                     : cause == BoostCause::User ? RecordOwner{OwnerKind::Manual, {}}
-                                                : RecordOwner{OwnerKind::Profile, {}};
+                                                : RecordOwner{OwnerKind::Profile, profileName};
     details.userSid = system.DesktopUserSid();
     details.held = held;
     BoostSummary summary;
     summary.owners.push_back(details.owner);
+    if (profile && details.owner.kind != OwnerKind::Profile)
+        summary.owners.push_back({OwnerKind::Profile, profileName});
 
     LogGap(log);
     LogText(log, log_key::kServicesHeader);
@@ -69,7 +76,9 @@ BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& l
     if (memoryStep) {
         LogGap(log);
         LogText(log, log_key::kMemoryHeader);
-        const MemoryReadings memory = ReleaseMemory(system, log, ReadFreeMemoryFraction(settingsPath));
+        const MemoryReadings memory = ReleaseMemory(
+            system, log,
+            FreeMemoryFraction(settingsPath, profile ? profile->settings.freeMemoryPercent : std::nullopt));
         summary.memoryBefore = memory.before;
         summary.memoryAfter = memory.after;
     }
@@ -77,7 +86,7 @@ BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& l
     LogGap(log);
     LogText(log, log_key::kProgramsHeader);
     RunRecordedPhase(log, folder, kRaisedPriorityFile, details, [&](StateFile& file, const RecordKeeping* writer) {
-        summary.programsRaised = RaiseListedProcesses(system, log, lists, reader, file, games, writer);
+        summary.programsRaised = RaiseListedProcesses(system, log, lists, reader, file, games, writer, raiseGames);
     });
     LogText(log, log_key::kPrioritiesRaised);
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/log_sink.h"
+#include "lists/profiles.h"
 
 namespace log_key {
 inline constexpr const char* kServicesHeader = "LNG4";
@@ -64,9 +65,19 @@ inline constexpr const char* kPreviewRaise = "LNG67";          // executable fil
 inline constexpr const char* kPreviewSparedService = "LNG68";  // name, exclusion file, line, list file, line
 inline constexpr const char* kPreviewSparedProgram = "LNG69";  // name, exclusion file, line, list file, line
 inline constexpr const char* kPreviewDone = "LNG70";
+// Per-game profiles.
+inline constexpr const char* kProfileNameRefused = "LNG200";  // the name as given
+inline constexpr const char* kProfileNotFound = "LNG201";     // the name as given
+inline constexpr const char* kGameProfile = "LNG202";         // game's file name, profile, its games.lst
+// game's file name, profile, its games.lst, the other profiles naming the game
+inline constexpr const char* kGameProfileFirstByName = "LNG203";
 }  // namespace log_key
 
 // A time-stamped line: the language text of key, filled with arguments when there are any.
 void LogText(ILogSink& log, const char* key, std::initializer_list<std::string_view> arguments = {});
 // The unstamped empty line that sets off each phase.
 void LogGap(ILogSink& log);
+
+// The line that says which profile a game got and why: its games.lst names it, and when other
+// profiles name it too, that it came first by name. Nothing for a game of the default lists.
+void LogGameProfileChoice(ILogSink& log, std::string_view gameFileName, const GameProfileChoice& choice);

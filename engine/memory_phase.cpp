@@ -108,9 +108,17 @@ double ReadFreeMemoryFraction(const std::string& settingsPath) {
     // Read as atof reads it: text that is no number gives 0.
     const std::string text = ReadSettingText(kSettingsSection, kFreeMemoryKey, kDefaultFreeMemory, settingsPath);
     double value = std::strtod(text.c_str(), nullptr);
-    if (value > kLargestFraction) value /= kPercent;        // "50" is half, not the cap
-    if (!(value >= kLeastFraction)) return kLeastFraction;  // also "nan", which compares false
-    return value > kMostFraction ? kMostFraction : value;
+    if (value > kLargestFraction) value /= kPercent;  // "50" is half, not the cap
+    return HeldFreeMemoryFraction(value);
+}
+
+double HeldFreeMemoryFraction(double fraction) {
+    if (!(fraction >= kLeastFraction)) return kLeastFraction;  // also "nan", which compares false
+    return fraction > kMostFraction ? kMostFraction : fraction;
+}
+
+double FreeMemoryFraction(const std::string& settingsPath, const std::optional<unsigned>& profilePercent) {
+    return profilePercent ? HeldFreeMemoryFraction(*profilePercent / kPercent) : ReadFreeMemoryFraction(settingsPath);
 }
 
 std::string FormatByteSize(std::int64_t size) {

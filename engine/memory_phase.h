@@ -5,6 +5,7 @@
 // the time goes, are shared among several threads.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/log_sink.h"
@@ -13,6 +14,11 @@
 // The share of physical memory to take: FreeMemoryPercent of the settings file, a fraction (up to
 // 1) or a percent (above 1), held to 0.1 .. 0.9, read afresh at every call.
 double ReadFreeMemoryFraction(const std::string& settingsPath);
+// A share held to 0.1 .. 0.9, the bounds every configured share is kept to.
+double HeldFreeMemoryFraction(double fraction);
+// The share a boost takes: a profile's whole percent when it sets one, held to the same bounds;
+// else Settings.ini's.
+double FreeMemoryFraction(const std::string& settingsPath, const std::optional<unsigned>& profilePercent);
 
 // The memory available to programs before and after the phase, in bytes; 0 when not read.
 struct MemoryReadings {

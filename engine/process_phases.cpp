@@ -44,8 +44,9 @@ std::size_t EndListedProcesses(ISystemControl& system, ILogSink& log, const Boos
 }
 
 std::size_t RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
-                                 StateFile& raisedFile, const GameLists* games, const RecordKeeping* details) {
-    const RaiseDecider decider(system, lists, games);
+                                 StateFile& raisedFile, const GameLists* games, const RecordKeeping* details,
+                                 bool raiseGames) {
+    const RaiseDecider decider(system, lists, games, raiseGames);
     std::size_t raised = 0;
     for (const ProcessInfo& process : system.EnumerateProcesses()) {
         SubjectTexts subjects = reader.Program(process);
@@ -75,4 +76,11 @@ bool IsListedGame(ISystemControl& system, const GameLists& games, const ProcessI
     SubjectReader reader(system);
     SubjectTexts subjects = reader.Program(process);
     return GamePatterns(&games).Match(subjects);
+}
+
+GameProfileChoice ChooseGame(ISystemControl& system, const GameLists& games, const std::vector<Profile>& profiles,
+                             const ProcessInfo& process) {
+    SubjectReader reader(system);
+    SubjectTexts subjects = reader.Program(process);
+    return ChooseGameProfile(games, profiles, subjects);
 }

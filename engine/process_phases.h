@@ -6,6 +6,7 @@
 #include "engine/subject_reader.h"
 #include "engine/system_control.h"
 #include "lists/list_files.h"
+#include "lists/profiles.h"
 #include "lists/state_files.h"
 
 // Each change is recorded before it is made (MakeRecordedChange); a phase whose record cannot be
@@ -24,13 +25,19 @@ std::size_t EndListedProcesses(ISystemControl& system, ILogSink& log, const Boos
                                const RecordKeeping* details = nullptr);
 
 // Puts the programs the high-priority list names into the high class, recording the class each
-// had; with games, also every program that counts as a game. One whose class cannot be read is
+// had; with games, also every program that counts as a game, or with raiseGames off no such program
+// at all (RaiseDecider). One whose class cannot be read is
 // skipped, since nothing could put it back. Each record's details name the process and its start
 // time, so that the restore can open it by its id.
 // The number of programs it raised.
 std::size_t RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
                                  StateFile& raisedFile, const GameLists* games = nullptr,
-                                 const RecordKeeping* details = nullptr);
+                                 const RecordKeeping* details = nullptr, bool raiseGames = true);
 
 // True when the game list names the process and the games' exclusion list does not.
 bool IsListedGame(ISystemControl& system, const GameLists& games, const ProcessInfo& process);
+
+// Which profile a program gets as a game (ChooseGameProfile), its subjects read as the game lists
+// match them.
+GameProfileChoice ChooseGame(ISystemControl& system, const GameLists& games, const std::vector<Profile>& profiles,
+                             const ProcessInfo& process);

@@ -34,9 +34,9 @@ constexpr StateFileKind kStateFileKinds[] = {{kServicesStoppedFile, ChangeKind::
 }  // namespace
 
 SessionWish WorkOutWish(ISystemControl& system, const BoostLists& lists, const GameLists* games,
-                        const std::set<ChangeKey>& held) {
+                        const std::set<ChangeKey>& held, bool raiseGames) {
     SessionWish wish;
-    for (const PlannedChange& change : PlanLoadedBoost(system, lists, games).changes) {
+    for (const PlannedChange& change : PlanLoadedBoost(system, lists, games, raiseGames).changes) {
         if (change.spared) continue;
         ChangeKey key;
         const ChangeKind kind = change.action == PlannedAction::StopService  ? ChangeKind::StopService
@@ -95,15 +95,20 @@ void MatchSessionToStateFiles(BoostSession& session, const std::string& folder, 
 
 BoostSummary RunSessionBoost(ISystemControl& system, ILogSink& log, BoostSession& session, BoostLists& lists,
                              const std::string& folder, const std::string& settingsPath, BoostCause cause,
-                             const RecordOwner& owner) {
+                             const RecordOwner& owner, const Profile* profile) {
     MatchSessionToStateFiles(session, folder, nullptr);
     SessionWish wish;
     // The first joiner of an empty session wants what it records: no need to read the machine twice.
     if (session.Active()) {
-        LoadBoostLists(lists, folder);
+        LoadProfileBoostLists(lists, folder, profile);
+        // The games as the boost itself treats them (boost_run.cpp).
         GameLists games;
-        if (cause == BoostCause::GameStarted) LoadGameLists(games, folder);
-        wish = WorkOutWish(system, lists, cause == BoostCause::GameStarted ? &games : nullptr, session.HeldChanges());
+        if (cause == BoostCause::GameStarted) {
+            LoadGameLists(games, folder);
+            AddProfileGames(games, LoadProfiles(folder));
+        }
+        wish = WorkOutWish(system, lists, cause == BoostCause::GameStarted ? &games : nullptr, session.HeldChanges(),
+                           !profile || profile->settings.raiseGame);
     }
     const JoinStep step = session.Join(owner, wish);
     if (!step.undoNow.empty()) {
@@ -114,7 +119,7 @@ BoostSummary RunSessionBoost(ISystemControl& system, ILogSink& log, BoostSession
     std::set<ChangeKey> leave = wish.wants;
     for (const ChangeKey& key : step.apply) leave.erase(key);
     const BoostSummary summary = RunBoostPhases(system, log, lists, folder, settingsPath, cause,
-                                                SubjectReads::WhenNeeded, &owner, &leave, step.memoryStep);
+                                                SubjectReads::WhenNeeded, &owner, &leave, profile, step.memoryStep);
     MatchSessionToStateFiles(session, folder, &owner);
     return summary;
 }

@@ -16,13 +16,14 @@
 #include "engine/run_types.h"
 #include "engine/system_control.h"
 #include "lists/list_files.h"
+#include "lists/profiles.h"
 #include "lists/record_details.h"
 
 // What a boost of lists (with games: one a game set off) would change on the machine now, and which
 // of the held records (services stopped, programs ended) their exclusions name. Raises are never
-// spared: exclusions do not reach the priority list.
+// spared: exclusions do not reach the priority list. raiseGames: as the profile's RaiseGame says.
 SessionWish WorkOutWish(ISystemControl& system, const BoostLists& lists, const GameLists* games,
-                        const std::set<ChangeKey>& held);
+                        const std::set<ChangeKey>& held, bool raiseGames = true);
 
 // Brings the session in step with the state files in folder: a record on disk the session does not
 // hold is taken in, as maker's new record when its details name maker, else as found (kept by a
@@ -30,13 +31,13 @@ SessionWish WorkOutWish(ISystemControl& system, const BoostLists& lists, const G
 // readable state file is forgotten.
 void MatchSessionToStateFiles(BoostSession& session, const std::string& folder, const RecordOwner* maker);
 
-// A boost that joins the session as owner: what records of other joiners hold is left as it is,
-// what owner's exclusions spare of them is undone first, and the memory step runs only for the
-// session's first joiner. The lists are reloaded from folder. With nobody in and nothing held, this
-// is a plain boost.
+// A boost through profile (null: the lists beside the program) that joins the session as owner:
+// what records of other joiners hold is left as it is, what owner's exclusions spare of them is
+// undone first, and the memory step (with its share) runs only for the session's first joiner.
+// The lists are reloaded from folder. With nobody in and nothing held, this is a plain boost.
 BoostSummary RunSessionBoost(ISystemControl& system, ILogSink& log, BoostSession& session, BoostLists& lists,
                              const std::string& folder, const std::string& settingsPath, BoostCause cause,
-                             const RecordOwner& owner);
+                             const RecordOwner& owner, const Profile* profile);
 
 // A restore of the session: of the chosen changes alone (what a game's leave returned), or of
 // everything when only is null (the user's restore, the start-up restore), which ends the session.

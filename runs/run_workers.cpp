@@ -1,10 +1,12 @@
 #include "runs/run_workers.h"
 
+#include <optional>
 #include <utility>
 
 #include "engine/log_texts.h"
 #include "engine/restore_run.h"
 #include "engine/session_runs.h"
+#include "lists/profiles.h"
 
 RunWorkers::RunWorkers(ISystemControl& system, ILogSink& log)
     : m_system(system), m_log(log), m_checkCancel(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
@@ -47,9 +49,12 @@ DWORD WINAPI RunWorkers::BoostThreadProc(LPVOID parameter) {
     const RecordOwner owner = workers->m_boostCause == BoostCause::User
                                   ? RecordOwner{OwnerKind::Manual}
                                   : RecordOwner{OwnerKind::Profile, workers->m_boostProfile};
+    // A profile gone since the game started boosts with the lists beside the program, still as its own.
+    const std::optional<Profile> profile =
+        workers->m_boostProfile.empty() ? std::nullopt : FindProfile(workers->m_folder, workers->m_boostProfile);
     workers->m_lastSummary =
         RunSessionBoost(workers->m_system, workers->m_log, workers->m_session, workers->m_boostLists, workers->m_folder,
-                        workers->m_settingsPath, workers->m_boostCause, owner);
+                        workers->m_settingsPath, workers->m_boostCause, owner, profile ? &*profile : nullptr);
     return static_cast<DWORD>(RunEnd::Done);
 }
 

@@ -1,0 +1,194 @@
+#include "lists/profiles.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+
+#include "app/handles.h"
+#include "app/paths.h"
+#include "app/settings.h"
+
+namespace {
+
+constexpr const char* kProfileSection = "Profile";
+constexpr const char* kInheritKey = "Inherit";
+constexpr const char* kFreeMemoryKey = "FreeMemoryPercent";
+constexpr const char* kRaiseGameKey = "RaiseGame";
+constexpr const char* kPowerPlanKey = "PowerPlan";
+constexpr unsigned kMostPercent = 100;
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+bool LessIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return LowerAscii(x) < LowerAscii(y); });
+}
+
+// Windows opens the device whatever follows a dot, so "con" and "con.txt" both name the console.
+bool IsDeviceName(std::string_view name) {
+    const std::string_view stem = name.substr(0, name.find('.'));
+    static constexpr std::array<std::string_view, 4> kDevices = {"con", "prn", "aux", "nul"};
+    for (std::string_view device : kDevices) {
+        if (EqualIgnoringAsciiCase(stem, device)) return true;
+    }
+    if (stem.size() != 4 || stem[3] < '0' || stem[3] > '9') return false;
+    const std::string_view port = stem.substr(0, 3);
+    return EqualIgnoringAsciiCase(port, "com") || EqualIgnoringAsciiCase(port, "lpt");
+}
+
+bool IsNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '.' ||
+           c == '-' || c == '_';
+}
+
+// "1" or "0"; anything else keeps the default.
+bool ReadSwitch(const std::string& path, const char* key, bool defaultValue) {
+    const std::string text = ReadSettingText(kProfileSection, key, "", path);
+    if (text == "1") return true;
+    if (text == "0") return false;
+    return defaultValue;
+}
+
+// A whole number from 1 to 100; anything else is no value.
+std::optional<unsigned> ParsePercent(std::string_view text) {
+    if (text.empty() || text.size() > 3) return std::nullopt;
+    unsigned value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value == 0 || value > kMostPercent) return std::nullopt;
+    return value;
+}
+
+// Appends one of the profile's list files, its origins naming the file inside the profiles folder.
+void LoadProfileFile(const Profile& profile, const char* fileName, std::size_t minimumFields, EntryList& list,
+                     EntryOrigins& origins) {
+    const std::size_t before = origins.size();
+    LoadListFile(JoinPath(profile.folder, fileName), minimumFields, list, &origins);
+    const std::string shown = ProfileFileName(profile.name, fileName);
+    for (std::size_t i = before; i < origins.size(); ++i) origins[i].fileName = shown;
+}
+
+void Clear(EntryList& list, EntryOrigins& origins) {
+    list.clear();
+    origins.clear();
+}
+
+Profile ReadProfile(const std::string& profilesFolder, const std::string& name) {
+    Profile profile;
+    profile.name = name;
+    profile.folder = JoinPath(profilesFolder, name);
+    profile.settings = ReadProfileSettings(JoinPath(profile.folder, kProfileSettingsFile));
+    LoadListFile(JoinPath(profile.folder, kProfileGamesFile), kProgramEntryFields, profile.games);
+    return profile;
+}
+
+// The names of the folders in profilesFolder that are valid profile names.
+std::vector<std::string> ProfileFolderNames(const std::string& profilesFolder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found{};
+    const unique_hfind search(::FindFirstFileA(JoinPath(profilesFolder, "*").c_str(), &found));
+    if (!search) return names;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsValidProfileName(found.cFileName)) {
+            names.emplace_back(found.cFileName);
+        }
+    } while (::FindNextFileA(search.get(), &found));
+    std::sort(names.begin(), names.end(), LessIgnoringAsciiCase);
+    return names;
+}
+
+}  // namespace
+
+std::string ProfileFileName(std::string_view profileName, std::string_view fileName) {
+    std::string name = kProfilesFolder;
+    name.append("\\").append(profileName).append("\\").append(fileName);
+    return name;
+}
+
+bool IsValidProfileName(std::string_view name) {
+    if (name.empty() || name.size() > kLongestProfileName) return false;
+    if (!std::all_of(name.begin(), name.end(), IsNameCharacter)) return false;
+    // Windows drops a dot or space at the end of a folder name, so such a name is not the folder's.
+    const auto atEnd = [](char c) { return c == '.' || c == ' '; };
+    if (atEnd(name.front()) || atEnd(name.back())) return false;
+    return !IsDeviceName(name);
+}
+
+ProfileSettings ReadProfileSettings(const std::string& path) {
+    ProfileSettings settings;
+    settings.inherit = ReadSwitch(path, kInheritKey, settings.inherit);
+    settings.raiseGame = ReadSwitch(path, kRaiseGameKey, settings.raiseGame);
+    settings.freeMemoryPercent = ParsePercent(ReadSettingText(kProfileSection, kFreeMemoryKey, "", path));
+    settings.powerPlan = ReadSettingText(kProfileSection, kPowerPlanKey, "", path);
+    return settings;
+}
+
+std::vector<Profile> LoadProfiles(const std::string& programFolder) {
+    const std::string profilesFolder = JoinPath(programFolder, kProfilesFolder);
+    std::vector<Profile> profiles;
+    for (const std::string& name : ProfileFolderNames(profilesFolder))
+        profiles.push_back(ReadProfile(profilesFolder, name));
+    return profiles;
+}
+
+std::optional<Profile> FindProfile(const std::string& programFolder, std::string_view name) {
+    if (!IsValidProfileName(name)) return std::nullopt;
+    const std::string profilesFolder = JoinPath(programFolder, kProfilesFolder);
+    for (const std::string& folderName : ProfileFolderNames(profilesFolder)) {
+        if (EqualIgnoringAsciiCase(folderName, name)) return ReadProfile(profilesFolder, folderName);
+    }
+    return std::nullopt;
+}
+
+void LoadProfileBoostLists(BoostLists& lists, const std::string& programFolder, const Profile* profile) {
+    LoadBoostLists(lists, programFolder);
+    if (!profile) return;
+    BoostLists::Origins& origins = lists.origins;
+    if (!profile->settings.inherit) {
+        // The default exclusions stay: they are what the user keeps safe from every boost.
+        Clear(lists.services, origins.services);
+        Clear(lists.processes, origins.processes);
+        Clear(lists.highPriority, origins.highPriority);
+    }
+    LoadProfileFile(*profile, "services.lst", kServiceEntryFields, lists.services, origins.services);
+    LoadProfileFile(*profile, "services_exclusion.lst", kServiceEntryFields, lists.servicesExclusion,
+                    origins.servicesExclusion);
+    LoadProfileFile(*profile, "process.lst", kProgramEntryFields, lists.processes, origins.processes);
+    LoadProfileFile(*profile, "process_exclusion.lst", kProgramEntryFields, lists.processExclusion,
+                    origins.processExclusion);
+    LoadProfileFile(*profile, "process_highPriority.lst", kProgramEntryFields, lists.highPriority,
+                    origins.highPriority);
+}
+
+GameProfileChoice ChooseGameProfile(const GameLists& games, const std::vector<Profile>& profiles,
+                                    SubjectTexts& subjects) {
+    GameProfileChoice choice;
+    for (const Profile& profile : profiles) {
+        if (!subjects.MatchesAny(LowerCasedPatterns(profile.games, kProgramEntryFields))) continue;
+        if (choice.profile) {
+            choice.alsoNamedBy.push_back(&profile);
+        } else {
+            choice.profile = &profile;
+        }
+    }
+    const bool listed = choice.profile || subjects.MatchesAny(LowerCasedPatterns(games.games, kProgramEntryFields));
+    // Launchers and helpers stay out, whatever a profile names.
+    if (!listed || subjects.MatchesAny(LowerCasedPatterns(games.exclusion, kProgramEntryFields))) return {};
+    choice.isGame = true;
+    return choice;
+}
+
+void AddProfileGames(GameLists& games, const std::vector<Profile>& profiles) {
+    for (const Profile& profile : profiles)
+        games.games.insert(games.games.end(), profile.games.begin(), profile.games.end());
+}
