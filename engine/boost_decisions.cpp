@@ -72,6 +72,10 @@ bool EndingDecider::Excludes(SubjectTexts& subjects) const {
     return subjects.MatchesAny(m_excluded);
 }
 
+bool EndingDecider::WouldEnd(SubjectTexts& subjects) const {
+    return subjects.MatchesAny(m_listed) && !Excludes(subjects) && !m_games.Match(subjects);
+}
+
 RaiseDecider::RaiseDecider(ISystemControl& system, const BoostLists& lists, const GameLists* games, bool raiseGames)
     : m_system(system),
       m_listed(LowerCasedPatterns(lists.highPriority, kProgramEntryFields)),

@@ -70,6 +70,9 @@ public:
     Decision Decide(const ProcessInfo& process, SubjectTexts& subjects) const;
     // Whether the exclusion list names it, listed or not (it may have been ended and run no more).
     bool Excludes(SubjectTexts& subjects) const;
+    // Whether the lists would end a program that runs no more (a record of an ended one): the
+    // process list names it, and neither its exclusion list nor, with games, the games do.
+    bool WouldEnd(SubjectTexts& subjects) const;
 
 private:
     ISystemControl& m_system;

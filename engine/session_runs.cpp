@@ -44,8 +44,8 @@ SessionWish WorkOutWish(ISystemControl& system, const BoostLists& lists, const G
                                                                              : ChangeKind::RaiseProgram;
         if (KeyOfRecord(kind, change.record, key)) wish.wants.insert(key);
     }
-    // A held record's service is stopped and its program may run no more, so the lists' verdict on
-    // the machine now cannot tell: the exclusions are asked of the record itself.
+    // A held record's service is stopped and its program may run no more, so the plan of the machine
+    // now does not meet them: the lists are asked of the record itself.
     SubjectReader reader(system);
     const ServiceDecider serviceDecider(lists);
     const EndingDecider endingDecider(system, lists, games);
@@ -55,11 +55,19 @@ SessionWish WorkOutWish(ISystemControl& system, const BoostLists& lists, const G
             // Stopped, it is in no listing of the running services: its texts are read by name.
             const ServiceInfo service{key.subject, system.ServiceDisplayName(key.subject)};
             SubjectTexts subjects = reader.Service(service);
-            if (serviceDecider.Excludes(subjects)) wish.spares.insert(key);
+            if (serviceDecider.Decide(service, subjects).verdict == Verdict::Change) {
+                wish.wants.insert(key);
+            } else if (serviceDecider.Excludes(subjects)) {
+                wish.spares.insert(key);
+            }
         } else if (key.kind == ChangeKind::EndProgram) {
             const ProcessInfo program{0, FileNameFromPath(key.subject), key.subject};
             SubjectTexts subjects = reader.Program(program);
-            if (endingDecider.Excludes(subjects)) wish.spares.insert(key);
+            if (endingDecider.WouldEnd(subjects)) {
+                wish.wants.insert(key);
+            } else if (endingDecider.Excludes(subjects)) {
+                wish.spares.insert(key);
+            }
         }
     }
     return wish;

@@ -19,9 +19,9 @@
 #include "lists/profiles.h"
 #include "lists/record_details.h"
 
-// What a boost of lists (with games: one a game set off) would change on the machine now, and which
-// of the held records (services stopped, programs ended) their exclusions name. Raises are never
-// spared: exclusions do not reach the priority list. raiseGames: as the profile's RaiseGame says.
+// What a boost of lists (with games: one a game set off) would change on the machine now, the held
+// records (services stopped, programs ended) among it, and which of those their exclusions name.
+// Raises are never spared: exclusions do not reach the priority list. raiseGames: as the profile's RaiseGame says.
 SessionWish WorkOutWish(ISystemControl& system, const BoostLists& lists, const GameLists* games,
                         const std::set<ChangeKey>& held, bool raiseGames = true);
 
