@@ -41,7 +41,7 @@ BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& l
     const GameLists* games = nullptr;  // only a boost a game set off treats games apart
     if (cause == BoostCause::GameStarted) {
         LoadGameLists(loadedGames, folder);
-        AddProfileGames(loadedGames, LoadProfiles(folder));  // a game any profile names is a game too
+        AddProfileGames(loadedGames, folder);  // a game any profile names is a game too
         games = &loadedGames;
     }
     const bool raiseGames = !profile || profile->settings.raiseGame;

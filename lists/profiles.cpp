@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
+#include <utility>
 
+#include "app/file_services.h"
 #include "app/handles.h"
 #include "app/paths.h"
-#include "app/settings.h"
 
 namespace {
 
@@ -44,17 +46,42 @@ bool IsDeviceName(std::string_view name) {
     return EqualIgnoringAsciiCase(port, "com") || EqualIgnoringAsciiCase(port, "lpt");
 }
 
+std::string_view TrimSpaces(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
 bool IsNameCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '.' ||
            c == '-' || c == '_';
 }
 
 // "1" or "0"; anything else keeps the default.
-bool ReadSwitch(const std::string& path, const char* key, bool defaultValue) {
-    const std::string text = ReadSettingText(kProfileSection, key, "", path);
+bool ParseSwitch(std::string_view text, bool defaultValue) {
     if (text == "1") return true;
     if (text == "0") return false;
     return defaultValue;
+}
+
+// The section's key=value lines as GetPrivateProfileSection gives them: each ended by a null, the
+// list by a second one. Read once: every separate key read opens and parses the file again.
+std::vector<std::pair<std::string, std::string>> ReadSection(const std::string& path) {
+    std::vector<std::pair<std::string, std::string>> values;
+    constexpr DWORD kSectionBytes = 4096;  // four short keys; a longer section is cut, which keeps its start
+    std::string buffer(kSectionBytes, '\0');
+    const DWORD length = ::GetPrivateProfileSectionA(kProfileSection, buffer.data(), kSectionBytes, path.c_str());
+    for (std::size_t at = 0; at < length;) {
+        const std::size_t end = buffer.find('\0', at);
+        const std::string_view line(buffer.data() + at, (end == std::string::npos ? length : end) - at);
+        const std::size_t equals = line.find('=');
+        if (equals != std::string_view::npos) {
+            values.emplace_back(std::string(TrimSpaces(line.substr(0, equals))),
+                                std::string(TrimSpaces(line.substr(equals + 1))));
+        }
+        at += line.size() + 1;
+    }
+    return values;
 }
 
 // A whole number from 1 to 100; anything else is no value.
@@ -126,10 +153,16 @@ bool IsValidProfileName(std::string_view name) {
 
 ProfileSettings ReadProfileSettings(const std::string& path) {
     ProfileSettings settings;
-    settings.inherit = ReadSwitch(path, kInheritKey, settings.inherit);
-    settings.raiseGame = ReadSwitch(path, kRaiseGameKey, settings.raiseGame);
-    settings.freeMemoryPercent = ParsePercent(ReadSettingText(kProfileSection, kFreeMemoryKey, "", path));
-    settings.powerPlan = ReadSettingText(kProfileSection, kPowerPlanKey, "", path);
+    if (!IsExistingFile(path)) return settings;
+    // The first of a key written twice counts, as a single key read finds it.
+    std::set<std::string> seen;
+    for (const auto& [key, value] : ReadSection(path)) {
+        if (!seen.insert(LowerCase(key)).second) continue;
+        if (EqualIgnoringAsciiCase(key, kInheritKey)) settings.inherit = ParseSwitch(value, settings.inherit);
+        if (EqualIgnoringAsciiCase(key, kRaiseGameKey)) settings.raiseGame = ParseSwitch(value, settings.raiseGame);
+        if (EqualIgnoringAsciiCase(key, kFreeMemoryKey)) settings.freeMemoryPercent = ParsePercent(value);
+        if (EqualIgnoringAsciiCase(key, kPowerPlanKey)) settings.powerPlan = value;
+    }
     return settings;
 }
 
@@ -186,6 +219,13 @@ GameProfileChoice ChooseGameProfile(const GameLists& games, const std::vector<Pr
     if (!listed || subjects.MatchesAny(LowerCasedPatterns(games.exclusion, kProgramEntryFields))) return {};
     choice.isGame = true;
     return choice;
+}
+
+void AddProfileGames(GameLists& games, const std::string& programFolder) {
+    const std::string profilesFolder = JoinPath(programFolder, kProfilesFolder);
+    for (const std::string& name : ProfileFolderNames(profilesFolder)) {
+        LoadListFile(JoinPath(JoinPath(profilesFolder, name), kProfileGamesFile), kProgramEntryFields, games.games);
+    }
 }
 
 void AddProfileGames(GameLists& games, const std::vector<Profile>& profiles) {

@@ -75,3 +75,5 @@ GameProfileChoice ChooseGameProfile(const GameLists& games, const std::vector<Pr
 // The game lists a boost set off by a game treats programs by: the lists beside the program, then
 // every profile's games.lst, so a game any profile names is spared from ending like a listed one.
 void AddProfileGames(GameLists& games, const std::vector<Profile>& profiles);
+// The same from the profile folders under programFolder, reading only their games.lst files.
+void AddProfileGames(GameLists& games, const std::string& programFolder);

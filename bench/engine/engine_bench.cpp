@@ -5,7 +5,8 @@
 // to the user lists. Prints every round, then medians and ratios.
 // Also the memory step alone at the least share of this machine's real memory: the program's way
 // beside the step written block by block on one thread, and the floors of one byte a page.
-// Usage: engine_bench [rounds] [fixture] [real] [scale] [memory]   (default: 3 rounds, all four)
+// Usage: engine_bench [rounds] [fixture] [real] [scale] [memory] [profiles]   (default: 3 rounds, the
+// first four). profiles: a boost through a profile among ten beside the same boost without profiles.
 #include <windows.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,9 @@
 #include "bench/engine/batch_file.h"
 #include "bench/engine/bench_machine.h"
 #include "bench/engine/stopwatch.h"
+#include "app/paths.h"
 #include "engine/boost_run.h"
+#include "lists/profiles.h"
 #include "engine/memory_phase.h"
 #include "engine/win32_system_control.h"
 #include "engine/restore_run.h"
@@ -121,13 +125,20 @@ struct RoundState {
     }
 };
 
+// profileName: through that profile, found afresh as the program does.
 void RunProgram(const TestFolder& folder, const std::string& settings, const BenchMachine& machine, Series& series,
-                RoundState& state) {
+                RoundState& state, BoostCause cause = BoostCause::User, const char* profileName = nullptr) {
     SmallMachine system(kMachineMemory);
     TimingLogSink boostLog;
     BoostLists lists;
     const double boostStart = Now();
-    RunBoostPhases(system, boostLog, lists, folder.Path(), settings);
+    std::optional<Profile> profile;
+    if (profileName) {
+        profile = FindProfile(folder.Path(), profileName);
+        state.Check(profile.has_value(), "the profile was not found");
+    }
+    RunBoostPhases(system, boostLog, lists, folder.Path(), settings, cause, SubjectReads::WhenNeeded, nullptr, nullptr,
+                   profile ? &*profile : nullptr);
     series.Add("program boost whole", Now() - boostStart);
     const double services = boostLog.Between("LNG4", "LNG5");
     const double ending = boostLog.Between("LNG14", "LNG15");
@@ -234,6 +245,73 @@ Measured Measure(const MachineSize& size, int rounds, bool withBatch) {
         std::fflush(stdout);
     }
     return measured;
+}
+
+// A boost a game set off, through a profile among ten, against the same boost with no profiles
+// folder: what finding the profile, loading every profile's games and the profile's lists adds.
+// The profile adds nothing to change, so both make the same changes.
+void RunProfiles(int rounds) {
+    const MachineSize fixture{0, 20, 0, 50, 10};
+    TestFolder folder;
+    const std::string settings = TestSettings(folder, "0.1");
+    WriteLists(folder);
+    const BenchMachine machine(folder, fixture);
+    const std::string profiles = folder.File(kProfilesFolder);
+    const std::string parked = profiles + ".parked";
+    ::CreateDirectoryA(profiles.c_str(), nullptr);
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "Profile " + std::to_string(i);
+        ::CreateDirectoryA(JoinPath(profiles, name).c_str(), nullptr);
+        std::string games;
+        for (int game = 0; game < 20; ++game) games += "game" + std::to_string(game) + ".exe,D:\\Games\\*,*,*\r\n";
+        folder.Write(std::string(kProfilesFolder) + "\\" + name + "\\games.lst", games);
+        folder.Write(std::string(kProfilesFolder) + "\\" + name + "\\profile.ini", "[Profile]\r\nRaiseGame=1\r\n");
+        folder.Write(std::string(kProfilesFolder) + "\\" + name + "\\services_exclusion.lst", "NoSuchService,*,*\r\n");
+    }
+    Series without;
+    Series with;
+    for (int round = 0; round < rounds; ++round) {
+        RoundState state;
+        for (int i = 0; i < 2; ++i) {
+            if ((i + round) % 2 == 0) {
+                ::MoveFileA(profiles.c_str(), parked.c_str());
+                RunProgram(folder, settings, machine, without, state, BoostCause::GameStarted);
+                ::MoveFileA(parked.c_str(), profiles.c_str());
+            } else {
+                RunProgram(folder, settings, machine, with, state, BoostCause::GameStarted, "profile 7");
+            }
+        }
+        std::printf("  round %d: boost without profiles %.3f s, through a profile of ten %.3f s%s%s\n", round + 1,
+                    without.Last("program boost whole"), with.Last("program boost whole"),
+                    state.unsettled.empty() ? "" : "; did not settle: ", state.unsettled.c_str());
+        std::fflush(stdout);
+    }
+    const double plain = without.Median("program boost whole");
+    const double profiled = with.Median("program boost whole");
+    std::printf("  medians: without profiles %.3f s, through a profile %.3f s, ratio %.3f (target at most 1.05)\n",
+                plain, profiled, profiled / plain);
+    // The whole boosts differ by less than this machine's noise: what the profile adds, timed alone,
+    // is finding it, every profile's games and its lists, beyond the lists a boost loads anyway.
+    Series resolving;
+    for (int i = 0; i < 21; ++i) {
+        BoostLists lists;
+        double start = Now();
+        LoadBoostLists(lists, folder.Path());
+        resolving.Add("lists", Now() - start);
+        start = Now();
+        const std::optional<Profile> profile = FindProfile(folder.Path(), "profile 7");
+        GameLists games;
+        AddProfileGames(games, folder.Path());
+        LoadProfileBoostLists(lists, folder.Path(), profile ? &*profile : nullptr);
+        resolving.Add("profile", Now() - start);
+    }
+    const double added = resolving.Median("profile") - resolving.Median("lists");
+    std::printf(
+        "  resolving the profile: %.2f ms against %.2f ms for the lists alone; %.2f ms added, %.3f%% of the "
+        "boost without profiles\n",
+        resolving.Median("profile") * kMillisecondsPerSecond, resolving.Median("lists") * kMillisecondsPerSecond,
+        added * kMillisecondsPerSecond, added / plain * 100);
+    std::fflush(stdout);
 }
 
 // The floor for the restore's launches: the way the restore starts programs, made by bare calls.
@@ -469,5 +547,9 @@ int main(int argc, char** argv) {
     }
     if (wanted("scale")) RunScale(rounds);
     if (wanted("memory")) RunMemory(rounds);
+    if (argc > 2 && wanted("profiles")) {
+        std::printf("\nprofiles on the fixture machine\n");
+        RunProfiles(rounds);
+    }
     return 0;
 }

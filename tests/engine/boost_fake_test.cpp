@@ -9,7 +9,11 @@
 #include "engine/boost_decisions.h"
 #include "engine/boost_plan.h"
 #include "engine/boost_run.h"
+#include "engine/log_texts.h"
+#include "engine/process_phases.h"
 #include "engine/service_phase.h"
+#include "lists/profiles.h"
+#include "lists/record_details.h"
 #include "lists/state_files.h"
 #include "tests/engine/fake_system_control.h"
 #include "tests/engine/recording_log_sink.h"
@@ -238,6 +242,138 @@ TEST_F(BoostWithFake, ABoostAGameSetOffRaisesTheGamesAndEndsNone) {
         }
         EXPECT_EQ(c.ended, ended);
         EXPECT_EQ(NORMAL_PRIORITY_CLASS, system.processes[4].priorityClass);
+    }
+}
+
+// A boost through a profile: whose records they are, whether the games are raised, and the memory
+// share. A manual boost stays the user's whatever profile it goes through; the summary names the
+// profile either way.
+TEST_F(BoostWithFake, ABoostThroughAProfileTakesItsOwnerRaisingAndMemoryShare) {
+    folder.Write("services.lst", "SvcA,*,*\r\n");
+    folder.Write("process.lst", "*,C:\\Games\\*,*,*\r\n");  // a user who ends what lies in C:\Games
+    folder.Write("process_highPriority.lst", "listed.exe,*,*,*\r\ngame.exe,*,*,*\r\n");
+    for (const char* name : {"profiles", "profiles\\Quiet", "profiles\\Raising"}) {
+        ASSERT_TRUE(::CreateDirectoryA(folder.File(name).c_str(), nullptr)) << name;
+    }
+    // Named only by the profiles, not by games.lst.
+    folder.Write("profiles\\Quiet\\games.lst", "game.exe,*,*,*\r\n");
+    folder.Write("profiles\\Quiet\\profile.ini", "[Profile]\r\nRaiseGame=0\r\nFreeMemoryPercent=50\r\n");
+    folder.Write("profiles\\Raising\\games.lst", "game.exe,*,*,*\r\n");
+    folder.Write("profiles\\Raising\\profile.ini", "[Profile]\r\nFreeMemoryPercent=95\r\n");
+    const std::vector<Profile> profiles = LoadProfiles(folder.Path());
+    ASSERT_EQ(2u, profiles.size());
+    const Profile* quiet = &profiles[0];
+    const Profile* raising = &profiles[1];
+    const RecordOwner manual{OwnerKind::Manual};
+    const struct {
+        BoostCause cause;
+        const Profile* profile;
+        RecordOwner owner;
+        std::vector<RecordOwner> summaryOwners;
+        const char* raised;  // the raise lines
+        const char* ended;   // the file names of the ended programs
+        const char* taken;   // the memory line: the share of the 20 MiB machine taken
+    } cases[] = {
+        {BoostCause::User,
+         nullptr,
+         manual,
+         {manual},
+         "LNG37 listed.exe|",
+         "game.exe|tool.exe|",
+         "LNG27 4.00MB 20.00MB"},
+        {BoostCause::User,
+         quiet,
+         manual,
+         {manual, {OwnerKind::Profile, "Quiet"}},
+         "LNG37 listed.exe|",
+         "game.exe|tool.exe|",
+         "LNG27 10.00MB 20.00MB"},
+        // RaiseGame=0: the game is not raised though the high-priority list names it.
+        {BoostCause::GameStarted,
+         quiet,
+         {OwnerKind::Profile, "Quiet"},
+         {{OwnerKind::Profile, "Quiet"}},
+         "LNG37 listed.exe|",
+         "tool.exe|",
+         "LNG27 10.00MB 20.00MB"},
+        // 95 percent is held to the most Settings.ini may ask for.
+        {BoostCause::GameStarted,
+         raising,
+         {OwnerKind::Profile, "Raising"},
+         {{OwnerKind::Profile, "Raising"}},
+         "LNG37 game.exe|LNG37 listed.exe|",
+         "tool.exe|",
+         "LNG27 18.00MB 20.00MB"},
+        // No profile: a game any profile names is still a game, and the lists beside the program own it.
+        {BoostCause::GameStarted,
+         nullptr,
+         {OwnerKind::Profile, ""},
+         {{OwnerKind::Profile, ""}},
+         "LNG37 game.exe|LNG37 listed.exe|",
+         "tool.exe|",
+         "LNG27 4.00MB 20.00MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cause == BoostCause::User ? "user, " : "game, ") +
+                     (c.profile ? c.profile->name : "no profile"));
+        system.services = {{{"SvcA", "A", ""}}};
+        system.processes = {Program(51, "game.exe", "C:\\Games\\game.exe"),
+                            Program(52, "tool.exe", "C:\\Games\\tool.exe"),
+                            Program(53, "listed.exe", "D:\\Tools\\listed.exe")};
+        log.lines.clear();
+        const BoostSummary summary = RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder, "20"),
+                                                    c.cause, SubjectReads::WhenNeeded, nullptr, nullptr, c.profile);
+
+        EXPECT_EQ(c.summaryOwners, summary.owners);
+        const std::vector<std::string> details = ReadDetailLines(folder.Path(), kServicesStoppedFile);
+        ASSERT_EQ(1u, details.size());
+        RecordDetails written;
+        ASSERT_TRUE(ParseDetailsLine(details[0], written));
+        EXPECT_EQ(c.owner, written.owner);
+        std::string raised;
+        for (const LogLine& line : LinesWithKey("LNG37")) raised += line.text + "|";
+        EXPECT_EQ(c.raised, raised);
+        std::string ended;
+        for (const FakeProcess& process : system.processes) {
+            if (!process.running) ended += process.info.fileName + "|";
+        }
+        EXPECT_EQ(c.ended, ended);
+        EXPECT_EQ((std::vector<LogLine>{Stamped(c.taken)}), LinesWithKey("LNG27"));
+        for (const char* file : {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile}) {
+            ::DeleteFileA(folder.File(file).c_str());
+            ::DeleteFileA(folder.File(DetailsFileName(file)).c_str());
+        }
+    }
+}
+
+// Which profile a game gets is said in one line, with why: the profile's games.lst, and when other
+// profiles name the game too, that the first by name won.
+TEST_F(BoostWithFake, TheLogSaysWhichProfileAGameGetsAndWhy) {
+    folder.Write("games.lst", "plain.exe,*,*,*\r\n");
+    for (const char* name : {"profiles", "profiles\\Zed", "profiles\\alpha", "profiles\\Mid"}) {
+        ASSERT_TRUE(::CreateDirectoryA(folder.File(name).c_str(), nullptr)) << name;
+    }
+    folder.Write("profiles\\Zed\\games.lst", "shared.exe,*,*,*\r\n");
+    folder.Write("profiles\\alpha\\games.lst", "shared.exe,*,*,*\r\nown.exe,*,*,*\r\n");
+    folder.Write("profiles\\Mid\\games.lst", "SHARED.exe,*,*,*\r\n");
+    GameLists games;
+    LoadGameLists(games, folder.Path());
+    const std::vector<Profile> profiles = LoadProfiles(folder.Path());
+    const struct {
+        const char* fileName;
+        std::vector<LogLine> lines;
+    } cases[] = {
+        {"own.exe", {Stamped("LNG202 own.exe alpha profiles\\alpha\\games.lst")}},
+        {"shared.exe", {Stamped("LNG203 shared.exe alpha profiles\\alpha\\games.lst Mid, Zed")}},
+        {"plain.exe", {}},  // the lists beside the program: nothing to explain
+    };
+    for (const auto& c : cases) {
+        log.lines.clear();
+        const ProcessInfo process{61, c.fileName, std::string("C:\\Games\\") + c.fileName};
+        const GameProfileChoice choice = ChooseGame(system, games, profiles, process);
+        EXPECT_TRUE(choice.isGame) << c.fileName;
+        LogGameProfileChoice(log, c.fileName, choice);
+        EXPECT_EQ(c.lines, log.lines) << c.fileName;
     }
 }
 

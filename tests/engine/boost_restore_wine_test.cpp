@@ -7,8 +7,10 @@
 #include <regex>
 
 #include "app/paths.h"
+#include "engine/boost_plan.h"
 #include "engine/boost_run.h"
 #include "engine/restore_run.h"
+#include "lists/profiles.h"
 #include "lists/state_files.h"
 #include "tests/engine/recording_log_sink.h"
 #include "tests/engine/test_environment.h"
@@ -131,6 +133,70 @@ TEST_F(BoostAndRestoreUnderWine, ReturnsEveryServiceAndProgramToItsFormerState) 
     for (const char* file : {kServicesStoppedFile, kProcessStoppedFile, kRaisedPriorityFile}) {
         EXPECT_FALSE(folder.Exists(file)) << file;
     }
+}
+
+// A profile whose game's anti-cheat needs a service the default lists stop: the boost through it
+// stops and ends the profile's additions, spares what the profile excludes, and the restore puts
+// back what it changed. Without the profile the same folder boosts as before.
+TEST_F(BoostAndRestoreUnderWine, ABoostThroughAProfileStopsItsAdditionsAndSparesWhatItExcludes) {
+    const TestService antiCheat(std::string(kServicePrefix) + "AntiCheat", true);
+    const TestService added(std::string(kServicePrefix) + "Added", true);
+    ASSERT_TRUE(antiCheat.Created() && added.Created());
+    const std::string endMe = folder.File("end_me.exe");
+    const std::string raiseMe = folder.File("raise_me.exe");
+    const std::string spared = folder.File("spared.exe");
+    for (const std::string& program : {endMe, raiseMe, spared}) ASSERT_NE(0u, StartProgram(program));
+    ASSERT_TRUE(WaitUntil([&] {
+        return ProcessesOf(endMe).size() == 1 && ProcessesOf(raiseMe).size() == 1 && ProcessesOf(spared).size() == 1;
+    }));
+    folder.Write("services.lst", antiCheat.Name() + ",*,*\r\n");
+    folder.Write("process.lst", "end_me.exe,*,*,*\r\nspared.exe,*,*,*\r\n");
+    const std::string profileFolder = folder.File("profiles\\Anti Cheat");
+    ASSERT_TRUE(::CreateDirectoryA(folder.File("profiles").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryA(profileFolder.c_str(), nullptr));
+    folder.Write("profiles\\Anti Cheat\\services.lst", added.Name() + ",*,*\r\n");
+    folder.Write("profiles\\Anti Cheat\\services_exclusion.lst", antiCheat.Name() + ",*,*\r\n");
+    folder.Write("profiles\\Anti Cheat\\process.lst", "raise_me.exe,*,*,*\r\n");
+    folder.Write("profiles\\Anti Cheat\\process_exclusion.lst", "SPARED.EXE,*,*,*\r\n");
+    const std::optional<Profile> profile = FindProfile(folder.Path(), "anti cheat");
+    ASSERT_TRUE(profile);
+
+    // The previews: the default lists alone, then through the profile, each line with its file.
+    BoostLists lists;
+    const auto changes = [&](const BoostPlan& plan) {
+        std::vector<std::string> lines;
+        for (const PlannedChange& change : plan.changes) {
+            if (change.name.rfind(kServicePrefix, 0) != 0 && FolderOfPath(change.record) != folder.Path() &&
+                change.name != "spared.exe") {
+                continue;  // Wine's own services and programs, which no list here names
+            }
+            lines.push_back((change.spared ? "spare " : "change ") + change.name + " " + change.listedBy.fileName +
+                            (change.spared ? " " + change.sparedBy.fileName : ""));
+        }
+        return lines;
+    };
+    EXPECT_EQ((std::vector<std::string>{"change " + antiCheat.Name() + " services.lst", "change end_me.exe process.lst",
+                                        "change spared.exe process.lst"}),
+              changes(PlanBoost(system, lists, folder.Path())));
+    EXPECT_EQ((std::vector<std::string>{
+                  "spare " + antiCheat.Name() + " services.lst profiles\\Anti Cheat\\services_exclusion.lst",
+                  "change " + added.Name() + " profiles\\Anti Cheat\\services.lst", "change end_me.exe process.lst",
+                  "change raise_me.exe profiles\\Anti Cheat\\process.lst",
+                  "spare spared.exe process.lst profiles\\Anti Cheat\\process_exclusion.lst"}),
+              changes(PlanBoost(system, lists, folder.Path(), &*profile)));
+
+    RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder), BoostCause::User, SubjectReads::WhenNeeded,
+                   nullptr, nullptr, &*profile);
+    EXPECT_EQ(added.Name() + "\r\n", folder.Read(kServicesStoppedFile));
+    EXPECT_TRUE(WaitUntil([&] { return ServiceState(added.Name()) == SERVICE_STOPPED; }));
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(endMe).empty() && ProcessesOf(raiseMe).empty(); }));
+    EXPECT_EQ(DWORD{SERVICE_RUNNING}, ServiceState(antiCheat.Name()));
+    EXPECT_EQ(1u, ProcessesOf(spared).size());
+
+    RunRestorePhases(system, log, folder.Path());
+    EXPECT_TRUE(WaitUntil([&] { return ServiceState(added.Name()) == SERVICE_RUNNING; }));
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(endMe).size() == 1 && ProcessesOf(raiseMe).size() == 1; }));
+    EXPECT_EQ(DWORD{SERVICE_RUNNING}, ServiceState(antiCheat.Name()));
 }
 
 TEST_F(BoostAndRestoreUnderWine, AtStartUpTheRestoreWorksThroughStateFilesLeftByAnEarlierBoost) {

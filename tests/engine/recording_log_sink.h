@@ -21,7 +21,7 @@ inline std::string TestText(const std::string& key) {
                  {"LNG56", 1},  {"LNG64", 0},  {"LNG65", 3},  {"LNG66", 3},  {"LNG67", 3},  {"LNG68", 5},
                  {"LNG69", 5},  {"LNG70", 0},  {"LNG76", 1},  {"LNG80", 1},  {"LNG90", 1},  {"LNG91", 0},
                  {"LNG140", 2}, {"LNG141", 7}, {"LNG147", 1}, {"LNG148", 1}, {"LNG149", 1}, {"LNG150", 1},
-                 {"LNG151", 1}, {"LNG152", 2}};
+                 {"LNG151", 1}, {"LNG152", 2}, {"LNG200", 1}, {"LNG201", 1}, {"LNG202", 3}, {"LNG203", 4}};
     if (key == "LNG9") return "service";
     if (key == "LNG26") return "LNG26 100%";
     for (const auto& known : kKeys) {

@@ -45,7 +45,9 @@ TEST(ProfileName, AcceptsOnlyShortPlainNamesThatAreNoDevice) {
     for (const auto& c : cases) EXPECT_EQ(c.valid, IsValidProfileName(c.name)) << '"' << c.name << '"';
 }
 
-ProfileSettings Defaults() { return {}; }
+ProfileSettings Defaults() {
+    return {};
+}
 
 TEST(ProfileSettingsFile, ReadsEachKeyAndKeepsTheDefaultForWhatIsMissingOrBad) {
     ScratchFolder folder;
@@ -70,6 +72,8 @@ TEST(ProfileSettingsFile, ReadsEachKeyAndKeepsTheDefaultForWhatIsMissingOrBad) {
         {"[Profile]\r\nFreeMemoryPercent=101\r\n", Defaults()},
         {"[Profile]\r\nFreeMemoryPercent=0.5\r\n", Defaults()},
         {"[Profile]\r\nFreeMemoryPercent=100\r\n", {true, 100u, true, ""}},
+        // Keys in any case, spaces around the equals sign, and the first of a key written twice.
+        {"[profile]\r\ninherit = 0\r\nRAISEGAME=0\r\nRaiseGame=1\r\n", {false, std::nullopt, false, ""}},
         // Another section is not read.
         {"[Settings]\r\nInherit=0\r\nFreeMemoryPercent=50\r\n", Defaults()},
     };
