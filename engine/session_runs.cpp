@@ -113,7 +113,7 @@ BoostSummary RunSessionBoost(ISystemControl& system, ILogSink& log, BoostSession
         GameLists games;
         if (cause == BoostCause::GameStarted) {
             LoadGameLists(games, folder);
-            AddProfileGames(games, LoadProfiles(folder));
+            AddProfileGames(games, folder);
         }
         wish = WorkOutWish(system, lists, cause == BoostCause::GameStarted ? &games : nullptr, session.HeldChanges(),
                            !profile || profile->settings.raiseGame);
