@@ -1,53 +1,105 @@
 #include "autoboost/auto_boost_policy.h"
 
+#include <algorithm>
+
 void AutoBoostPolicy::SetEnabled(bool enabled) {
     m_enabled = enabled;
-    if (enabled) return;
-    // Off: the boost that is on is the user's to undo, and the games are no longer watched.
-    m_boostedAutomatically = false;
-    if (m_runBusy) m_runAutomatic = false;
-    m_gamesRunning = false;
-    m_inGrace = false;
+    // Off: the session is the user's to undo, and the games are no longer watched.
+    if (!enabled) m_games.clear();
 }
 
 void AutoBoostPolicy::OnStartupRestoreFinished() {
     m_ready = true;
-    m_boostedAutomatically = false;
 }
 
-void AutoBoostPolicy::OnGameStarted(const std::string& fileName) {
-    m_gamesRunning = true;
-    m_startedGame = fileName;
-    m_userRestoreHolds = false;
-    m_inGrace = false;  // the game that ended handed over to this one
+void AutoBoostPolicy::OnGameStarted(const AutoGame& game) {
+    if (!m_enabled) return;
+    m_games.push_back({game, Stage::Waiting});
 }
 
-void AutoBoostPolicy::OnLastGameEnded(const std::string& fileName) {
-    m_gamesRunning = false;
-    m_endedGame = fileName;
-    m_inGrace = true;
+void AutoBoostPolicy::OnGameEnded(DWORD processId) {
+    const auto found = std::find_if(m_games.begin(), m_games.end(), [&](const Game& game) {
+        return game.game.processId == processId && (game.stage != Stage::Ended && game.stage != Stage::Due);
+    });
+    if (found == m_games.end()) return;
+    if (found->stage != Stage::In) {
+        m_games.erase(found);  // never in the session: nothing to leave
+        return;
+    }
+    Game ended = *found;
+    ended.stage = Stage::Ended;
+    m_games.erase(found);
+    m_games.push_back(std::move(ended));
 }
 
 void AutoBoostPolicy::OnGraceElapsed() {
-    m_inGrace = false;
+    for (Game& game : m_games) {
+        if (game.stage == Stage::Ended) game.stage = Stage::Due;
+    }
+}
+
+bool AutoBoostPolicy::InGracePeriod() const {
+    return First(Stage::Ended) != nullptr;
 }
 
 void AutoBoostPolicy::OnRunStarted(RunKind kind, bool automatic) {
     m_runBusy = true;
     m_runKind = kind;
-    m_runAutomatic = automatic;
-    if (kind == RunKind::Restore && !automatic) m_userRestoreHolds = true;
+    if (kind != RunKind::Restore || automatic) return;
+    // The user's restore ends the session: the games that run hold until another one starts, and
+    // those that ended have nothing left to leave.
+    m_games.erase(
+        std::remove_if(m_games.begin(), m_games.end(),
+                       [](const Game& game) { return game.stage == Stage::Ended || game.stage == Stage::Due; }),
+        m_games.end());
+    for (Game& game : m_games) game.stage = Stage::Out;
 }
 
 void AutoBoostPolicy::OnRunFinished(RunKind kind) {
-    if (!m_runBusy || kind != m_runKind) return;
-    m_runBusy = false;
-    m_boostedAutomatically = m_runKind == RunKind::Boost && m_runAutomatic;
+    if (m_runBusy && kind == m_runKind) m_runBusy = false;
 }
 
-AutoAction AutoBoostPolicy::NextAction(bool boosted) const {
+AutoAction AutoBoostPolicy::NextAction() const {
     if (!m_enabled || !m_ready || m_runBusy) return AutoAction::None;
-    if (!boosted && m_gamesRunning && !m_userRestoreHolds) return AutoAction::Boost;
-    if (boosted && m_boostedAutomatically && !m_gamesRunning && !m_inGrace) return AutoAction::Restore;
+    if (First(Stage::Waiting)) return AutoAction::Join;
+    if (First(Stage::Due)) return AutoAction::Leave;
     return AutoAction::None;
+}
+
+const AutoGame& AutoBoostPolicy::NextJoin() const {
+    static const AutoGame kNone;
+    const Game* waiting = First(Stage::Waiting);
+    return waiting ? waiting->game : kNone;
+}
+
+void AutoBoostPolicy::Joined(DWORD processId) {
+    for (Game& game : m_games) {
+        if (game.game.processId == processId && game.stage == Stage::Waiting) {
+            game.stage = Stage::In;
+            return;
+        }
+    }
+}
+
+std::vector<AutoGame> AutoBoostPolicy::TakeLeaves() {
+    std::vector<AutoGame> leaving;
+    for (const Game& game : m_games) {
+        if (game.stage == Stage::Due) leaving.push_back(game.game);
+    }
+    m_games.erase(
+        std::remove_if(m_games.begin(), m_games.end(), [](const Game& game) { return game.stage == Stage::Due; }),
+        m_games.end());
+    return leaving;
+}
+
+std::size_t AutoBoostPolicy::GamesIn() const {
+    return static_cast<std::size_t>(std::count_if(m_games.begin(), m_games.end(), [](const Game& game) {
+        return game.stage == Stage::In || game.stage == Stage::Ended || game.stage == Stage::Due;
+    }));
+}
+
+const AutoBoostPolicy::Game* AutoBoostPolicy::First(Stage stage) const {
+    const auto found =
+        std::find_if(m_games.begin(), m_games.end(), [&](const Game& game) { return game.stage == stage; });
+    return found == m_games.end() ? nullptr : &*found;
 }

@@ -53,7 +53,8 @@ bool CGameWatch::Start(const std::string& folder, HWND window, UINT endedMessage
         reinterpret_cast<LPARAM>(&owners));
     GameLists lists;
     LoadGameLists(lists, m_folder);
-    for (DWORD processId : owners) LookAt(processId, &lists);
+    const std::vector<Profile> profiles = LoadProfiles(m_folder);
+    for (DWORD processId : owners) LookAt(processId, &lists, &profiles);
     return true;
 }
 
@@ -70,9 +71,9 @@ void CGameWatch::OnProcessEnded(DWORD processId) {
     // A report posted before a Stop may arrive after a new Start: only a process that has
     // really ended counts.
     if (::WaitForSingleObject(found->second->process.get(), 0) != WAIT_OBJECT_0) return;
-    const std::string fileName = found->second->fileName;
+    const AutoGame game = found->second->game;
     m_games.erase(found);
-    if (m_games.empty()) m_events.OnLastGameEnded(fileName);
+    m_events.OnGameEnded(game);
 }
 
 void CALLBACK CGameWatch::OnWindowEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
@@ -81,7 +82,7 @@ void CALLBACK CGameWatch::OnWindowEvent(HWINEVENTHOOK, DWORD, HWND window, LONG 
     if (::GetAncestor(window, GA_ROOT) != window) return;
     DWORD processId = 0;
     ::GetWindowThreadProcessId(window, &processId);
-    s_running->LookAt(processId, nullptr);
+    s_running->LookAt(processId, nullptr, nullptr);
 }
 
 void CALLBACK CGameWatch::OnWaitFinished(void* target, BOOLEAN) {
@@ -89,7 +90,7 @@ void CALLBACK CGameWatch::OnWaitFinished(void* target, BOOLEAN) {
     ::PostMessageA(report->window, report->message, report->processId, 0);
 }
 
-void CGameWatch::LookAt(DWORD processId, const GameLists* lists) {
+void CGameWatch::LookAt(DWORD processId, const GameLists* lists, const std::vector<Profile>* profiles) {
     if (processId == 0 || processId == ::GetCurrentProcessId() || m_games.count(processId)) return;
     unique_handle process(::OpenProcess(kWatchAccess, FALSE, processId));
     if (!process) return;  // a game whose end could not be learnt would keep the machine boosted
@@ -97,21 +98,25 @@ void CGameWatch::LookAt(DWORD processId, const GameLists* lists) {
     if (m_notGames.count(key)) return;
 
     GameLists freshLists;
+    std::vector<Profile> freshProfiles;
     if (!lists) {
         LoadGameLists(freshLists, m_folder);  // read afresh, so an edit counts from the next program
+        freshProfiles = LoadProfiles(m_folder);
         lists = &freshLists;
+        profiles = &freshProfiles;
     }
     // Read by id: the open handle holds the process, so the id cannot pass to another meanwhile.
     const std::string path = m_system.ProcessImagePath(processId);
     const ProcessInfo info{processId, FileNameFromPath(path), path};
-    if (path.empty() || !IsListedGame(m_system, *lists, info)) {
+    const GameProfileChoice choice = path.empty() ? GameProfileChoice{} : ChooseGame(m_system, *lists, *profiles, info);
+    if (!choice.isGame) {
         if (m_notGames.size() >= kMostRememberedNonGames) m_notGames.clear();
         m_notGames.insert(key);
         return;
     }
 
     auto game = std::make_unique<Game>();
-    game->fileName = info.fileName;
+    game->game = {processId, info.fileName, choice.profile ? choice.profile->name : std::string()};
     game->target = std::make_unique<WaitTarget>(WaitTarget{m_window, m_endedMessage, processId});
     HANDLE wait = nullptr;
     if (!::RegisterWaitForSingleObject(&wait, process.get(), OnWaitFinished, game->target.get(), INFINITE,
@@ -120,6 +125,9 @@ void CGameWatch::LookAt(DWORD processId, const GameLists* lists) {
     }
     game->process = std::move(process);
     game->wait.reset(wait);
+    const AutoGame started = game->game;
     m_games.emplace(processId, std::move(game));
-    m_events.OnGameStarted(info.fileName);
+    std::vector<std::string> alsoNamedBy;
+    for (const Profile* other : choice.alsoNamedBy) alsoNamedBy.push_back(other->name);
+    m_events.OnGameStarted(started, alsoNamedBy);
 }

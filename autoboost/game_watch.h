@@ -1,6 +1,7 @@
 #pragma once
-// Watches for games: programs that the game lists name (games.lst, games_user.lst) and their
-// exclusion list does not. A program is looked at when it creates its first window, reported by a
+// Watches for games: programs that the game lists name (games.lst, games_user.lst) or a profile's
+// games.lst does (profiles.h), and games_exclusion.lst does not; each is reported with the profile
+// it takes. A program is looked at when it creates its first window, reported by a
 // window event hook, so the watch wakes only when a program starts and costs nothing in between;
 // at the start of the watch, every program that already has a window is looked at once. Games
 // have windows; a program without any is never noticed. The end of a game is learnt by waiting
@@ -17,17 +18,21 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/handles.h"
+#include "autoboost/auto_boost_policy.h"
 #include "engine/system_control.h"
 #include "lists/list_files.h"
+#include "lists/profiles.h"
 
 class IGameEvents {
 public:
     // A game process started (or was found running at the start of the watch); others may run too.
-    virtual void OnGameStarted(const std::string& fileName) = 0;
-    // The last running game process ended.
-    virtual void OnLastGameEnded(const std::string& fileName) = 0;
+    // alsoNamedBy: the profiles that name it too but come later by name than the one it takes.
+    virtual void OnGameStarted(const AutoGame& game, const std::vector<std::string>& alsoNamedBy) = 0;
+    // A game process reported by OnGameStarted has ended.
+    virtual void OnGameEnded(const AutoGame& game) = 0;
 
 protected:
     ~IGameEvents() = default;
@@ -62,7 +67,7 @@ private:
     // One running game. Members go in reverse order: the wait is cancelled (and a callback that
     // has begun finishes) before its target and the process handle go.
     struct Game {
-        std::string fileName;
+        AutoGame game;
         unique_handle process;
         std::unique_ptr<WaitTarget> target;
         unique_pool_wait wait;
@@ -71,8 +76,9 @@ private:
     static void CALLBACK OnWindowEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child,
                                        DWORD thread, DWORD time);
     static void CALLBACK OnWaitFinished(void* target, BOOLEAN timedOut);
-    // lists: the game lists when already read, else null to read them if the program needs it.
-    void LookAt(DWORD processId, const GameLists* lists);
+    // lists, profiles: the game lists and profiles when already read, else null to read them if
+    // the program needs it.
+    void LookAt(DWORD processId, const GameLists* lists, const std::vector<Profile>* profiles);
 
     static CGameWatch* s_running;  // the hook's callback has no context of its own
 

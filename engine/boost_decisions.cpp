@@ -29,6 +29,10 @@ Decision ServiceDecider::Decide(const ServiceInfo& service, SubjectTexts& subjec
     return decision;
 }
 
+bool ServiceDecider::Excludes(SubjectTexts& subjects) const {
+    return subjects.MatchesAny(m_excluded);
+}
+
 bool IsDesktopSessionProcess(std::optional<DWORD> processSession, DWORD desktopSession) {
     constexpr DWORD kServicesSession = 0;
     return processSession && (*processSession == desktopSession || *processSession == kServicesSession);
@@ -62,6 +66,14 @@ Decision EndingDecider::Decide(const ProcessInfo& process, SubjectTexts& subject
     decision.verdict = Verdict::Change;
     decision.record = path;
     return decision;
+}
+
+bool EndingDecider::Excludes(SubjectTexts& subjects) const {
+    return subjects.MatchesAny(m_excluded);
+}
+
+bool EndingDecider::WouldEnd(SubjectTexts& subjects) const {
+    return subjects.MatchesAny(m_listed) && !Excludes(subjects) && !m_games.Match(subjects);
 }
 
 RaiseDecider::RaiseDecider(ISystemControl& system, const BoostLists& lists, const GameLists* games, bool raiseGames)

@@ -46,6 +46,8 @@ class ServiceDecider {
 public:
     explicit ServiceDecider(const BoostLists& lists);
     Decision Decide(const ServiceInfo& service, SubjectTexts& subjects) const;
+    // Whether the exclusion list names it, listed or not: what a joiner of a session spares.
+    bool Excludes(SubjectTexts& subjects) const;
 
 private:
     EntryList m_listed;
@@ -66,6 +68,11 @@ class EndingDecider {
 public:
     EndingDecider(ISystemControl& system, const BoostLists& lists, const GameLists* games = nullptr);
     Decision Decide(const ProcessInfo& process, SubjectTexts& subjects) const;
+    // Whether the exclusion list names it, listed or not (it may have been ended and run no more).
+    bool Excludes(SubjectTexts& subjects) const;
+    // Whether the lists would end a program that runs no more (a record of an ended one): the
+    // process list names it, and neither its exclusion list nor, with games, the games do.
+    bool WouldEnd(SubjectTexts& subjects) const;
 
 private:
     ISystemControl& m_system;

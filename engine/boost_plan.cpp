@@ -47,6 +47,10 @@ const char* LineKey(const PlannedChange& change) {
 
 BoostPlan PlanBoost(ISystemControl& system, BoostLists& lists, const std::string& folder, const Profile* profile) {
     LoadProfileBoostLists(lists, folder, profile);
+    return PlanLoadedBoost(system, lists);
+}
+
+BoostPlan PlanLoadedBoost(ISystemControl& system, const BoostLists& lists, const GameLists* games, bool raiseGames) {
     SubjectReader reader(system);
     BoostPlan plan;
     {
@@ -61,7 +65,7 @@ BoostPlan PlanBoost(ISystemControl& system, BoostLists& lists, const std::string
     // One snapshot serves both program phases; the ones to be ended are gone by the second.
     const std::vector<ProcessInfo> processes = system.EnumerateProcesses();
     std::vector<DWORD> ended;
-    const EndingDecider ending(system, lists);
+    const EndingDecider ending(system, lists, games);
     for (const ProcessInfo& process : processes) {
         SubjectTexts subjects = reader.Program(process);
         const Decision decision = ending.Decide(process, subjects);
@@ -69,7 +73,7 @@ BoostPlan PlanBoost(ISystemControl& system, BoostLists& lists, const std::string
         AddDecision(plan, PlannedAction::EndProgram, process.fileName, decision, lists.origins.processes,
                     lists.origins.processExclusion);
     }
-    const RaiseDecider raise(system, lists);
+    const RaiseDecider raise(system, lists, games, raiseGames);
     for (const ProcessInfo& process : processes) {
         if (std::find(ended.begin(), ended.end(), process.id) != ended.end()) continue;
         SubjectTexts subjects = reader.Program(process);

@@ -33,6 +33,10 @@ struct BoostPlan {
 // the plan of a boost the user starts.
 BoostPlan PlanBoost(ISystemControl& system, BoostLists& lists, const std::string& folder,
                     const Profile* profile = nullptr);
+// The plan of a boost of lists as they are loaded; with games, of a boost a game set off (every game
+// raised unless raiseGames says otherwise, none ended).
+BoostPlan PlanLoadedBoost(ISystemControl& system, const BoostLists& lists, const GameLists* games = nullptr,
+                          bool raiseGames = true);
 
 // The plan as the log shows it: a header, one line per change or spared entry, a closing line.
 void LogBoostPlan(ILogSink& log, const BoostPlan& plan);

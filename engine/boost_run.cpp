@@ -35,7 +35,7 @@ void RunRecordedPhase(ILogSink& log, const std::string& folder, const char* file
 BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, const std::string& folder,
                             const std::string& settingsPath, BoostCause cause, SubjectReads reads,
                             const RecordOwner* owner, const std::set<ChangeKey>* held, const Profile* profile,
-                            const std::optional<std::string>& powerPlan) {
+                            bool memoryStep, const std::optional<std::string>& powerPlan) {
     LoadProfileBoostLists(lists, folder, profile);
     SubjectReader reader(system, reads);  // one for the whole boost: its version strings serve both phases
     GameLists loadedGames;
@@ -74,12 +74,15 @@ BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& l
     });
     LogText(log, log_key::kProgramsEnded);
 
-    LogGap(log);
-    LogText(log, log_key::kMemoryHeader);
-    const MemoryReadings memory = ReleaseMemory(
-        system, log, FreeMemoryFraction(settingsPath, profile ? profile->settings.freeMemoryPercent : std::nullopt));
-    summary.memoryBefore = memory.before;
-    summary.memoryAfter = memory.after;
+    if (memoryStep) {
+        LogGap(log);
+        LogText(log, log_key::kMemoryHeader);
+        const MemoryReadings memory = ReleaseMemory(
+            system, log,
+            FreeMemoryFraction(settingsPath, profile ? profile->settings.freeMemoryPercent : std::nullopt));
+        summary.memoryBefore = memory.before;
+        summary.memoryAfter = memory.after;
+    }
 
     LogGap(log);
     LogText(log, log_key::kProgramsHeader);

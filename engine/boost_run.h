@@ -9,9 +9,10 @@
 // record's details name owner as its maker (by default the user's boost, with or without a profile,
 // or for a boost a game set off its profile, "" being the lists beside the program); the summary
 // names the profile either way. A boost that joins a session leaves the changes in held
-// alone: their records are the session's already. The power plan is the one powerPlan asks for
-// ("" for none: a game joining a session whose machine-wide settings are another's), else the
-// profile's PowerPlan=, else the settings file's PowerPlan=.
+// alone: their records are the session's already, and runs the memory step only when memoryStep
+// says so (a session has one). The power plan is the one powerPlan asks for ("" for none: a
+// game joining a session whose machine-wide settings are another's), else the profile's
+// PowerPlan=, else the settings file's PowerPlan=.
 #include <optional>
 #include <set>
 #include <string>
@@ -30,4 +31,4 @@ BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& l
                             const std::string& settingsPath, BoostCause cause = BoostCause::User,
                             SubjectReads reads = SubjectReads::WhenNeeded, const RecordOwner* owner = nullptr,
                             const std::set<ChangeKey>* held = nullptr, const Profile* profile = nullptr,
-                            const std::optional<std::string>& powerPlan = std::nullopt);
+                            bool memoryStep = true, const std::optional<std::string>& powerPlan = std::nullopt);

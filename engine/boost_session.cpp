@@ -54,19 +54,23 @@ std::vector<ChangeKey> BoostSession::Leave(const RecordOwner& owner) {
     for (auto& [key, held] : m_records) held.wantedBy.erase(owner);
     std::vector<ChangeKey> undo;
     if (GamesRunning()) {
-        undo = TakeRecords(
-            [](const HeldRecord& held) { return held.owner.kind == OwnerKind::Profile && held.wantedBy.empty(); });
+        // The machine-wide plan is the session's, whoever switched it: it holds until the last game.
+        undo = TakeRecords([](const ChangeKey& key, const HeldRecord& held) {
+            return held.owner.kind == OwnerKind::Profile && held.wantedBy.empty() &&
+                   key.kind != ChangeKind::SwitchPowerPlan;
+        });
     } else {
         // Only the user's boost may be left: it keeps its own records and the games' that it wants too.
-        undo = TakeRecords(
-            [](const HeldRecord& held) { return held.owner.kind != OwnerKind::Manual && held.wantedBy.empty(); });
+        undo = TakeRecords([](const ChangeKey&, const HeldRecord& held) {
+            return held.owner.kind != OwnerKind::Manual && held.wantedBy.empty();
+        });
     }
     EndIfEmpty();
     return undo;
 }
 
 std::vector<ChangeKey> BoostSession::RestoreAll() {
-    std::vector<ChangeKey> undo = TakeRecords([](const HeldRecord&) { return true; });
+    std::vector<ChangeKey> undo = TakeRecords([](const ChangeKey&, const HeldRecord&) { return true; });
     m_members.clear();
     EndIfEmpty();
     return undo;
@@ -75,6 +79,12 @@ std::vector<ChangeKey> BoostSession::RestoreAll() {
 bool BoostSession::GamesRunning() const {
     return std::any_of(m_members.begin(), m_members.end(),
                        [](const auto& member) { return member.first.kind == OwnerKind::Profile; });
+}
+
+std::set<ChangeKey> BoostSession::HeldChanges() const {
+    std::set<ChangeKey> held;
+    for (const auto& record : m_records) held.insert(record.first);
+    return held;
 }
 
 const RecordOwner* BoostSession::OwnerOf(const ChangeKey& key) const {
@@ -96,10 +106,10 @@ bool BoostSession::SparedByMember(const ChangeKey& key) const {
                        [&](const auto& member) { return member.second.spares.count(key) > 0; });
 }
 
-std::vector<ChangeKey> BoostSession::TakeRecords(bool (*undo)(const HeldRecord&)) {
+std::vector<ChangeKey> BoostSession::TakeRecords(bool (*undo)(const ChangeKey&, const HeldRecord&)) {
     std::vector<ChangeKey> taken;
     for (auto held = m_records.begin(); held != m_records.end();) {
-        if (undo(held->second)) {
+        if (undo(held->first, held->second)) {
             taken.push_back(held->first);
             held = m_records.erase(held);
         } else {

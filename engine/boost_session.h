@@ -67,7 +67,12 @@ public:
     std::vector<ChangeKey> RestoreAll();
 
     bool Active() const { return !m_members.empty() || !m_records.empty(); }
+    // Someone is in: a game's profile or the user's boost.
+    bool Held() const { return !m_members.empty(); }
     bool GamesRunning() const;
+    bool Holds(const ChangeKey& key) const { return m_records.count(key) > 0; }
+    // The changes records hold now.
+    std::set<ChangeKey> HeldChanges() const;
     std::size_t Records() const { return m_records.size(); }
     const RecordOwner* OwnerOf(const ChangeKey& key) const;
     // The joiner whose machine-wide settings hold; null before anyone joined.
@@ -89,7 +94,7 @@ private:
     };
 
     bool SparedByMember(const ChangeKey& key) const;
-    std::vector<ChangeKey> TakeRecords(bool (*undo)(const HeldRecord&));
+    std::vector<ChangeKey> TakeRecords(bool (*undo)(const ChangeKey&, const HeldRecord&));
     void EndIfEmpty();
 
     std::map<ChangeKey, HeldRecord> m_records;

@@ -96,6 +96,8 @@ public:
     virtual std::vector<ServiceInfo> EnumerateServices() = 0;
     // The command line the service is configured with; "" when the configuration cannot be read.
     virtual std::string ServiceBinaryPath(const std::string& name) = 0;
+    // The name the service is shown by, stopped or not; "" when it cannot be read.
+    virtual std::string ServiceDisplayName(const std::string& name) = 0;
     // Asks a service that is not stopped to stop. Returns at once, without waiting for the service
     // to get there.
     virtual StopRequestAnswer StopActiveService(const std::string& name) = 0;

@@ -80,6 +80,17 @@ std::string Win32SystemControl::ServiceBinaryPath(const std::string& name) {
     return service ? ReadBinaryPath(service.get()) : std::string();
 }
 
+std::string Win32SystemControl::ServiceDisplayName(const std::string& name) {
+    unique_schandle fresh;
+    const SC_HANDLE manager = ServiceManager(fresh, SC_MANAGER_CONNECT);
+    if (!manager) return {};
+    // A display name is at most 256 characters; in UTF-8 up to three bytes each.
+    char displayName[1024] = {};
+    DWORD size = sizeof(displayName);
+    if (!::GetServiceDisplayNameA(manager, name.c_str(), displayName, &size)) return {};
+    return displayName;
+}
+
 StopRequestAnswer Win32SystemControl::StopActiveService(const std::string& name) {
     unique_schandle fresh;
     const unique_schandle service = OpenForRequest(ServiceManager(fresh, SC_MANAGER_ALL_ACCESS), name);

@@ -12,6 +12,7 @@ public:
     void CloseServiceConnection() override;
     std::vector<ServiceInfo> EnumerateServices() override;
     std::string ServiceBinaryPath(const std::string& name) override;
+    std::string ServiceDisplayName(const std::string& name) override;
     StopRequestAnswer StopActiveService(const std::string& name) override;
     bool StartStoppedService(const std::string& name) override;
     ServiceStatus QueryServiceStatus(const std::string& name) override;

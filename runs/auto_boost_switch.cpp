@@ -47,10 +47,10 @@ void AutoBoostSwitch::Stop() {
     m_watch.Stop();
 }
 
-void AutoBoostSwitch::OnGameStarted(const std::string& fileName) {
-    m_runs.GameStarted(fileName);
+void AutoBoostSwitch::OnGameStarted(const AutoGame& game, const std::vector<std::string>& alsoNamedBy) {
+    m_runs.GameStarted(game, alsoNamedBy);
 }
 
-void AutoBoostSwitch::OnLastGameEnded(const std::string& fileName) {
-    m_runs.LastGameEnded(fileName);
+void AutoBoostSwitch::OnGameEnded(const AutoGame& game) {
+    m_runs.GameEnded(game);
 }

@@ -33,8 +33,8 @@ public:
 
 private:
     bool TurnOn();
-    void OnGameStarted(const std::string& fileName) override;
-    void OnLastGameEnded(const std::string& fileName) override;
+    void OnGameStarted(const AutoGame& game, const std::vector<std::string>& alsoNamedBy) override;
+    void OnGameEnded(const AutoGame& game) override;
 
     RunCoordinator& m_runs;
     CGameWatch m_watch;

@@ -5,8 +5,10 @@
 #include "engine/log_texts.h"
 
 namespace {
-constexpr const char* kGameStartedLine = "LNG51";  // the game's file name
-constexpr const char* kGameEndedLine = "LNG52";    // the game's file name
+constexpr const char* kGameStartedLine = "LNG51";              // the game's file name
+constexpr const char* kGameEndedLine = "LNG52";                // the game's file name
+constexpr const char* kGameStartedWithProfileLine = "LNG280";  // the game's file name, its profile
+constexpr const char* kGameNamedTwiceLine = "LNG281";          // the game, the later profiles, its profile
 }  // namespace
 
 RunView RunCoordinator::View() const {
@@ -42,7 +44,7 @@ RunDecision RunCoordinator::BeginStartup() {
     m_activity = RunActivity::StartupRestore;
     for (IRunObserver* observer : Observers()) observer->OnRunStarted(RunKind::Restore, RunSource::StartupRestore);
     Show();
-    if (m_host.StartRestoreWorker()) return {true, RunRefusal::None};
+    if (m_host.StartRestoreWorker(nullptr)) return {true, RunRefusal::None};
     // Without a thread the start-up is over at once: the records stay for Restore or the next start.
     RunEnded(RunKind::Restore, RunEnd::RecordsKept);
     return {false, RunRefusal::NoWorker};
@@ -59,9 +61,16 @@ RunDecision RunCoordinator::RequestRestore(RunSource source) {
 }
 
 RunDecision RunCoordinator::Start(RunKind kind, RunSource source, BoostCause cause) {
-    const RunRefusal refusal = Refusal(kind);
+    return Start(kind, source, cause, AutoRun{});
+}
+
+RunDecision RunCoordinator::Start(RunKind kind, RunSource source, BoostCause cause, const AutoRun& autoRun) {
+    RunRefusal refusal = Refusal(kind);
+    // A game joins the boost that stands.
+    if (autoRun.join && refusal == RunRefusal::AlreadyBoosted) refusal = RunRefusal::None;
     if (refusal != RunRefusal::None) return {false, refusal};
-    const bool started = kind == RunKind::Boost ? m_host.StartBoostWorker(cause) : m_host.StartRestoreWorker();
+    const bool started = kind == RunKind::Boost ? m_host.StartBoostWorker(cause, autoRun.profile)
+                                                : m_host.StartRestoreWorker(autoRun.only);
     if (!started) return {false, RunRefusal::NoWorker};
     m_activity = kind == RunKind::Boost ? RunActivity::Boosting : RunActivity::Restoring;
     m_policy.OnRunStarted(kind, source == RunSource::AutoBoost);
@@ -74,7 +83,7 @@ void RunCoordinator::RunEnded(RunKind kind, RunEnd end) {
     const bool startup = m_activity == RunActivity::StartupRestore;
     if (m_activity == RunActivity::Idle || m_activity == RunActivity::StartingUp) return;  // no run of ours
     m_activity = RunActivity::Idle;
-    m_boosted = kind == RunKind::Boost;
+    m_boosted = !startup && m_host.SessionHeld();
     m_records = m_host.CountStateRecords();
     if (startup) {
         m_policy.OnStartupRestoreFinished();
@@ -97,14 +106,21 @@ void RunCoordinator::SetAutoBoost(bool on) {
     ActOnAutoBoost();
 }
 
-void RunCoordinator::GameStarted(const std::string& fileName) {
-    m_policy.OnGameStarted(fileName);
-    m_host.StopGraceTimer();
+// A game's start leaves the grace of the games that ended running: they leave after it, and the
+// session keeps for this game what it wants too.
+void RunCoordinator::GameStarted(const AutoGame& game, const std::vector<std::string>& alsoNamedBy) {
+    if (!m_policy.IsEnabled()) return;
+    if (!alsoNamedBy.empty()) {
+        std::string others;
+        for (const std::string& name : alsoNamedBy) others += (others.empty() ? "" : ", ") + name;
+        LogText(m_host, kGameNamedTwiceLine, {game.fileName, others, game.profile});
+    }
+    m_policy.OnGameStarted(game);
     ActOnAutoBoost();
 }
 
-void RunCoordinator::LastGameEnded(const std::string& fileName) {
-    m_policy.OnLastGameEnded(fileName);
+void RunCoordinator::GameEnded(const AutoGame& game) {
+    m_policy.OnGameEnded(game.processId);
     if (m_policy.InGracePeriod()) m_host.StartGraceTimer(kGameHandOffGraceMs);
     ActOnAutoBoost();
 }
@@ -115,19 +131,44 @@ void RunCoordinator::GraceElapsed() {
     ActOnAutoBoost();
 }
 
-// The line naming the game comes first, before the run's own lines.
+void RunCoordinator::LogJoin(const AutoGame& game) {
+    if (game.profile.empty()) {
+        LogText(m_host, kGameStartedLine, {game.fileName});
+    } else {
+        LogText(m_host, kGameStartedWithProfileLine, {game.fileName, game.profile});
+    }
+}
+
+// The line naming the game comes first, before the run's own lines. A leave that undoes nothing
+// (another game of its profile runs, or wants all it had) needs no run and no line.
 void RunCoordinator::ActOnAutoBoost() {
-    if (m_activity != RunActivity::Idle) return;  // the end of that run asks again
-    switch (m_policy.NextAction(m_boosted)) {
-    case AutoAction::Boost:
-        LogText(m_host, kGameStartedLine, {m_policy.StartedGame()});
-        RequestBoost(RunSource::AutoBoost);
-        break;
-    case AutoAction::Restore:
-        LogText(m_host, kGameEndedLine, {m_policy.EndedGame()});
-        RequestRestore(RunSource::AutoBoost);
-        break;
-    case AutoAction::None: break;
+    while (m_activity == RunActivity::Idle) {  // else the end of that run asks again
+        switch (m_policy.NextAction()) {
+        case AutoAction::Join: {
+            const AutoGame game = m_policy.NextJoin();
+            LogJoin(game);
+            if (Start(RunKind::Boost, RunSource::AutoBoost, BoostCause::GameStarted, {true, game.profile}).started) {
+                m_policy.Joined(game.processId);
+            }
+            return;  // a join that could not start is asked again at the next report
+        }
+        case AutoAction::Leave: {
+            const std::vector<AutoGame> leaving = m_policy.TakeLeaves();
+            std::set<ChangeKey> undo;
+            for (const AutoGame& game : leaving) {
+                for (const ChangeKey& key : m_host.LeaveSession(game.Owner())) undo.insert(key);
+            }
+            if (undo.empty()) {
+                m_boosted = m_host.SessionHeld();
+                Show();
+                continue;
+            }
+            LogText(m_host, kGameEndedLine, {leaving.back().fileName});
+            Start(RunKind::Restore, RunSource::AutoBoost, BoostCause::User, {false, {}, &undo});
+            return;
+        }
+        case AutoAction::None: return;
+        }
     }
 }
 

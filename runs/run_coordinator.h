@@ -14,10 +14,12 @@
 // let go of everything, so a request that arrives after that is never turned away because the
 // old run was still finishing.
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "autoboost/auto_boost_policy.h"
+#include "engine/boost_session.h"
 #include "engine/log_sink.h"
 #include "engine/run_types.h"
 
@@ -27,7 +29,7 @@ enum class RunSource {
     RestoreButton,
     TrayMenu,
     StartupRestore,  // the state files of an earlier boost, worked through at every start
-    AutoBoost,       // a game started or the last one ended
+    AutoBoost,       // a game started, or games ended
     CommandLine,
 };
 
@@ -100,12 +102,19 @@ protected:
     ~IRunObserver() = default;
 };
 
-// What the coordinator acts through: the window, its worker threads and its timer.
+// What the coordinator acts through: the window, its worker threads and its timer, and the boosted
+// session the workers keep (boost_session.h), which it touches only while no run works.
 class IRunHost : public ILogSink {
 public:
-    // Start a worker; false when no thread could be made.
-    virtual bool StartBoostWorker(BoostCause cause) = 0;
-    virtual bool StartRestoreWorker() = 0;
+    // Start a worker; false when no thread could be made. A boost joins the session: a game's as
+    // its profile ("": the lists beside the program), the user's as theirs. A restore undoes the
+    // changes in only, or the whole session when only is null.
+    virtual bool StartBoostWorker(BoostCause cause, const std::string& profile) = 0;
+    virtual bool StartRestoreWorker(const std::set<ChangeKey>* only) = 0;
+    // Someone holds the boost: a game's profile or the user. Read after every run.
+    virtual bool SessionHeld() = 0;
+    // One game of owner's profile leaves the session: the changes to undo now.
+    virtual std::set<ChangeKey> LeaveSession(const RecordOwner& owner) = 0;
     // The records the state files hold now; read after every run.
     virtual StateRecordCounts CountStateRecords() = 0;
     // Show the offers and the tray picture.
@@ -138,19 +147,29 @@ public:
     void RunLogLine(const std::string& line);
 
     // The automatic boost: its switch (set only by the switch's owner, runs/auto_boost_switch.h), and
-    // the game watch's reports.
+    // the game watch's reports. Each game joins the session with its profile; after it has ended
+    // and the grace has passed, it leaves, and what no one in the session still wants is restored.
     void SetAutoBoost(bool on);
     bool AutoBoost() const { return m_policy.IsEnabled(); }
-    void GameStarted(const std::string& fileName);
-    void LastGameEnded(const std::string& fileName);
+    // alsoNamedBy: the profiles that name the game too, later by name than the one it takes.
+    void GameStarted(const AutoGame& game, const std::vector<std::string>& alsoNamedBy = {});
+    void GameEnded(const AutoGame& game);
     void GraceElapsed();
 
     void AddObserver(IRunObserver& observer);
     void RemoveObserver(IRunObserver& observer);
 
 private:
+    // A game's join and leave: a join is refused only while something works, a leave undoes only.
+    struct AutoRun {
+        bool join = false;
+        std::string profile;
+        const std::set<ChangeKey>* only = nullptr;
+    };
     RunDecision Start(RunKind kind, RunSource source, BoostCause cause);
+    RunDecision Start(RunKind kind, RunSource source, BoostCause cause, const AutoRun& autoRun);
     RunRefusal Refusal(RunKind kind) const;
+    void LogJoin(const AutoGame& game);
     void ActOnAutoBoost();
     void Show();
     std::vector<IRunObserver*> Observers() const;

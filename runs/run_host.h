@@ -58,8 +58,12 @@ public:
 
 private:
     // IRunHost, for the coordinator.
-    bool StartBoostWorker(BoostCause cause) override { return m_workers.StartBoost(cause); }
-    bool StartRestoreWorker() override { return m_workers.StartRestore(); }
+    bool StartBoostWorker(BoostCause cause, const std::string& profile) override {
+        return m_workers.StartBoost(cause, profile);
+    }
+    bool StartRestoreWorker(const std::set<ChangeKey>* only) override { return m_workers.StartRestore(only); }
+    bool SessionHeld() override { return m_workers.Session().Held(); }
+    std::set<ChangeKey> LeaveSession(const RecordOwner& owner) override;
     StateRecordCounts CountStateRecords() override;
     void ShowRunView(const RunView& view) override { m_window.ShowRunView(view); }
     void StartGraceTimer(DWORD delayMs) override;

@@ -1,9 +1,12 @@
 #include "runs/run_workers.h"
 
+#include <optional>
 #include <utility>
 
 #include "engine/log_texts.h"
 #include "engine/restore_run.h"
+#include "engine/session_runs.h"
+#include "lists/profiles.h"
 
 RunWorkers::RunWorkers(ISystemControl& system, ILogSink& log)
     : m_system(system), m_log(log), m_checkCancel(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
@@ -16,15 +19,18 @@ void RunWorkers::Prepare(std::string folder, std::string settingsPath, HWND wind
 }
 
 // The coordinator never starts a run while another works; the slots refuse one all the same.
-bool RunWorkers::StartBoost(BoostCause cause) {
+bool RunWorkers::StartBoost(BoostCause cause, const std::string& profile) {
     if (m_boostSlot.IsRunning() || m_restoreSlot.IsRunning()) return false;
     m_boostCause = cause;
+    m_boostProfile = profile;
     if (m_checkCancel) ::SetEvent(m_checkCancel.get());
     return m_boostSlot.Start(BoostThreadProc, this) != FALSE;
 }
 
-bool RunWorkers::StartRestore() {
+bool RunWorkers::StartRestore(const std::set<ChangeKey>* only) {
     if (m_boostSlot.IsRunning() || m_restoreSlot.IsRunning()) return false;
+    m_restoreChosen = only != nullptr;
+    m_restoreOnly = only ? *only : std::set<ChangeKey>{};
     return m_restoreSlot.Start(RestoreThreadProc, this) != FALSE;
 }
 
@@ -39,8 +45,16 @@ void RunWorkers::StartRestoreCheck() {
 
 DWORD WINAPI RunWorkers::BoostThreadProc(LPVOID parameter) {
     auto* workers = static_cast<RunWorkers*>(parameter);
-    workers->m_lastSummary = RunBoostPhases(workers->m_system, workers->m_log, workers->m_boostLists, workers->m_folder,
-                                            workers->m_settingsPath, workers->m_boostCause);
+    // The user's records are theirs whatever the lists; a game's are its profile's.
+    const RecordOwner owner = workers->m_boostCause == BoostCause::User
+                                  ? RecordOwner{OwnerKind::Manual}
+                                  : RecordOwner{OwnerKind::Profile, workers->m_boostProfile};
+    // A profile gone since the game started boosts with the lists beside the program, still as its own.
+    const std::optional<Profile> profile =
+        workers->m_boostProfile.empty() ? std::nullopt : FindProfile(workers->m_folder, workers->m_boostProfile);
+    workers->m_lastSummary =
+        RunSessionBoost(workers->m_system, workers->m_log, workers->m_session, workers->m_boostLists, workers->m_folder,
+                        workers->m_settingsPath, workers->m_boostCause, owner, profile ? &*profile : nullptr);
     return static_cast<DWORD>(RunEnd::Done);
 }
 
@@ -48,7 +62,8 @@ DWORD WINAPI RunWorkers::RestoreThreadProc(LPVOID parameter) {
     auto* workers = static_cast<RunWorkers*>(parameter);
     workers->m_undone.clear();
     const RestoreOutcome outcome =
-        RunRestorePhases(workers->m_system, workers->m_log, workers->m_folder, kStopWaitBudgetMs, &workers->m_undone);
+        RunSessionRestore(workers->m_system, workers->m_log, workers->m_session, workers->m_folder,
+                          workers->m_restoreChosen ? &workers->m_restoreOnly : nullptr, &workers->m_undone);
     return static_cast<DWORD>(outcome == RestoreOutcome::Done ? RunEnd::Done : RunEnd::RecordsKept);
 }
 

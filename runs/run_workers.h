@@ -3,13 +3,20 @@
 // touches no window: its log lines go to the sink it is given, and its end is posted to the window
 // only once its thread has freed its slot (wParam: RunKind, lParam: RunEnd), so that a request
 // that follows the end at once finds the slot free.
+//
+// Every boost and restore is part of the one boosted session (boost_session.h) the workers keep:
+// a boost joins it (a game's, as its profile; the user's, as theirs), a restore undoes either the
+// changes a game's leave returned or the whole session. The session is touched by one run at a
+// time, and by the window's thread only while no run works.
 #include <windows.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/handles.h"
 #include "engine/boost_run.h"
+#include "engine/boost_session.h"
 #include "engine/run_types.h"
 #include "engine/log_sink.h"
 #include "engine/restore_check.h"
@@ -32,8 +39,13 @@ public:
     // Before the first run: folder holds the lists and state files, settingsPath is Settings.ini
     // (the memory share), and window gets endedMessage at the end of each run.
     void Prepare(std::string folder, std::string settingsPath, HWND window, UINT endedMessage);
-    bool StartBoost(BoostCause cause);
-    bool StartRestore();
+    // profile: the game's profile for a boost a game set off ("": the lists beside the program).
+    bool StartBoost(BoostCause cause, const std::string& profile = {});
+    // only: the changes to undo (a game's leave); null: everything, which ends the session.
+    bool StartRestore(const std::set<ChangeKey>* only = nullptr);
+    // The session, for the window's thread while no run works.
+    BoostSession& Session() { return m_session; }
+    const BoostSession& Session() const { return m_session; }
     // The summary of the boost that ended last; read on the window's thread once its end arrived.
     const BoostSummary& LastBoostSummary() const { return m_lastSummary; }
     // Checks, kRestoreCheckDelayMs after it is called, what the restore that ended last undid, and
@@ -54,9 +66,13 @@ private:
     WorkerSlot m_restoreSlot;
     BoostLists m_boostLists;                     // filled and read by the boost run only
     BoostCause m_boostCause = BoostCause::User;  // set before the boost thread starts, read by it
-    BoostSummary m_lastSummary;                  // written by the boost thread before it ends
-    std::vector<UndoneChange> m_undone;          // written by the restore thread
-    std::vector<UndoneChange> m_checked;         // the check's copy: written only while no check runs
+    std::string m_boostProfile;                  // the same
+    bool m_restoreChosen = false;                // set before the restore thread starts, read by it
+    std::set<ChangeKey> m_restoreOnly;           // the same
+    BoostSession m_session;
+    BoostSummary m_lastSummary;           // written by the boost thread before it ends
+    std::vector<UndoneChange> m_undone;   // written by the restore thread
+    std::vector<UndoneChange> m_checked;  // the check's copy: written only while no check runs
     WorkerSlot m_checkSlot;
     unique_handle m_checkCancel;  // set by a boost: the check then gives up
 };

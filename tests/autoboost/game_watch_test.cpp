@@ -19,8 +19,10 @@ constexpr UINT kEndedMessage = WM_APP + 7;
 constexpr DWORD kReportTimeoutMs = 15000;
 
 struct RecordingEvents final : IGameEvents {
-    void OnGameStarted(const std::string& fileName) override { reports.push_back("started " + fileName); }
-    void OnLastGameEnded(const std::string& fileName) override { reports.push_back("last ended " + fileName); }
+    void OnGameStarted(const AutoGame& game, const std::vector<std::string>&) override {
+        reports.push_back("started " + game.fileName);
+    }
+    void OnGameEnded(const AutoGame& game) override { reports.push_back("ended " + game.fileName); }
     std::vector<std::string> reports;
 };
 
@@ -146,11 +148,11 @@ TEST_F(GameWatchUnderWine, ReportsAGameThatStartsAndItsEndButNoOtherProgram) {
     ASSERT_TRUE(EndProgram(launcher));
     ASSERT_TRUE(EndProgram(racer));
     EXPECT_TRUE(PumpUntil([&] { return events.reports.size() == 2; })) << "no report of the game's end";
-    EXPECT_EQ((std::vector<std::string>{"started racer.exe", "last ended racer.exe"}), events.reports);
+    EXPECT_EQ((std::vector<std::string>{"started racer.exe", "ended racer.exe"}), events.reports);
     EXPECT_EQ(0u, watch.RunningGames());
 }
 
-TEST_F(GameWatchUnderWine, ReportsTheLastEndOnlyWhenEveryGameProcessHasEnded) {
+TEST_F(GameWatchUnderWine, ReportsTheEndOfEachGameProcess) {
     ASSERT_TRUE(watch.Start(folder.Path(), reports.Handle(), kEndedMessage));
     const DWORD racer = StartProgram(Program("Store\\Library\\Racer\\racer.exe"));
     ASSERT_TRUE(PumpUntil([&] { return events.reports.size() == 1; }));
@@ -159,13 +161,16 @@ TEST_F(GameWatchUnderWine, ReportsTheLastEndOnlyWhenEveryGameProcessHasEnded) {
     ASSERT_TRUE(PumpUntil([&] { return events.reports.size() == 3; }));
     EXPECT_EQ(3u, watch.RunningGames());
 
-    ASSERT_TRUE(EndProgram(racer));
     ASSERT_TRUE(EndProgram(shooter));
-    EXPECT_TRUE(PumpUntil([&] { return watch.RunningGames() == 1; }));
-    EXPECT_EQ(3u, events.reports.size()) << "a game still runs";
+    EXPECT_TRUE(PumpUntil([&] { return watch.RunningGames() == 2; }));
+    ASSERT_EQ(4u, events.reports.size());
+    EXPECT_EQ("ended shooter.exe", events.reports.back());
+    ASSERT_TRUE(EndProgram(racer));
     ASSERT_TRUE(EndProgram(secondRacer));
-    EXPECT_TRUE(PumpUntil([&] { return events.reports.size() == 4; }));
-    EXPECT_EQ("last ended racer.exe", events.reports.back());
+    EXPECT_TRUE(PumpUntil([&] { return events.reports.size() == 6; }));
+    EXPECT_EQ("ended racer.exe", events.reports[4]);
+    EXPECT_EQ("ended racer.exe", events.reports[5]);
+    EXPECT_EQ(0u, watch.RunningGames());
 }
 
 TEST_F(GameWatchUnderWine, AGameAlreadyRunningIsReportedByTheStartOfTheWatch) {
@@ -180,7 +185,7 @@ TEST_F(GameWatchUnderWine, AGameAlreadyRunningIsReportedByTheStartOfTheWatch) {
     EXPECT_EQ((std::vector<std::string>{"started shooter.exe"}), events.reports) << "reported before Start returns";
     ASSERT_TRUE(EndProgram(shooter));
     EXPECT_TRUE(PumpUntil([&] { return events.reports.size() == 2; }));
-    EXPECT_EQ("last ended shooter.exe", events.reports.back());
+    EXPECT_EQ("ended shooter.exe", events.reports.back());
 }
 
 TEST_F(GameWatchUnderWine, ReadsTheGameListsAfreshForEveryProgramThatStarts) {

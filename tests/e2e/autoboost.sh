@@ -5,9 +5,9 @@
 # game that starts boosts (the game raised by the game lists alone); a restore by hand holds until
 # another game process starts; the end of the last game process restores once the grace period has
 # passed; a launcher that quits after the boost, with its game's window opening four seconds later,
-# gets one boost and no restore until the game has ended; a boost by hand is never
-# restored by the program; after a restart with a game running, the start-up restore comes first
-# and the boost for the game after it; switched off again, the program leaves the boost alone.
+# is joined by the game (which is raised) and gets no restore until the game has ended; a game's
+# end never undoes a boost by hand; after a restart with a game running, the start-up restore comes
+# first and the boost for the game after it; switched off again, the program leaves the boost alone.
 # Usage: autoboost.sh [games|by-hand]: the games' own boosts and restores (up to the launcher), or
 # what follows from a boost by hand on (the program starting with the switch on); both by default.
 # CTest runs the two halves side by side.
@@ -153,7 +153,8 @@ start_game $GAME  # the game's window opens four seconds later
 check_within "the game runs" 15 process_count_is $GAME 1
 sleep $GRACE
 check "the hand-off left the boost in place" boosted
-check "one boost for launcher and game" test "$(log_count_of "$(lang LNG36)")" = $((boosts_before + 1))
+check "the game joined the launcher's boost: one more boost, which raised it" \
+    eval 'test "$(log_count_of "$(lang LNG36)")" = $((boosts_before + 2)) && priority_is $GAME $HIGH_PRIORITY'
 check "no restore between them" test "$(log_count_of "$(lang LNG12)")" = "$restores_before"
 check "no line announces a restore for the launcher" test "$(log_count_of "$(ended_line $LAUNCHER)")" = 0
 end_game $GAME
@@ -171,23 +172,26 @@ if [ "$part" = by-hand ]; then
 fi
 if [ "$part" != games ]; then
 
-# --- a boost by hand is never restored by the program ---------------------------------------------
+# --- a game's end never undoes a boost by hand ------------------------------------------------------
 
-ended_lines_before=$(log_count_of "$(ended_line $GAME)")
 choose $MENU_BOOST
 check_within "the boost by hand ends" 180 boosted
 start_game $GAME
-check_within "the game runs" 15 process_count_is $GAME 1
-sleep $QUIET  # the watch has seen it start
+check_within "the game joins the boost by hand and is raised" 60 priority_is $GAME $HIGH_PRIORITY
+check_within "its boost ends" 60 buttons_are 01
 end_game $GAME
 sleep $((GRACE + QUIET))
-check "the game's end leaves a boost by hand in place" boosted
-check "no line announces a restore for it" test "$(log_count_of "$(ended_line $GAME)")" = "$ended_lines_before"
+check "the game's end leaves the boost by hand in place: the service stopped, the program ended" \
+    eval 'buttons_are 01 && service_is stopped && process_count_is $ENDED 0'
+check "their records stay for the user's restore" \
+    eval 'test -f "$run/services_stopped.lst" && test -f "$run/process_stopped.lst"'
+check "the game's own raise went with it" test ! -e "$run/process_changedtohighpriority.lst"
 
 # --- exit while boosted, with a game running: the next start restores first, then boosts ----------
 
 start_game $GAME
-check_within "the game runs" 15 process_count_is $GAME 1
+check_within "the game joins the boost by hand and is raised" 60 priority_is $GAME $HIGH_PRIORITY
+check_within "its boost ends" 60 buttons_are 01
 choose $MENU_EXIT
 check_within "exit ends the program with exit code 2" 30 exited_with 2
 check "the state files stay for the next start" state_files_exist

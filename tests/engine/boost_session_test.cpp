@@ -19,6 +19,7 @@ ChangeKey End(const char* path) {
 ChangeKey Raise(const char* path) {
     return {ChangeKind::RaiseProgram, path};
 }
+const ChangeKey kPlan{ChangeKind::SwitchPowerPlan, ""};
 
 const RecordOwner kShooter{OwnerKind::Profile, "Shooter"};
 const RecordOwner kStrategy{OwnerKind::Profile, "Strategy"};
@@ -130,6 +131,13 @@ TEST(BoostSession, OverlapScenes) {
              // What Strategy spared stays running after it ends; its own BITS goes back.
              {Act::Leave, kStrategy, {}, {}, {}, {Stop("BITS")}},
              {Act::Leave, kShooter, {}, {}, {}, {Stop("Spooler")}},
+         }},
+        {"the first game's power plan holds until the last game ends",
+         {
+             {Act::Join, kShooter, {Stop("Spooler"), kPlan}, {}, {Stop("Spooler"), kPlan}, {}, true, true},
+             {Act::Join, kStrategy, {Stop("BITS")}, {}, {Stop("BITS")}, {}, false, false},
+             {Act::Leave, kShooter, {}, {}, {}, {Stop("Spooler")}},
+             {Act::Leave, kStrategy, {}, {}, {}, {Stop("BITS"), kPlan}},
          }},
         {"first game ends while the second runs",
          {

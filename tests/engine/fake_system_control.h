@@ -7,6 +7,7 @@
 // the real calls (a stop request to a stopped service fails, SetPriorityClass refuses an invalid class) and records
 // what the engine asked of it. Its clock moves only when the engine pauses.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -110,8 +111,14 @@ public:
     std::vector<std::uint32_t> blocksHeldAtReadings;
     std::set<DWORD> givingBackThreads;  // the threads that gave blocks back
 
+    // By name in any letter case, as the service control manager finds services.
     FakeService* FindService(const std::string& name) {
-        auto found = std::find_if(services.begin(), services.end(), [&](auto& s) { return s.info.name == name; });
+        const auto sameName = [&](const FakeService& s) {
+            return std::equal(s.info.name.begin(), s.info.name.end(), name.begin(), name.end(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            });
+        };
+        auto found = std::find_if(services.begin(), services.end(), sameName);
         return found == services.end() ? nullptr : &*found;
     }
     FakeProcess* FindProcess(DWORD id) {
@@ -139,6 +146,11 @@ public:
         ++binaryPathReads[name];
         const FakeService* service = FindService(name);
         return service ? service->info.binaryPath : std::string();
+    }
+    std::string ServiceDisplayName(const std::string& name) override {
+        CountServiceCall();
+        const FakeService* service = FindService(name);
+        return service ? service->info.displayName : std::string();
     }
     StopRequestAnswer StopActiveService(const std::string& name) override {
         CountServiceCall();

@@ -45,6 +45,7 @@ public:
         ++binaryPathReads;
         return m_real.ServiceBinaryPath(name);
     }
+    std::string ServiceDisplayName(const std::string& name) override { return m_real.ServiceDisplayName(name); }
     StopRequestAnswer StopActiveService(const std::string& name) override {
         if (name.rfind(kServicePrefix, 0) != 0) return {ERROR_ACCESS_DENIED};
         const ServiceCondition condition = m_real.QueryServiceStatus(name).condition;

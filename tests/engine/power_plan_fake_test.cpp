@@ -37,7 +37,7 @@ protected:
     BoostSummary Boost(const std::optional<std::string>& callersPlan = std::nullopt) {
         BoostLists lists;
         return RunBoostPhases(system, log, lists, folder.Path(), folder.File("Settings.ini"), BoostCause::User,
-                              SubjectReads::WhenNeeded, nullptr, nullptr, profile, callersPlan);
+                              SubjectReads::WhenNeeded, nullptr, nullptr, profile, true, callersPlan);
     }
     RestoreOutcome Restore(const std::set<ChangeKey>* only = nullptr) {
         return RunRestorePhases(system, log, folder.Path(), kStopWaitBudgetMs, &undone, only);

@@ -66,6 +66,7 @@ public:
     void CloseServiceConnection() override { m_real.CloseServiceConnection(); }
     std::vector<ServiceInfo> EnumerateServices() override { return m_real.EnumerateServices(); }
     std::string ServiceBinaryPath(const std::string& name) override { return m_real.ServiceBinaryPath(name); }
+    std::string ServiceDisplayName(const std::string& name) override { return m_real.ServiceDisplayName(name); }
     StopRequestAnswer StopActiveService(const std::string& name) override { return m_real.StopActiveService(name); }
     bool StartStoppedService(const std::string& name) override { return m_real.StartStoppedService(name); }
     ServiceStatus QueryServiceStatus(const std::string& name) override { return m_real.QueryServiceStatus(name); }

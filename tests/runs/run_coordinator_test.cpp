@@ -3,6 +3,9 @@
 // grace period after the last game has ended.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,9 @@ namespace {
 struct WorkerStart {
     RunKind kind;
     BoostCause cause;
+    std::string profile = {};       // a boost's
+    bool chosen = false;            // a restore of chosen changes only
+    std::set<ChangeKey> only = {};  // those changes
 };
 
 class RecordingHost final : public IRunHost {
@@ -26,13 +32,33 @@ public:
     bool graceTimerRunning = false;
     DWORD graceDelay = 0;
 
-    bool StartBoostWorker(BoostCause cause) override {
-        if (workersStart) starts.push_back({RunKind::Boost, cause});
-        return workersStart;
+    // The session as the workers would leave it: held after a boost, not after a whole restore,
+    // and after a restore of chosen changes as the test says.
+    bool sessionHeld = false;
+    bool heldAfterLeave = true;
+    std::deque<std::set<ChangeKey>> leaveAnswers;  // what each leave returns, in turn; then nothing
+    std::vector<RecordOwner> leaves;
+
+    bool StartBoostWorker(BoostCause cause, const std::string& profile) override {
+        if (!workersStart) return false;
+        starts.push_back({RunKind::Boost, cause, profile});
+        sessionHeld = true;
+        return true;
     }
-    bool StartRestoreWorker() override {
-        if (workersStart) starts.push_back({RunKind::Restore, BoostCause::User});
-        return workersStart;
+    bool StartRestoreWorker(const std::set<ChangeKey>* only) override {
+        if (!workersStart) return false;
+        starts.push_back(
+            {RunKind::Restore, BoostCause::User, {}, only != nullptr, only ? *only : std::set<ChangeKey>{}});
+        sessionHeld = only && heldAfterLeave;
+        return true;
+    }
+    bool SessionHeld() override { return sessionHeld; }
+    std::set<ChangeKey> LeaveSession(const RecordOwner& owner) override {
+        leaves.push_back(owner);
+        if (leaveAnswers.empty()) return {};
+        std::set<ChangeKey> answer = leaveAnswers.front();
+        leaveAnswers.pop_front();
+        return answer;
     }
     StateRecordCounts CountStateRecords() override { return records; }
     void ShowRunView(const RunView& view) override { views.push_back(view); }
@@ -322,37 +348,110 @@ protected:
     RunCoordinator runs{host};
 };
 
-// A launcher in a store folder is a game; it quits once the boost is done, and the game's window
-// opens four seconds later: one boost, no restore in between, and the restore only after the game
-// has ended and the grace period has passed.
-TEST_F(AutoBoostThroughCoordinator, ALauncherThatHandsOverToItsGameIsOneGame) {
-    runs.GameStarted("Launcher.exe");
+const ChangeKey kSpooler{ChangeKind::StopService, "spooler"};
+const ChangeKey kBits{ChangeKind::StopService, "bits"};
+
+AutoGame Game(DWORD id, const char* fileName, const char* profile = "") {
+    return {id, fileName, profile};
+}
+
+// A launcher in a store folder is a game; it quits once its boost is done, and the game's window
+// opens four seconds later, within the grace: the game joins, the launcher leaves after the grace
+// without a run (the session finds the game wants all it had), and the restore comes only after
+// the game has ended and the grace period has passed.
+TEST_F(AutoBoostThroughCoordinator, ALauncherThatHandsOverToItsGameIsJoinedByIt) {
+    runs.GameStarted(Game(1, "Launcher.exe"));
     ASSERT_EQ(1u, Count(RunKind::Boost));
     EXPECT_EQ(BoostCause::GameStarted, host.starts.back().cause);
     FinishRun();
 
-    runs.LastGameEnded("Launcher.exe");  // the launcher quits
+    runs.GameEnded(Game(1, "Launcher.exe"));  // the launcher quits
     EXPECT_TRUE(host.graceTimerRunning);
     EXPECT_EQ(kGameHandOffGraceMs, host.graceDelay);
-    EXPECT_EQ(0u, Count(RunKind::Restore)) << "no restore while the launcher hands over";
-    runs.GameStarted("Game.exe");  // four seconds later, well within the grace period
-    EXPECT_FALSE(host.graceTimerRunning) << "the game's start drops the pending restore";
-    EXPECT_EQ(1u, Count(RunKind::Boost)) << "the machine is boosted already";
+    EXPECT_TRUE(host.leaves.empty()) << "no leave while the launcher hands over";
+    runs.GameStarted(Game(2, "Game.exe"));  // four seconds later, well within the grace period
+    EXPECT_EQ(2u, Count(RunKind::Boost)) << "the game joins the boost that stands";
+    FinishRun();
+    EXPECT_TRUE(host.graceTimerRunning) << "the launcher still leaves, after the game has joined";
 
-    runs.LastGameEnded("Game.exe");
+    runs.GraceElapsed();
+    EXPECT_EQ((std::vector<RecordOwner>{RecordOwner{OwnerKind::Profile, ""}}), host.leaves);
+    EXPECT_EQ(0u, Count(RunKind::Restore)) << "a leave that undoes nothing starts no run";
+    EXPECT_TRUE(runs.Status().boosted);
+
+    host.leaveAnswers.push_back({kSpooler});
+    host.heldAfterLeave = false;
+    runs.GameEnded(Game(2, "Game.exe"));
     EXPECT_EQ(0u, Count(RunKind::Restore));
     ASSERT_TRUE(host.graceTimerRunning);
     runs.GraceElapsed();
-    EXPECT_EQ(1u, Count(RunKind::Restore));
-    EXPECT_EQ(1u, Count(RunKind::Boost));
+    ASSERT_EQ(1u, Count(RunKind::Restore));
+    EXPECT_TRUE(host.starts.back().chosen);
+    EXPECT_EQ((std::set<ChangeKey>{kSpooler}), host.starts.back().only);
     EXPECT_FALSE(host.graceTimerRunning);
     ASSERT_FALSE(host.lines.empty());
     EXPECT_EQ("LNG52 Game.exe", host.lines.back()) << "the restore names the game that ended last";
+    EXPECT_EQ(1u, std::count(host.lines.begin(), host.lines.end(), "LNG52 Game.exe"));
+    FinishRun();
+    EXPECT_FALSE(runs.Status().boosted);
 }
 
-TEST_F(AutoBoostThroughCoordinator, AGameThatEndsWhileItsBoostRunsIsRestoredAfterTheBoostAndTheGrace) {
-    runs.GameStarted("a.exe");
-    runs.LastGameEnded("a.exe");
+// Two games of two profiles: each joins as its profile, even though the machine is boosted; the
+// first one's end undoes what its leave returns while the second runs; the last one's end the rest.
+TEST_F(AutoBoostThroughCoordinator, TwoGamesOfTwoProfilesJoinAndLeaveEachAsItself) {
+    runs.GameStarted(Game(1, "shooter.exe", "Shooter"));
+    runs.GameStarted(Game(2, "rts.exe", "Strategy"));  // while the first join works
+    ASSERT_EQ(1u, Count(RunKind::Boost));
+    EXPECT_EQ("Shooter", host.starts.back().profile);
+    FinishRun();
+    ASSERT_EQ(2u, Count(RunKind::Boost)) << "the second game joins once the first join has ended";
+    EXPECT_EQ("Strategy", host.starts.back().profile);
+    EXPECT_EQ(BoostCause::GameStarted, host.starts.back().cause);
+    FinishRun();
+
+    host.leaveAnswers = {{kSpooler}, {kBits}};
+    runs.GameEnded(Game(1, "shooter.exe", "Shooter"));
+    runs.GraceElapsed();
+    ASSERT_EQ(1u, Count(RunKind::Restore));
+    EXPECT_EQ((std::set<ChangeKey>{kSpooler}), host.starts.back().only);
+    EXPECT_EQ((std::vector<RecordOwner>{{OwnerKind::Profile, "Shooter"}}), host.leaves);
+    FinishRun();
+    EXPECT_TRUE(runs.Status().boosted) << "the second game still holds the boost";
+
+    host.heldAfterLeave = false;
+    runs.GameEnded(Game(2, "rts.exe", "Strategy"));
+    runs.GraceElapsed();
+    ASSERT_EQ(2u, Count(RunKind::Restore));
+    EXPECT_EQ((std::set<ChangeKey>{kBits}), host.starts.back().only);
+    EXPECT_EQ(RecordOwner(OwnerKind::Profile, "Strategy"), host.leaves.back());
+    FinishRun();
+    EXPECT_FALSE(runs.Status().boosted);
+    EXPECT_TRUE(runs.View().boostOffered);
+}
+
+// The user's boost stands: a game joins it all the same, and its leave undoes only what the
+// session returns (never the user's records, boost_session.h); the user's Restore takes it all.
+TEST_F(AutoBoostThroughCoordinator, AGameJoinsABoostByHandAndLeavesItStanding) {
+    ASSERT_TRUE(runs.RequestBoost(RunSource::BoostButton).started);
+    FinishRun();
+    EXPECT_EQ(RunRefusal::AlreadyBoosted, runs.RequestBoost(RunSource::TrayMenu).refusal);
+    runs.GameStarted(Game(1, "a.exe"));
+    ASSERT_EQ(2u, Count(RunKind::Boost)) << "the game joins the user's boost";
+    EXPECT_EQ(BoostCause::GameStarted, host.starts.back().cause);
+    FinishRun();
+    runs.GameEnded(Game(1, "a.exe"));
+    runs.GraceElapsed();
+    EXPECT_EQ(1u, host.leaves.size());
+    EXPECT_EQ(0u, Count(RunKind::Restore));
+    EXPECT_TRUE(runs.Status().boosted) << "the user's boost stands";
+    ASSERT_TRUE(runs.RequestRestore(RunSource::RestoreButton).started);
+    EXPECT_FALSE(host.starts.back().chosen) << "the user's restore undoes everything";
+}
+
+TEST_F(AutoBoostThroughCoordinator, AGameThatEndsWhileItsBoostRunsLeavesAfterTheBoostAndTheGrace) {
+    host.leaveAnswers.push_back({kSpooler});
+    runs.GameStarted(Game(1, "a.exe"));
+    runs.GameEnded(Game(1, "a.exe"));
     runs.GraceElapsed();  // the boost is slow
     EXPECT_EQ(0u, Count(RunKind::Restore)) << "nothing starts while the boost works";
     FinishRun();
@@ -371,33 +470,44 @@ TEST_F(AutoBoostThroughCoordinator, TheLineNamingTheGameComesBeforeTheBoostStart
     observer.host = &host;
     observer.lines = &linesWhenStarted;
     runs.AddObserver(observer);
-    runs.GameStarted("racer.exe");
+    runs.GameStarted(Game(1, "racer.exe"));
     ASSERT_EQ(1u, linesWhenStarted);
     EXPECT_EQ("LNG51 racer.exe", host.lines.front());
+    FinishRun();
+    // A game of a profile is named with it; one that two profiles name says which it takes.
+    runs.GameStarted(Game(2, "rts.exe", "Strategy"), {"Tactics"});
+    ASSERT_EQ(3u, host.lines.size());
+    EXPECT_EQ("LNG281 rts.exe", host.lines[1]);
+    EXPECT_EQ("LNG280 rts.exe", host.lines[2]);
+    EXPECT_EQ(3u, linesWhenStarted);
     runs.RemoveObserver(observer);
 }
 
 TEST_F(AutoBoostThroughCoordinator, SwitchingOffStopsTheGraceTimerAndLeavesTheBoostToTheUser) {
-    runs.GameStarted("a.exe");
+    host.leaveAnswers.push_back({kSpooler});
+    runs.GameStarted(Game(1, "a.exe"));
     FinishRun();
-    runs.LastGameEnded("a.exe");
+    runs.GameEnded(Game(1, "a.exe"));
     ASSERT_TRUE(host.graceTimerRunning);
     runs.SetAutoBoost(false);
     EXPECT_FALSE(host.graceTimerRunning);
     EXPECT_FALSE(runs.View().autoBoostChecked);
     runs.GraceElapsed();  // a tick already queued
     EXPECT_EQ(0u, Count(RunKind::Restore));
+    EXPECT_TRUE(host.leaves.empty());
     EXPECT_TRUE(runs.View().restoreOffered);
 }
 
 TEST_F(AutoBoostThroughCoordinator, ARestoreByHandDuringTheGraceLeavesNothingForTheTimer) {
-    runs.GameStarted("a.exe");
+    host.leaveAnswers.push_back({kSpooler});
+    runs.GameStarted(Game(1, "a.exe"));
     FinishRun();
-    runs.LastGameEnded("a.exe");
+    runs.GameEnded(Game(1, "a.exe"));
     ASSERT_TRUE(runs.RequestRestore(RunSource::RestoreButton).started);
     FinishRun();
     runs.GraceElapsed();
     EXPECT_EQ(1u, Count(RunKind::Restore));
+    EXPECT_TRUE(host.leaves.empty());
     EXPECT_TRUE(runs.View().boostOffered);
 }
 

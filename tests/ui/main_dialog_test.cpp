@@ -206,8 +206,8 @@ TEST_F(MainDialogRuns, AClickTheMomentAButtonComesOnStartsTheRun) {
 // not start is not remembered as on.
 TEST_F(MainDialogRuns, AutoBoostIsRememberedAsOnOnlyOnceTheGameWatchRuns) {
     struct NoGames final : IGameEvents {
-        void OnGameStarted(const std::string&) override {}
-        void OnLastGameEnded(const std::string&) override {}
+        void OnGameStarted(const AutoGame&, const std::vector<std::string>&) override {}
+        void OnGameEnded(const AutoGame&) override {}
     } events;
     // Only one watch runs in a process at a time: while this one runs, the dialog's cannot start.
     CGameWatch otherWatch(system, events);
