@@ -9,7 +9,7 @@ only when the pictures change.
 
 The pictures follow the window's palette: dark grey bands with bright green accents.
 - tarvelo.ico (window icon): a dark rounded square with a grey rim and a green lightning bolt;
-  16, 32, 48 px in 256 colours and 32-bit, 128 px in 32-bit.
+  16, 32, 48 px in 256 colours and 32-bit, 128 px in 32-bit (stored as PNG).
 - tray_normal.ico: the same picture at 16 px (the program is ready).
 - tray_boosted.ico: inverted, a dark bolt on a bright green square (a boost is in force).
 - tray_starting.ico: a light grey bolt on the dark square (the start-up restore has not run yet).
@@ -214,15 +214,24 @@ def write_ico(path, entries):
         f.write(header + directory + blobs)
 
 
-def write_png(path, image):
+def png_bytes(image):
     size = len(image)
     raw = b"".join(b"\0" + bytes(v for p in row for v in p) for row in image)
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def write_png(path, image):
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+        f.write(png_bytes(image))
+
+
+# From this size on an image is stored as PNG inside the .ico (Windows Vista and later read it): the
+# 128 px one is 4 KB so, against 66 KB as a bitmap.
+PNG_FROM_SIZE = 128
 
 
 ICONS = {
@@ -246,7 +255,10 @@ def main():
         for size, bit_counts in sizes:
             image = render(size, picture(kind, size))
             for bit_count in bit_counts:
-                encode = icon_image_32 if bit_count == 32 else icon_image_8
+                if size >= PNG_FROM_SIZE:
+                    encode = png_bytes
+                else:
+                    encode = icon_image_32 if bit_count == 32 else icon_image_8
                 entries.append((size, bit_count, encode(image)))
             if args.preview:
                 write_png(os.path.join(args.preview, f"{name[:-4]}-{size}.png"), image)
