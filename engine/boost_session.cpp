@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#include "lists/list_syntax.h"
+
+ChangeKey ChangeKeyOf(ChangeKind kind, std::string_view subject) {
+    return {kind, LowerCase(subject)};
+}
+
 void BoostSession::Adopt(const ChangeKey& key, const RecordOwner& owner) {
     m_records.emplace(key, HeldRecord{owner, {}});
 }

@@ -20,6 +20,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lists/record_details.h"
@@ -27,7 +28,7 @@
 // SwitchPowerPlan: the machine's one plan switch, its subject "".
 enum class ChangeKind { StopService, EndProgram, RaiseProgram, SwitchPowerPlan };
 
-// What a record changed: the service's name or the program's path, lower-cased by the caller so
+// What a record changed: the service's name or the program's path, lower-cased (ChangeKeyOf) so
 // that one service or program is one key.
 struct ChangeKey {
     ChangeKind kind = ChangeKind::StopService;
@@ -35,6 +36,9 @@ struct ChangeKey {
     auto operator<=>(const ChangeKey&) const = default;
     bool operator==(const ChangeKey&) const = default;
 };
+
+// The key of a change to subject, whatever the case of its letters.
+ChangeKey ChangeKeyOf(ChangeKind kind, std::string_view subject);
 
 // What one joiner's lists say about the machine now: the changes they would make (whether or not
 // a record holds them already) and the held records their exclusions spare.

@@ -16,7 +16,7 @@ void LogGap(ILogSink& log) {
 void LogGameProfileChoice(ILogSink& log, std::string_view gameFileName, const GameProfileChoice& choice) {
     if (!choice.profile) return;
     const std::string& name = choice.profile->name;
-    const std::string gamesFile = ProfileFileName(name, kProfileGamesFile);
+    const std::string gamesFile = ProfileFileName(name, kGamesFile);
     if (choice.alsoNamedBy.empty()) {
         LogText(log, log_key::kGameProfile, {gameFileName, name, gamesFile});
         return;

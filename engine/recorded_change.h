@@ -31,7 +31,7 @@ struct RecordKeeping {
     // high, and a program started again since would be launched twice). Null: none.
     const std::set<ChangeKey>* held = nullptr;
     bool Holds(ChangeKind kind, std::string_view subject) const {
-        return held && held->count({kind, LowerCase(subject)}) > 0;
+        return held && held->count(ChangeKeyOf(kind, subject)) > 0;
     }
 };
 

@@ -113,7 +113,7 @@ class RecordChoice {
 public:
     explicit RecordChoice(const std::set<ChangeKey>* only) : m_only(only) {}
     bool Takes(ChangeKind kind, const std::string& subject) const {
-        return !m_only || m_only->count({kind, LowerCase(subject)}) > 0;
+        return !m_only || m_only->count(ChangeKeyOf(kind, subject)) > 0;
     }
     bool TakesAll() const { return !m_only; }
 

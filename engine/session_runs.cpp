@@ -14,18 +14,17 @@ namespace {
 
 // The change a state-file line records; false for a priority line that does not read back.
 bool KeyOfRecord(ChangeKind kind, const std::string& line, ChangeKey& key) {
-    key.kind = kind;
     if (kind == ChangeKind::SwitchPowerPlan) {
-        key.subject.clear();  // the machine has one plan: one record at most
+        key = {kind, ""};  // the machine has one plan: one record at most
         return true;
     }
     if (kind != ChangeKind::RaiseProgram) {
-        key.subject = LowerCase(line);
+        key = ChangeKeyOf(kind, line);
         return true;
     }
     PriorityRecord record;
     if (!ParsePriorityStateLine(line, record)) return false;
-    key.subject = LowerCase(record.path);
+    key = ChangeKeyOf(kind, record.path);
     return true;
 }
 

@@ -5,17 +5,6 @@
 
 namespace {
 
-constexpr const char* kServicesFile = "services.lst";
-constexpr const char* kServicesUserFile = "services_user.lst";
-constexpr const char* kServicesExclusionFile = "services_exclusion.lst";
-constexpr const char* kProcessFile = "process.lst";
-constexpr const char* kProcessUserFile = "process_user.lst";
-constexpr const char* kProcessExclusionFile = "process_exclusion.lst";
-constexpr const char* kHighPriorityFile = "process_highPriority.lst";
-constexpr const char* kGamesFile = "games.lst";
-constexpr const char* kGamesUserFile = "games_user.lst";
-constexpr const char* kGamesExclusionFile = "games_exclusion.lst";
-
 // Empties list (and origins) and loads the files into it, in order.
 void LoadInto(EntryList& list, const std::string& folder, std::initializer_list<const char*> files,
               std::size_t minimumFields, EntryOrigins* origins = nullptr) {

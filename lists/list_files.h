@@ -5,6 +5,18 @@
 
 #include "lists/list_syntax.h"
 
+// The list files' names, beside the program and inside a profile's folder alike.
+inline constexpr const char* kServicesFile = "services.lst";
+inline constexpr const char* kServicesUserFile = "services_user.lst";
+inline constexpr const char* kServicesExclusionFile = "services_exclusion.lst";
+inline constexpr const char* kProcessFile = "process.lst";
+inline constexpr const char* kProcessUserFile = "process_user.lst";
+inline constexpr const char* kProcessExclusionFile = "process_exclusion.lst";
+inline constexpr const char* kHighPriorityFile = "process_highPriority.lst";
+inline constexpr const char* kGamesFile = "games.lst";
+inline constexpr const char* kGamesUserFile = "games_user.lst";
+inline constexpr const char* kGamesExclusionFile = "games_exclusion.lst";
+
 // Where an entry stands: its list file's name and its line, counted from 1 as an editor counts.
 struct EntryOrigin {
     std::string fileName;

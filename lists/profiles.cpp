@@ -115,7 +115,7 @@ Profile ReadProfile(const std::string& profilesFolder, const std::string& name) 
     profile.name = name;
     profile.folder = JoinPath(profilesFolder, name);
     profile.settings = ReadProfileSettings(JoinPath(profile.folder, kProfileSettingsFile));
-    LoadListFile(JoinPath(profile.folder, kProfileGamesFile), kProgramEntryFields, profile.games);
+    LoadListFile(JoinPath(profile.folder, kGamesFile), kProgramEntryFields, profile.games);
     return profile;
 }
 
@@ -193,14 +193,13 @@ void LoadProfileBoostLists(BoostLists& lists, const std::string& programFolder, 
         Clear(lists.processes, origins.processes);
         Clear(lists.highPriority, origins.highPriority);
     }
-    LoadProfileFile(*profile, "services.lst", kServiceEntryFields, lists.services, origins.services);
-    LoadProfileFile(*profile, "services_exclusion.lst", kServiceEntryFields, lists.servicesExclusion,
+    LoadProfileFile(*profile, kServicesFile, kServiceEntryFields, lists.services, origins.services);
+    LoadProfileFile(*profile, kServicesExclusionFile, kServiceEntryFields, lists.servicesExclusion,
                     origins.servicesExclusion);
-    LoadProfileFile(*profile, "process.lst", kProgramEntryFields, lists.processes, origins.processes);
-    LoadProfileFile(*profile, "process_exclusion.lst", kProgramEntryFields, lists.processExclusion,
+    LoadProfileFile(*profile, kProcessFile, kProgramEntryFields, lists.processes, origins.processes);
+    LoadProfileFile(*profile, kProcessExclusionFile, kProgramEntryFields, lists.processExclusion,
                     origins.processExclusion);
-    LoadProfileFile(*profile, "process_highPriority.lst", kProgramEntryFields, lists.highPriority,
-                    origins.highPriority);
+    LoadProfileFile(*profile, kHighPriorityFile, kProgramEntryFields, lists.highPriority, origins.highPriority);
 }
 
 GameProfileChoice ChooseGameProfile(const GameLists& games, const std::vector<Profile>& profiles,
@@ -224,7 +223,7 @@ GameProfileChoice ChooseGameProfile(const GameLists& games, const std::vector<Pr
 void AddProfileGames(GameLists& games, const std::string& programFolder) {
     const std::string profilesFolder = JoinPath(programFolder, kProfilesFolder);
     for (const std::string& name : ProfileFolderNames(profilesFolder)) {
-        LoadListFile(JoinPath(JoinPath(profilesFolder, name), kProfileGamesFile), kProgramEntryFields, games.games);
+        LoadListFile(JoinPath(JoinPath(profilesFolder, name), kGamesFile), kProgramEntryFields, games.games);
     }
 }
 

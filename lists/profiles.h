@@ -15,7 +15,6 @@
 
 inline constexpr const char* kProfilesFolder = "profiles";
 inline constexpr const char* kProfileSettingsFile = "profile.ini";
-inline constexpr const char* kProfileGamesFile = "games.lst";
 inline constexpr std::size_t kLongestProfileName = 24;
 
 // How a profile's list file is named to the user, as its entries' origins name it:
