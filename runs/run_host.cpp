@@ -54,6 +54,7 @@ void RunHost::Stop() {
     ::KillTimer(m_messages.get(), kGraceTimer);
     m_autoBoost.Stop();
     m_commandLine.reset();  // its clients are told nothing more
+    m_workers.StopRestoreCheck();
 }
 
 void RunHost::StartPreview() {

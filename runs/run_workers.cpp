@@ -43,6 +43,11 @@ void RunWorkers::StartRestoreCheck() {
     m_checkSlot.Start(CheckThreadProc, this);
 }
 
+void RunWorkers::StopRestoreCheck() {
+    if (m_checkCancel) ::SetEvent(m_checkCancel.get());
+    m_checkSlot.Join();
+}
+
 DWORD WINAPI RunWorkers::BoostThreadProc(LPVOID parameter) {
     auto* workers = static_cast<RunWorkers*>(parameter);
     // The user's records are theirs whatever the lists; a game's are its profile's.

@@ -33,6 +33,7 @@ class RunWorkers {
 public:
     // system: what the runs act through; log: where their lines go, from the worker threads.
     RunWorkers(ISystemControl& system, ILogSink& log);
+    ~RunWorkers() { StopRestoreCheck(); }
     RunWorkers(const RunWorkers&) = delete;
     RunWorkers& operator=(const RunWorkers&) = delete;
 
@@ -52,6 +53,8 @@ public:
     // logs what it finds. A boost started before then cancels the check: its changes are no
     // difference. Called on the window's thread when the restore's end arrives.
     void StartRestoreCheck();
+    // A check still waiting for its moment gives up, and is waited for: what it logs to is going away.
+    void StopRestoreCheck();
 
 private:
     static DWORD WINAPI BoostThreadProc(LPVOID workers);
