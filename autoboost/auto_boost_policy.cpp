@@ -92,10 +92,20 @@ std::vector<AutoGame> AutoBoostPolicy::TakeLeaves() {
     return leaving;
 }
 
+bool AutoBoostPolicy::CountsInSession(const Game& game) {
+    return game.stage == Stage::In || game.stage == Stage::Ended || game.stage == Stage::Due;
+}
+
 std::size_t AutoBoostPolicy::GamesIn() const {
-    return static_cast<std::size_t>(std::count_if(m_games.begin(), m_games.end(), [](const Game& game) {
-        return game.stage == Stage::In || game.stage == Stage::Ended || game.stage == Stage::Due;
-    }));
+    return static_cast<std::size_t>(std::count_if(m_games.begin(), m_games.end(), CountsInSession));
+}
+
+std::vector<AutoGame> AutoBoostPolicy::GamesInSession() const {
+    std::vector<AutoGame> games;
+    for (const Game& game : m_games) {
+        if (CountsInSession(game)) games.push_back(game.game);
+    }
+    return games;
 }
 
 const AutoBoostPolicy::Game* AutoBoostPolicy::First(Stage stage) const {

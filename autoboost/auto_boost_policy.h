@@ -65,6 +65,8 @@ public:
     std::vector<AutoGame> TakeLeaves();
     // Games the session counts now (joined, not yet left).
     std::size_t GamesIn() const;
+    // Those games, in the order they started.
+    std::vector<AutoGame> GamesInSession() const;
 
 private:
     enum class Stage {
@@ -79,6 +81,7 @@ private:
         Stage stage = Stage::Waiting;
     };
     const Game* First(Stage stage) const;
+    static bool CountsInSession(const Game& game);
 
     bool m_enabled = false;
     bool m_ready = false;

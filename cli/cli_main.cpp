@@ -1,6 +1,7 @@
 // tarvelo-cli: asks the tray program running in this session to boost, restore, preview or report
-// its status over the command pipe, and prints the answer; reads the history file for `log` and the
-// state files for `records`, without the tray program.
+// its status over the command pipe, and prints the answer; reads the history file for `log`, the
+// state files for `records` and the profile folders for `profiles` and `preview --game`, without the
+// tray program.
 #include <windows.h>
 
 #include <cstdlib>
@@ -12,9 +13,11 @@
 #include "app/history_file.h"
 #include "app/paths.h"
 #include "cli/cli_output.h"
+#include "cli/profile_commands.h"
 #include "command_pipe/pipe_client.h"
 #include "command_pipe/pipe_protocol.h"
 #include "command_pipe/pipe_name.h"
+#include "lists/profiles.h"
 #include "lists/state_files.h"
 
 namespace {
@@ -24,6 +27,7 @@ constexpr DWORD kBusyWaitMs = 5000;  // every pipe instance taken: wait this lon
 constexpr std::size_t kDefaultLogLines = 20;
 constexpr std::size_t kMostLogLines = 100000;
 constexpr std::string_view kRecordsCommand = "records";
+constexpr std::string_view kProfilesCommand = "profiles";
 
 // Straight to the handle: each line reaches a pipe or file at once, as a script reading a running
 // boost expects, and the bytes stay UTF-8.
@@ -43,6 +47,8 @@ struct Arguments {
     bool help = false;
     std::string command;
     std::size_t logLines = kDefaultLogLines;
+    std::optional<std::string> profile;  // --profile NAME: boost and preview
+    std::optional<std::string> game;     // --game PATH: preview
 };
 
 std::optional<std::size_t> ParseCount(std::string_view text) {
@@ -57,10 +63,16 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
     std::vector<std::string_view> words;
     for (int index = 1; index < argc; ++index) {
         const std::string_view word = argv[index];
+        const bool takesValue = word == "--profile" || word == "--game";
+        if (takesValue && (index + 1 == argc || arguments.profile || arguments.game)) return {};
         if (word == "--json") {
             arguments.json = true;
         } else if (word == "--help" || word == "-h" || word == "/?") {
             arguments.help = true;
+        } else if (word == "--profile") {
+            arguments.profile = argv[++index];
+        } else if (word == "--game") {
+            arguments.game = argv[++index];
         } else {
             words.push_back(word);
         }
@@ -68,6 +80,11 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
     if (arguments.help) return arguments;
     if (words.empty()) return {};
     arguments.command = std::string(words[0]);
+    const auto request = ParsePipeRequest(arguments.command);
+    if (request && !request->profile.empty()) return {};  // a name comes only after --profile
+    const bool takesProfile = request && (request->verb == PipeVerb::Boost || request->verb == PipeVerb::Preview);
+    if (arguments.profile && !takesProfile) return {};
+    if (arguments.game && !(request && request->verb == PipeVerb::Preview)) return {};
     if (arguments.command == "log") {
         if (words.size() > 2) return {};
         if (words.size() == 2) {
@@ -78,8 +95,8 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
         return arguments;
     }
     if (words.size() != 1) return {};
-    if (arguments.command == kRecordsCommand) return arguments;
-    if (!ParsePipeRequest(arguments.command)) return {};
+    if (arguments.command == kRecordsCommand || arguments.command == kProfilesCommand) return arguments;
+    if (!request) return {};
     return arguments;
 }
 
@@ -119,8 +136,34 @@ int PrintRecords(const Arguments& arguments) {
     return total == 0 ? cli_exit::kDone : cli_exit::kRecordsKept;
 }
 
-// Prints the replies of one request as they come; the exit code follows from its end.
-int Converse(const Arguments& arguments, PipeVerb verb) {
+int PrintProfiles(const Arguments& arguments) {
+    if (arguments.json) {
+        Out(ProfilesJson(GetModuleFolder()));
+    } else {
+        for (const std::string& line : ProfilesText(GetModuleFolder())) Out(line);
+    }
+    return cli_exit::kDone;
+}
+
+// The profile a request names, by the folder's own spelling; none, with the error said, when the
+// name breaks the rule or no such profile is beside the program.
+std::optional<std::string> ProfileToAskFor(const std::string& name) {
+    if (!IsValidProfileName(name)) {
+        Err("not a profile name: \"" + name + "\" (1 to 24 letters, digits, spaces, dots, dashes or underscores)");
+        return std::nullopt;
+    }
+    const auto profile = FindProfile(GetModuleFolder(), name);
+    if (!profile) {
+        Err("no profile named " + name + " (tarvelo-cli profiles lists them)");
+        return std::nullopt;
+    }
+    return profile->name;
+}
+
+// Prints the replies of one request as they come; the exit code follows from its end. game: the
+// program preview --game asked about, already said in text.
+int Converse(const Arguments& arguments, const PipeRequest& request, const GameResolution* game) {
+    const PipeVerb verb = request.verb;
     const std::string trayProgram = JoinPath(GetModuleFolder(), kTrayProgramFile);
     CommandPipeClient client;
     switch (client.Connect(CommandPipeNameOfThisSession(), trayProgram, kBusyWaitMs)) {
@@ -134,7 +177,7 @@ int Converse(const Arguments& arguments, PipeVerb verb) {
         return cli_exit::kNoAnswer;
     case PipeConnection::Failed: Err("Tarvelo did not take the request"); return cli_exit::kNoAnswer;
     }
-    if (!client.Send(PipeVerbText(verb))) {
+    if (!client.Send(PipeRequestText(request))) {
         Err("the request could not be sent");
         return cli_exit::kNoAnswer;
     }
@@ -155,9 +198,9 @@ int Converse(const Arguments& arguments, PipeVerb verb) {
             break;
         case ReplyTag::Item:
             if (arguments.json) {
-                items.push_back(PreviewItemJson(*reply));
+                items.push_back(PreviewItemJson(*reply, request.profile));
             } else {
-                Out(PreviewItemText(*reply));
+                Out(PreviewItemText(*reply, request.profile));
             }
             break;
         case ReplyTag::End: {
@@ -168,6 +211,10 @@ int Converse(const Arguments& arguments, PipeVerb verb) {
                 std::string json = "{\"result\":" + JsonString(reply->fields[0]);
                 if (!reason.empty()) json += ",\"reason\":" + JsonString(reason);
                 if (verb == PipeVerb::Status) json += ",\"status\":" + StatusJson(status);
+                if (verb == PipeVerb::Preview || verb == PipeVerb::Boost) {
+                    json += ",\"profile\":" + (request.profile.empty() ? "null" : JsonString(request.profile));
+                }
+                if (game) json += ",\"game\":" + GameResolutionJson(*game);
                 if (verb == PipeVerb::Preview) {
                     json += ",\"items\":[";
                     for (std::size_t index = 0; index < items.size(); ++index) {
@@ -203,5 +250,20 @@ int main(int argc, char** argv) {
     }
     if (arguments->command == "log") return PrintLog(*arguments);
     if (arguments->command == kRecordsCommand) return PrintRecords(*arguments);
-    return Converse(*arguments, *ParsePipeRequest(arguments->command));
+    if (arguments->command == kProfilesCommand) return PrintProfiles(*arguments);
+    PipeRequest request = *ParsePipeRequest(arguments->command);
+    std::optional<GameResolution> game;
+    if (arguments->game) {
+        // The program's path stays here: only the profile's name it leads to reaches the pipe.
+        game = ResolveGame(GetModuleFolder(), *arguments->game);
+        if (!arguments->json) {
+            for (const std::string& line : GameResolutionText(*game)) Out(line);
+        }
+        request.profile = game->profile;
+    } else if (arguments->profile) {
+        const auto profile = ProfileToAskFor(*arguments->profile);
+        if (!profile) return cli_exit::kUsage;
+        request.profile = *profile;
+    }
+    return Converse(*arguments, request, game ? &*game : nullptr);
 }

@@ -22,10 +22,11 @@ int ExitCodeFor(PipeResult result);
 // A JSON string literal of text (UTF-8 passes through; quotes, backslashes and controls escaped).
 std::string JsonString(std::string_view text);
 
-// The plain-text line of a preview item reply.
-std::string PreviewItemText(const PipeReply& item);
+// The plain-text line of a preview item reply. profile: the profile previewed ("": the lists beside
+// the program); a line of the lists beside the program is then marked inherited.
+std::string PreviewItemText(const PipeReply& item, const std::string& profile);
 // The JSON object of a preview item reply.
-std::string PreviewItemJson(const PipeReply& item);
+std::string PreviewItemJson(const PipeReply& item, const std::string& profile);
 // The JSON object of status fields; digits become numbers, "yes"/"no" become true/false.
 std::string StatusJson(const std::vector<std::pair<std::string, std::string>>& fields);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "lists/profile_name.h"
+
 namespace {
 
 constexpr std::array<std::pair<PipeVerb, const char*>, 4> kVerbs = {{
@@ -12,12 +14,19 @@ constexpr std::array<std::pair<PipeVerb, const char*>, 4> kVerbs = {{
     {PipeVerb::Preview, "preview"},
 }};
 
-constexpr std::array<std::pair<PipeResult, const char*>, 4> kResults = {{
+constexpr std::array<std::pair<PipeResult, const char*>, 5> kResults = {{
     {PipeResult::Done, "done"},
     {PipeResult::Refused, "refused"},
     {PipeResult::RecordsKept, "records-kept"},
     {PipeResult::BadRequest, "bad-request"},
+    {PipeResult::NoProfile, "no-profile"},
 }};
+
+constexpr char kProfileSeparator = '\t';
+
+bool TakesProfile(PipeVerb verb) {
+    return verb == PipeVerb::Boost || verb == PipeVerb::Preview;
+}
 
 struct TagShape {
     ReplyTag tag;
@@ -45,12 +54,24 @@ constexpr std::size_t kLongestTag = 6;
 
 }  // namespace
 
-std::optional<PipeVerb> ParsePipeRequest(std::string_view request) {
+std::optional<PipeRequest> ParsePipeRequest(std::string_view request) {
     if (request.size() > pipe_protocol::kMaxRequestSize) return std::nullopt;
+    const std::size_t separator = request.find(kProfileSeparator);
+    const std::string_view word = request.substr(0, separator);
     for (const auto& [verb, text] : kVerbs) {
-        if (request == text) return verb;
+        if (word != text) continue;
+        if (separator == std::string_view::npos) return PipeRequest{verb, {}};
+        const std::string_view profile = request.substr(separator + 1);
+        if (!TakesProfile(verb) || !IsValidProfileName(profile)) return std::nullopt;
+        return PipeRequest{verb, std::string(profile)};
     }
     return std::nullopt;
+}
+
+std::string PipeRequestText(const PipeRequest& request) {
+    std::string text = PipeVerbText(request.verb);
+    if (!request.profile.empty()) text.append(1, kProfileSeparator).append(request.profile);
+    return text;
 }
 
 const char* PipeVerbText(PipeVerb verb) {

@@ -2,9 +2,10 @@
 // What the command-line program and the tray program say to each other over the command pipe.
 // Builds without windows.h, so the parsers can be fuzzed natively.
 //
-// The client sends one request message: a verb of a fixed set, nothing else; no text of the
-// client's reaches the system. The server answers with a stream of reply messages, each a tag and
-// tab-separated fields, and ends with one "end" reply.
+// The client sends one request message: a verb of a fixed set, for boost and preview optionally
+// followed by a tab and a profile's name. The name must keep the profile-name rule before anything
+// reads it; no other text of the client's reaches the system. The server answers with a stream of reply messages, each
+// a tag and tab-separated fields, and ends with one "end" reply.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -19,8 +20,17 @@ inline constexpr std::size_t kMaxReplySize = 4096;
 
 enum class PipeVerb { Status, Boost, Restore, Preview };
 
-// The verb a request names; none for anything else (unknown words, extra bytes, other cases).
-std::optional<PipeVerb> ParsePipeRequest(std::string_view request);
+struct PipeRequest {
+    PipeVerb verb = PipeVerb::Status;
+    std::string profile;  // boost and preview only: "" is the lists beside the program
+    bool operator==(const PipeRequest&) const = default;
+};
+
+// The request a message names; none for anything else (unknown words, extra bytes, other cases, a
+// profile after another verb, a name the profile-name rule refuses).
+std::optional<PipeRequest> ParsePipeRequest(std::string_view request);
+// The message of a request; the profile's name is sent as it is given.
+std::string PipeRequestText(const PipeRequest& request);
 const char* PipeVerbText(PipeVerb verb);
 
 // How a request ended; the command-line program's exit code follows from it.
@@ -29,6 +39,7 @@ enum class PipeResult {
     Refused,      // another run works, or nothing is to be done now; the reason says which
     RecordsKept,  // the run ended, but something could not be undone and its record stays
     BadRequest,   // the server did not understand the request
+    NoProfile,    // no profile of the requested name: nothing was done
 };
 const char* PipeResultText(PipeResult result);
 

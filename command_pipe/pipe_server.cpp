@@ -182,8 +182,8 @@ void CommandPipeServer::Serve(HANDLE pipe) {
         });
     if (!whole && error != ERROR_MORE_DATA) return;  // silent, gone or cancelled: nothing to answer
     const bool tooLong = !whole || read > pipe_protocol::kMaxRequestSize;
-    const auto verb = tooLong ? std::nullopt : ParsePipeRequest(std::string_view(request, read));
-    if (!verb) {
+    const auto parsed = tooLong ? std::nullopt : ParsePipeRequest(std::string_view(request, read));
+    if (!parsed) {
         if (Write(pipe, EndReply(PipeResult::BadRequest, tooLong ? "request too long" : "unknown request"))) {
             WaitForClientToClose(pipe);
         }
@@ -191,7 +191,7 @@ void CommandPipeServer::Serve(HANDLE pipe) {
     }
 
     auto stream = std::make_shared<RunStream>();
-    m_handler.Answer(*verb, stream);
+    m_handler.Answer(*parsed, stream);
     const HANDLE waits[] = {stream->ReadyEvent(), m_stopEvent.get()};
     bool ended = false;
     while (!ended) {

@@ -20,7 +20,7 @@ class ICommandHandler {
 public:
     // Adds the replies of a request (status fields, preview items, a run's rows) and finishes the
     // stream, now or later from any thread. A run that is refused finishes it at once with its reason.
-    virtual void Answer(PipeVerb verb, std::shared_ptr<RunStream> stream) = 0;
+    virtual void Answer(const PipeRequest& request, std::shared_ptr<RunStream> stream) = 0;
     // No new pipe instance could be made (error: the system's code): no client is served until
     // one can be. Called on the listening thread once per such spell; the server keeps retrying.
     virtual void OnListeningInterrupted(DWORD error) = 0;

@@ -1,6 +1,6 @@
 // Fuzz target for the command pipe's protocol: whatever bytes a client sends, the request parser
-// takes only one of the fixed verbs, exactly as written; whatever a reply holds, it reads back as
-// encoded within the reply bound.
+// takes only one of the fixed verbs, exactly as written, with a profile name that keeps the rule;
+// whatever a reply holds, it reads back as encoded within the reply bound.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "command_pipe/pipe_protocol.h"
+#include "lists/profile_name.h"
 
 namespace {
 
@@ -19,8 +20,10 @@ void Require(bool condition, const char* what) {
 }
 
 void CheckRequest(std::string_view request) {
-    const auto verb = ParsePipeRequest(request);
-    if (verb) Require(request == PipeVerbText(*verb), "a request other than a verb's own text was taken");
+    const auto parsed = ParsePipeRequest(request);
+    if (parsed) Require(request == PipeRequestText(*parsed), "a request other than a verb's own text was taken");
+    if (parsed && !parsed->profile.empty())
+        Require(IsValidProfileName(parsed->profile), "a bad profile name was taken");
 }
 
 void CheckReply(std::string_view text) {

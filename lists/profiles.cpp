@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <array>
 #include <set>
 #include <utility>
 
@@ -24,37 +23,15 @@ char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
 bool LessIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                         [](char x, char y) { return LowerAscii(x) < LowerAscii(y); });
-}
-
-// Windows opens the device whatever follows a dot, so "con" and "con.txt" both name the console.
-bool IsDeviceName(std::string_view name) {
-    const std::string_view stem = name.substr(0, name.find('.'));
-    static constexpr std::array<std::string_view, 4> kDevices = {"con", "prn", "aux", "nul"};
-    for (std::string_view device : kDevices) {
-        if (EqualIgnoringAsciiCase(stem, device)) return true;
-    }
-    if (stem.size() != 4 || stem[3] < '0' || stem[3] > '9') return false;
-    const std::string_view port = stem.substr(0, 3);
-    return EqualIgnoringAsciiCase(port, "com") || EqualIgnoringAsciiCase(port, "lpt");
 }
 
 std::string_view TrimSpaces(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
-}
-
-bool IsNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '.' ||
-           c == '-' || c == '_';
 }
 
 // "1" or "0"; anything else keeps the default.
@@ -119,19 +96,23 @@ Profile ReadProfile(const std::string& profilesFolder, const std::string& name) 
     return profile;
 }
 
-// The names of the folders in profilesFolder that are valid profile names.
-std::vector<std::string> ProfileFolderNames(const std::string& profilesFolder) {
+// The names of the folders in profilesFolder that keep the name rule (keepingTheRule) or break it.
+std::vector<std::string> ProfileFolderNames(const std::string& profilesFolder, bool keepingTheRule = true) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found{};
     const unique_hfind search(::FindFirstFileA(JoinPath(profilesFolder, "*").c_str(), &found));
     if (!search) return names;
     do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsValidProfileName(found.cFileName)) {
-            names.emplace_back(found.cFileName);
-        }
+        const std::string_view name = found.cFileName;
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..") continue;
+        if (IsValidProfileName(name) == keepingTheRule) names.emplace_back(name);
     } while (::FindNextFileA(search.get(), &found));
     std::sort(names.begin(), names.end(), LessIgnoringAsciiCase);
     return names;
+}
+
+bool HasWildcard(std::string_view pattern) {
+    return pattern.find_first_of("*?") != std::string_view::npos;
 }
 
 }  // namespace
@@ -140,15 +121,6 @@ std::string ProfileFileName(std::string_view profileName, std::string_view fileN
     std::string name = kProfilesFolder;
     name.append("\\").append(profileName).append("\\").append(fileName);
     return name;
-}
-
-bool IsValidProfileName(std::string_view name) {
-    if (name.empty() || name.size() > kLongestProfileName) return false;
-    if (!std::all_of(name.begin(), name.end(), IsNameCharacter)) return false;
-    // Windows drops a dot or space at the end of a folder name, so such a name is not the folder's.
-    const auto atEnd = [](char c) { return c == '.' || c == ' '; };
-    if (atEnd(name.front()) || atEnd(name.back())) return false;
-    return !IsDeviceName(name);
 }
 
 ProfileSettings ReadProfileSettings(const std::string& path) {
@@ -164,6 +136,10 @@ ProfileSettings ReadProfileSettings(const std::string& path) {
         if (EqualIgnoringAsciiCase(key, kPowerPlanKey)) settings.powerPlan = value;
     }
     return settings;
+}
+
+std::vector<std::string> IgnoredProfileFolders(const std::string& programFolder) {
+    return ProfileFolderNames(JoinPath(programFolder, kProfilesFolder), false);
 }
 
 std::vector<Profile> LoadProfiles(const std::string& programFolder) {
@@ -230,4 +206,34 @@ void AddProfileGames(GameLists& games, const std::string& programFolder) {
 void AddProfileGames(GameLists& games, const std::vector<Profile>& profiles) {
     for (const Profile& profile : profiles)
         games.games.insert(games.games.end(), profile.games.begin(), profile.games.end());
+}
+
+std::vector<UnmatchedLine> UnmatchedProfileLines(const Profile& profile, const PresenceProbe& probe) {
+    struct ListFile {
+        const char* name;
+        bool services;
+    };
+    static constexpr ListFile kFiles[] = {
+        {kGamesFile, false},        {kServicesFile, true},          {kProcessFile, false},
+        {kHighPriorityFile, false}, {kServicesExclusionFile, true}, {kProcessExclusionFile, false},
+    };
+    constexpr std::size_t kServiceName = 0;
+    constexpr std::size_t kProgramPath = 1;
+    std::vector<UnmatchedLine> unmatched;
+    for (const ListFile& file : kFiles) {
+        EntryList entries;
+        EntryOrigins origins;
+        LoadProfileFile(profile, file.name, file.services ? kServiceEntryFields : kProgramEntryFields, entries,
+                        origins);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const std::string& subject = entries[i][file.services ? kServiceName : kProgramPath];
+            if (HasWildcard(subject)) continue;
+            if (file.services ? !probe.serviceInstalled(subject) : !probe.fileExists(subject)) {
+                unmatched.push_back(
+                    {origins[i], subject,
+                     file.services ? UnmatchedLine::Why::ServiceNotInstalled : UnmatchedLine::Why::FileMissing});
+            }
+        }
+    }
+    return unmatched;
 }

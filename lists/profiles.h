@@ -5,26 +5,22 @@
 // beside the program; no _user files) and profile.ini. The lists beside the program are the default
 // profile. What a profile boosts, by one rule: the default lists plus the profile's additions, minus
 // the default exclusions and the profile's own. Without a profiles folder nothing changes.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "lists/list_files.h"
+#include "lists/profile_name.h"
 #include "lists/subject_match.h"
 
 inline constexpr const char* kProfilesFolder = "profiles";
 inline constexpr const char* kProfileSettingsFile = "profile.ini";
-inline constexpr std::size_t kLongestProfileName = 24;
 
 // How a profile's list file is named to the user, as its entries' origins name it:
 // "profiles\Name\services.lst".
 std::string ProfileFileName(std::string_view profileName, std::string_view fileName);
-
-// 1 to 24 ASCII letters, digits, spaces, dots, dashes and underscores, neither starting nor ending
-// with a dot or a space, and not a name Windows keeps for a device (CON, PRN, AUX, NUL, COM0-9,
-// LPT0-9, in any case), neither alone nor before an extension ("nul.txt" opens the device too).
-bool IsValidProfileName(std::string_view name);
 
 // profile.ini, section [Profile]. A key that is missing or holds no valid value keeps its default.
 struct ProfileSettings {
@@ -48,6 +44,9 @@ struct Profile {
 // The profiles under programFolder\profiles whose folder names are valid, sorted by name without
 // regard to case; none when there is no profiles folder.
 std::vector<Profile> LoadProfiles(const std::string& programFolder);
+// The folders under programFolder\profiles whose names break the name rule, sorted: a boost passes
+// them over, and tarvelo-cli profiles says so.
+std::vector<std::string> IgnoredProfileFolders(const std::string& programFolder);
 // The profile of that name (case ignored, as Windows ignores it in folder names); none when the
 // name is invalid or no such folder exists.
 std::optional<Profile> FindProfile(const std::string& programFolder, std::string_view name);
@@ -76,3 +75,20 @@ GameProfileChoice ChooseGameProfile(const GameLists& games, const std::vector<Pr
 void AddProfileGames(GameLists& games, const std::vector<Profile>& profiles);
 // The same from the profile folders under programFolder, reading only their games.lst files.
 void AddProfileGames(GameLists& games, const std::string& programFolder);
+
+// A line of a profile's lists that can be judged to match nothing on this PC: a service line whose
+// name has no wildcard and names no installed service, or a program line whose full path has no
+// wildcard and names no file. Any other line may match something some day, so it is not judged.
+struct UnmatchedLine {
+    EntryOrigin origin;   // "profiles\Name\services.lst", its line
+    std::string subject;  // the service's name or the program's path, as the line spells it
+    enum class Why { ServiceNotInstalled, FileMissing } why = Why::ServiceNotInstalled;
+};
+// How the machine is asked; tarvelo-cli asks the service manager and the file system.
+struct PresenceProbe {
+    std::function<bool(const std::string& serviceName)> serviceInstalled;
+    std::function<bool(const std::string& path)> fileExists;
+};
+// The unmatched lines of the profile's own list files (games.lst, the three lists and both
+// exclusion lists), file by file, in line order.
+std::vector<UnmatchedLine> UnmatchedProfileLines(const Profile& profile, const PresenceProbe& probe);

@@ -8,6 +8,7 @@
 #include "command_pipe/pipe_security.h"
 #include "engine/boost_plan.h"
 #include "engine/log_texts.h"
+#include "lists/profiles.h"
 
 namespace {
 
@@ -22,6 +23,10 @@ const char* ActivityText(RunActivity activity) {
     case RunActivity::Restoring: return "restoring";
     }
     return "";
+}
+
+std::string ProfileText(const std::string& profile) {
+    return profile.empty() ? "default lists" : "profile " + profile;
 }
 
 const char* YesNo(bool value) {
@@ -86,15 +91,24 @@ void CommandLineRequests::Stop() {
     m_followers.clear();
 }
 
-void CommandLineRequests::Answer(PipeVerb verb, std::shared_ptr<RunStream> stream) {
-    if (verb == PipeVerb::Preview) {
+void CommandLineRequests::Answer(const PipeRequest& request, std::shared_ptr<RunStream> stream) {
+    // The name has kept the profile-name rule; a profile is looked for only under the program's folder.
+    std::optional<Profile> profile;
+    if (!request.profile.empty()) {
+        profile = FindProfile(m_folder, request.profile);
+        if (!profile) {
+            stream->Finish(PipeResult::NoProfile, "no profile named " + request.profile);
+            return;
+        }
+    }
+    if (request.verb == PipeVerb::Preview) {
         BoostLists lists;
-        const BoostPlan plan = PlanBoost(m_system, lists, m_folder);
+        const BoostPlan plan = PlanBoost(m_system, lists, m_folder, profile ? &*profile : nullptr);
         for (const PlannedChange& change : plan.changes) stream->Add(PreviewItem(change));
         stream->Finish(PipeResult::Done);
         return;
     }
-    if (!m_posted.Post(m_window, m_requestMessage, std::make_unique<Request>(Request{verb, stream}))) {
+    if (!m_posted.Post(m_window, m_requestMessage, std::make_unique<Request>(Request{request, stream}))) {
         stream->Finish(PipeResult::Refused, "Tarvelo is closing");
     }
 }
@@ -109,13 +123,14 @@ void CommandLineRequests::OnRequestPosted() {
     const std::unique_ptr<Request> request = m_posted.Take();
     if (!request) return;
     RunStream& stream = *request->stream;
-    switch (request->verb) {
+    switch (request->request.verb) {
     case PipeVerb::Status: AnswerStatus(stream); return;
     case PipeVerb::Boost:
     case PipeVerb::Restore: {
-        const RunKind kind = request->verb == PipeVerb::Boost ? RunKind::Boost : RunKind::Restore;
-        const RunDecision decision = kind == RunKind::Boost ? m_runs.RequestBoost(RunSource::CommandLine)
-                                                            : m_runs.RequestRestore(RunSource::CommandLine);
+        const RunKind kind = request->request.verb == PipeVerb::Boost ? RunKind::Boost : RunKind::Restore;
+        const RunDecision decision = kind == RunKind::Boost
+                                         ? m_runs.RequestBoost(RunSource::CommandLine, request->request.profile)
+                                         : m_runs.RequestRestore(RunSource::CommandLine);
         // The run's rows come later, through the coordinator: none has come yet.
         if (decision.started) {
             m_followers.push_back({kind, request->stream});
@@ -140,6 +155,8 @@ void CommandLineRequests::AnswerStatus(RunStream& stream) const {
     // Programs ended for another user of this PC wait for that user: no restore here takes them.
     stream.Add({ReplyTag::Status, {"other_users_programs_recorded", std::to_string(status.records.othersPrograms)}});
     stream.Add({ReplyTag::Status, {"auto_boost", YesNo(status.autoBoost)}});
+    stream.Add({ReplyTag::Status, {"held_by", HoldersText(status.holders)}});
+    stream.Add({ReplyTag::Status, {"games", SessionGamesText(status.games)}});
     // Whose administrator rights the program runs with, beside who sits at the desktop.
     const ProgramAccounts accounts = ReadProgramAccounts();
     stream.Add({ReplyTag::Status, {"program_user", accounts.token.name}});
@@ -160,6 +177,28 @@ void CommandLineRequests::OnRunEnded(RunKind kind, RunEnd end) {
         if (follower.kind == kind) follower.stream->Finish(result);
     }
     std::erase_if(m_followers, [kind](const Follower& follower) { return follower.kind == kind; });
+}
+
+std::string HoldersText(const std::vector<RecordOwner>& holders) {
+    std::string text;
+    for (const RecordOwner& holder : holders) {
+        if (!text.empty()) text += ", ";
+        switch (holder.kind) {
+        case OwnerKind::Manual: text += "manual boost"; break;
+        case OwnerKind::Profile: text += ProfileText(holder.profile); break;
+        case OwnerKind::Earlier: text += "an earlier run"; break;
+        }
+    }
+    return text.empty() ? "none" : text;
+}
+
+std::string SessionGamesText(const std::vector<AutoGame>& games) {
+    std::string text;
+    for (const AutoGame& game : games) {
+        if (!text.empty()) text += ", ";
+        text += game.fileName + " (" + ProfileText(game.profile) + ")";
+    }
+    return text.empty() ? "none" : text;
 }
 
 const char* RefusalText(RunRefusal refusal) {

@@ -21,6 +21,12 @@
 // The reason a client is given for a refused run.
 const char* RefusalText(RunRefusal refusal);
 
+// Who holds the boost, for status: "none", or each holder in the order they joined ("profile
+// Apex", "default lists", "manual boost"), comma-separated.
+std::string HoldersText(const std::vector<RecordOwner>& holders);
+// The games in the session, for status: "none", or "Apex.exe (profile Apex)" and the like.
+std::string SessionGamesText(const std::vector<AutoGame>& games);
+
 class CommandLineRequests final : public ICommandHandler, public IRunObserver {
 public:
     // system: what the preview reads through; log: where a trouble of the pipe is written, from the
@@ -37,7 +43,7 @@ public:
     void Stop();
 
     // On a client's thread.
-    void Answer(PipeVerb verb, std::shared_ptr<RunStream> stream) override;
+    void Answer(const PipeRequest& request, std::shared_ptr<RunStream> stream) override;
     void OnListeningInterrupted(DWORD error) override;
 
     // The rest on the window's thread: the handler of requestMessage, and the coordinator's news.
@@ -48,7 +54,7 @@ public:
 
 private:
     struct Request {
-        PipeVerb verb;
+        PipeRequest request;
         std::shared_ptr<RunStream> stream;
     };
     struct Follower {

@@ -24,7 +24,7 @@ RunView RunCoordinator::View() const {
 }
 
 RunStatus RunCoordinator::Status() const {
-    return {m_activity, m_boosted, m_records, m_policy.IsEnabled()};
+    return {m_activity, m_boosted, m_records, m_policy.IsEnabled(), m_policy.GamesInSession(), m_holders};
 }
 
 RunRefusal RunCoordinator::Refusal(RunKind kind) const {
@@ -50,9 +50,10 @@ RunDecision RunCoordinator::BeginStartup() {
     return {false, RunRefusal::NoWorker};
 }
 
-RunDecision RunCoordinator::RequestBoost(RunSource source) {
+RunDecision RunCoordinator::RequestBoost(RunSource source, const std::string& profile) {
     if (source == RunSource::StartupRestore) return {false, RunRefusal::NotThisSource};
-    return Start(RunKind::Boost, source, source == RunSource::AutoBoost ? BoostCause::GameStarted : BoostCause::User);
+    const BoostCause cause = source == RunSource::AutoBoost ? BoostCause::GameStarted : BoostCause::User;
+    return Start(RunKind::Boost, source, cause, AutoRun{false, profile});
 }
 
 RunDecision RunCoordinator::RequestRestore(RunSource source) {
@@ -83,7 +84,7 @@ void RunCoordinator::RunEnded(RunKind kind, RunEnd end) {
     const bool startup = m_activity == RunActivity::StartupRestore;
     if (m_activity == RunActivity::Idle || m_activity == RunActivity::StartingUp) return;  // no run of ours
     m_activity = RunActivity::Idle;
-    m_boosted = !startup && m_host.SessionHeld();
+    ReadSession(startup);
     m_records = m_host.CountStateRecords();
     if (startup) {
         m_policy.OnStartupRestoreFinished();
@@ -131,6 +132,12 @@ void RunCoordinator::GraceElapsed() {
     ActOnAutoBoost();
 }
 
+// The start-up restore ends every session: whatever it leaves, nobody holds a boost.
+void RunCoordinator::ReadSession(bool startup) {
+    m_boosted = !startup && m_host.SessionHeld();
+    m_holders = m_boosted ? m_host.SessionMembers() : std::vector<RecordOwner>{};
+}
+
 void RunCoordinator::LogJoin(const AutoGame& game) {
     if (game.profile.empty()) {
         LogText(m_host, kGameStartedLine, {game.fileName});
@@ -159,7 +166,7 @@ void RunCoordinator::ActOnAutoBoost() {
                 for (const ChangeKey& key : m_host.LeaveSession(game.Owner())) undo.insert(key);
             }
             if (undo.empty()) {
-                m_boosted = m_host.SessionHeld();
+                ReadSession(false);
                 Show();
                 continue;
             }

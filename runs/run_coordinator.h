@@ -89,6 +89,8 @@ struct RunStatus {
     bool boosted = false;  // the last run was a boost and no restore has undone it
     StateRecordCounts records;
     bool autoBoost = false;
+    std::vector<AutoGame> games;       // the games in the boosted session, in the order they started
+    std::vector<RecordOwner> holders;  // who holds the boost: the games' profiles, the user's own boost
 };
 
 // Hears of every run the coordinator starts: its log lines as the window shows them, and its end.
@@ -113,6 +115,8 @@ public:
     virtual bool StartRestoreWorker(const std::set<ChangeKey>* only) = 0;
     // Someone holds the boost: a game's profile or the user. Read after every run.
     virtual bool SessionHeld() = 0;
+    // Who holds it, in the order they joined; read with SessionHeld.
+    virtual std::vector<RecordOwner> SessionMembers() = 0;
     // One game of owner's profile leaves the session: the changes to undo now.
     virtual std::set<ChangeKey> LeaveSession(const RecordOwner& owner) = 0;
     // The records the state files hold now; read after every run.
@@ -139,7 +143,8 @@ public:
 
     // The start-up restore; asked once, before anything else can start.
     RunDecision BeginStartup();
-    RunDecision RequestBoost(RunSource source);
+    // profile: the profile whose lists the boost works from ("": the lists beside the program).
+    RunDecision RequestBoost(RunSource source, const std::string& profile = {});
     RunDecision RequestRestore(RunSource source);
     // The worker of the run that was started last has ended and freed its thread.
     void RunEnded(RunKind kind, RunEnd end);
@@ -170,6 +175,7 @@ private:
     RunDecision Start(RunKind kind, RunSource source, BoostCause cause, const AutoRun& autoRun);
     RunRefusal Refusal(RunKind kind) const;
     void LogJoin(const AutoGame& game);
+    void ReadSession(bool startup);
     void ActOnAutoBoost();
     void Show();
     std::vector<IRunObserver*> Observers() const;
@@ -179,5 +185,6 @@ private:
     RunActivity m_activity = RunActivity::StartingUp;
     bool m_boosted = false;
     StateRecordCounts m_records;
+    std::vector<RecordOwner> m_holders;
     std::vector<IRunObserver*> m_observers;
 };

@@ -44,7 +44,9 @@ public:
     void Stop();
 
     // A click, from the window or the tray menu.
-    RunDecision RequestBoost(RunSource source) { return m_runs.RequestBoost(source); }
+    RunDecision RequestBoost(RunSource source, const std::string& profile = {}) {
+        return m_runs.RequestBoost(source, profile);
+    }
     RunDecision RequestRestore(RunSource source) { return m_runs.RequestRestore(source); }
     RunView View() const { return m_runs.View(); }
     // The automatic boost's switch; false when it could not be switched on.
@@ -63,6 +65,7 @@ private:
     }
     bool StartRestoreWorker(const std::set<ChangeKey>* only) override { return m_workers.StartRestore(only); }
     bool SessionHeld() override { return m_workers.Session().Held(); }
+    std::vector<RecordOwner> SessionMembers() override { return m_workers.Session().Members(); }
     std::set<ChangeKey> LeaveSession(const RecordOwner& owner) override;
     StateRecordCounts CountStateRecords() override;
     void ShowRunView(const RunView& view) override { m_window.ShowRunView(view); }

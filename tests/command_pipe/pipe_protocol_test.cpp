@@ -3,16 +3,21 @@
 #include <string>
 
 #include "command_pipe/pipe_protocol.h"
+#include "lists/profile_name.h"
 
-TEST(ParsePipeRequest, TakesOnlyTheFixedVerbsExactlyAsWritten) {
+TEST(ParsePipeRequest, TakesOnlyTheFixedVerbsAndAProfileNameThatKeepsTheRule) {
+    const std::string longestName(kLongestProfileName, 'a');
     const struct {
         std::string request;
-        std::optional<PipeVerb> verb;
+        std::optional<PipeRequest> parsed;
     } cases[] = {
-        {"status", PipeVerb::Status},
-        {"boost", PipeVerb::Boost},
-        {"restore", PipeVerb::Restore},
-        {"preview", PipeVerb::Preview},
+        {"status", PipeRequest{PipeVerb::Status, ""}},
+        {"boost", PipeRequest{PipeVerb::Boost, ""}},
+        {"restore", PipeRequest{PipeVerb::Restore, ""}},
+        {"preview", PipeRequest{PipeVerb::Preview, ""}},
+        {"boost\tApex", PipeRequest{PipeVerb::Boost, "Apex"}},
+        {"preview\tRally 2.0_x-y", PipeRequest{PipeVerb::Preview, "Rally 2.0_x-y"}},
+        {"preview\t" + longestName, PipeRequest{PipeVerb::Preview, longestName}},
         {"", std::nullopt},
         {"Boost", std::nullopt},
         {"boost\n", std::nullopt},
@@ -22,8 +27,25 @@ TEST(ParsePipeRequest, TakesOnlyTheFixedVerbsExactlyAsWritten) {
         {"log 5", std::nullopt},  // the history is read from its file, never through the pipe
         {"C:\\Windows\\notepad.exe", std::nullopt},
         {std::string(pipe_protocol::kMaxRequestSize + 1, 'a'), std::nullopt},
+        // A name is only for a boost or a preview, and only one that keeps the rule.
+        {"restore\tApex", std::nullopt},
+        {"status\tApex", std::nullopt},
+        {"boost\t", std::nullopt},
+        {"boost\t..\\..\\Windows", std::nullopt},
+        {"boost\tApex\tRally", std::nullopt},
+        {"boost\tCON", std::nullopt},
+        {"boost\tApex.", std::nullopt},
+        {"boost\t" + longestName + "a", std::nullopt},
+        {std::string("boost\tAp\0ex", 11), std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.verb, ParsePipeRequest(c.request)) << c.request;
+    for (const auto& c : cases) EXPECT_EQ(c.parsed, ParsePipeRequest(c.request)) << c.request;
+}
+
+TEST(PipeRequestText, IsReadBackAsTheSameRequest) {
+    for (const PipeRequest& request : {PipeRequest{PipeVerb::Boost, ""}, PipeRequest{PipeVerb::Boost, "Apex Legends"},
+                                       PipeRequest{PipeVerb::Preview, "Rally"}, PipeRequest{PipeVerb::Restore, ""}}) {
+        EXPECT_EQ(request, ParsePipeRequest(PipeRequestText(request))) << PipeRequestText(request);
+    }
 }
 
 TEST(PipeReply, ReadsBackAsEncodedWithFieldSeparatorsInTextReplacedAndLongFieldsCutToFit) {

@@ -32,9 +32,9 @@ public:
     ~TestHandler() {
         for (std::thread& worker : m_workers) worker.join();
     }
-    void Answer(PipeVerb verb, std::shared_ptr<RunStream> stream) override {
+    void Answer(const PipeRequest& request, std::shared_ptr<RunStream> stream) override {
         ++answered;
-        switch (verb) {
+        switch (request.verb) {
         case PipeVerb::Status:
             stream->Add({ReplyTag::Status, {"run", "idle"}});
             stream->Finish(PipeResult::Done);
@@ -241,7 +241,7 @@ namespace {
 // that asked, to see whether it still runs.
 class HoldingHandler final : public ICommandHandler {
 public:
-    void Answer(PipeVerb, std::shared_ptr<RunStream> stream) override {
+    void Answer(const PipeRequest&, std::shared_ptr<RunStream> stream) override {
         const std::scoped_lock lock(m_lock);
         m_streams.push_back(std::move(stream));
         m_threads.emplace_back(::OpenThread(SYNCHRONIZE, FALSE, ::GetCurrentThreadId()));

@@ -58,6 +58,18 @@ cli records
 check "records counts a power plan to set back alone and exits with 3" \
     eval 'exit_code_is 3 && out_has "power_plan_recorded: 1" && out_has "services_recorded: 0"'
 rm -f "$app/powerplan_changed.lst"
+# A profile's name is checked, and the profile looked for, before the tray program is asked.
+cli boost --profile 'CON'
+check "boost --profile with a device's name is a usage error (4) that names the rule" \
+    eval 'exit_code_is 4 && grep -q "not a profile name" "$run/err.txt"'
+cli preview --profile 'Nope'
+check "preview --profile of a profile that does not exist is a usage error (4)" \
+    eval 'exit_code_is 4 && grep -q "no profile named Nope" "$run/err.txt"'
+cli restore --profile 'Nope'
+check "restore takes no profile: a usage error" exit_code_is 4
+cli profiles
+check "profiles without a profiles folder says every boost uses the lists beside the program" \
+    eval 'exit_code_is 0 && out_has "no profiles"'
 
 # --- the fixtures and the tray program ---------------------------------------------------------
 
@@ -172,6 +184,51 @@ check "the restore exits with 0" test "$(cat "$run/slow_restore_rc")" = 0
 check_within "the slow service runs again" 30 service_state_is $SLOW_SERVICE running
 cli restore
 check "a restore with nothing to restore is refused (1)" exit_code_is 1
+
+# --- profiles: preview, a game's profile, a boost through one, status, the profiles command --------
+
+printf '%s,*,*\r\n' "$SERVICE" >"$app/services.lst"
+mkdir -p "$app/profiles/Apex" "$app/profiles/Apex!"
+printf 'apex.exe,*,*,*\r\n' >"$app/profiles/Apex/games.lst"
+printf '%s,*,*\r\n' "$SERVICE" >"$app/profiles/Apex/services_exclusion.lst"
+printf 'TarveloNoSuchService,*,*\r\n' >"$app/profiles/Apex/services.lst"
+check_within "the ended program runs again" 30 process_count_is $ENDED 1
+cli preview --profile apex
+check "preview --profile spares the service its exclusion names, with that line and the inherited listing line" \
+    eval 'exit_code_is 0 && out_has "spared  service $SERVICE  by profiles\\Apex\\services_exclusion.lst line 1 (listed in services.lst line 1, inherited)"'
+check "and marks the ending of a program of the lists beside the program inherited" \
+    out_has "end  $ENDED  (process.lst line 1, inherited)"
+cli --json preview --game 'C:\Games\APEX.exe'
+check "preview --game names the profile the game gets, in JSON" python3 -c '
+import json, sys
+answer = json.load(open(sys.argv[1]))
+assert answer["result"] == "done" and answer["profile"] == "Apex", answer
+assert answer["game"]["is_game"] and answer["game"]["profile"] == "Apex" and not answer["game"]["file_found"], answer
+assert any(i["spared"] and i["exclusion"] == "profiles\\Apex\\services_exclusion.lst" for i in answer["items"]), answer' "$run/out.txt"
+cli preview --game 'C:\Games\other.exe'
+check "a program no list names is no game, and the lists beside the program are previewed" \
+    eval 'exit_code_is 0 && out_has "not a game" && out_has "stop  service $SERVICE  (services.lst line 1)"'
+cli boost --profile APEX
+check "boost --profile boosts through the profile: its spared service runs, the program is ended" \
+    eval 'exit_code_is 0 && service_is running && process_count_is $ENDED 0'
+cli status
+check "status names who holds the boost: the user's boost, no game" \
+    eval 'out_has "held_by: manual boost" && out_has "games: none"'
+cli restore
+check "and its restore" exit_code_is 0
+cli status
+check "nobody holds it after the restore" out_has "held_by: none"
+cli profiles
+check "profiles names each profile, its games and the lines that match nothing here" \
+    eval 'out_has "profile  Apex  (inherit: yes" && out_has "  game  apex.exe,*,*,*" && out_has "profiles\\Apex\\services.lst line 1: no service TarveloNoSuchService is installed"'
+check "and the folder a boost passes over for its name" out_has "ignored folder  profiles\\Apex!: not a profile name"
+cli --json profiles
+check "profiles --json: one object with the profile and the ignored folder" python3 -c '
+import json, sys
+answer = json.load(open(sys.argv[1]))
+assert [p["name"] for p in answer["profiles"]] == ["Apex"] and answer["ignored_folders"] == ["Apex!"], answer
+assert answer["profiles"][0]["unmatched"][0]["why"] == "service-not-installed", answer' "$run/out.txt"
+rm -rf "$app/profiles"
 
 # --- the tray menu: Preview and Open log file ------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // a profile, and which profile a game gets.
 #include <gtest/gtest.h>
 
+#include "app/file_services.h"
 #include "lists/profiles.h"
 #include "tests/app/scratch_folder.h"
 
@@ -123,6 +124,46 @@ TEST_F(ProfileFolders, ListsValidFolderNamesSortedWithoutRegardToCase) {
     EXPECT_FALSE(FindProfile(folder.path(), "missing"));
     EXPECT_FALSE(FindProfile(folder.path(), "nul.x")) << "a device name, though a folder of that name exists";
     EXPECT_FALSE(FindProfile(folder.path(), "..\\FPS"));
+}
+
+// The folders a boost passes over are named; a file and the folder's own "." and ".." are not.
+TEST_F(ProfileFolders, NamesTheFoldersWhoseNamesBreakTheRule) {
+    EXPECT_TRUE(IgnoredProfileFolders(folder.path()).empty()) << "no profiles folder";
+    for (const char* name : {"Rally!", "FPS", "far too long for a profile name", "Rally#2"}) MakeProfile(name);
+    Write("profiles\\not a folder!.lst", "x,*,*,*\r\n");
+    EXPECT_EQ((std::vector<std::string>{"far too long for a profile name", "Rally!", "Rally#2"}),
+              IgnoredProfileFolders(folder.path()));
+    EXPECT_EQ((std::vector<std::string>{"FPS"}), Names(LoadProfiles(folder.path())));
+}
+
+// Only a line without wildcards in the field that names the thing can be judged: a service name
+// that is not installed, a full path that names no file. Every profile list is looked at.
+TEST_F(ProfileFolders, NamesTheProfileLinesThatCanMatchNothingHere) {
+    MakeProfile("Apex");
+    Write("present.exe", "MZ");
+    const std::string present = folder / "present.exe";
+    const std::string missing = folder / "missing.exe";
+    Write("profiles\\Apex\\games.lst", "game.exe," + missing + ",*,*\r\ngame.exe," + present + ",*,*\r\n");
+    Write("profiles\\Apex\\services.lst", "## a note\r\nInstalledSvc,*,*\r\nGoneSvc,*,*\r\nGone*,*,*\r\n");
+    Write("profiles\\Apex\\services_exclusion.lst", "AlsoGone,*,*\r\n");
+    Write("profiles\\Apex\\process.lst", "a.exe,*,*,*\r\nb.exe,C:\\Games\\*\\b.exe,*,*\r\n");
+    Write("profiles\\Apex\\process_highPriority.lst", "voice.exe," + missing + ",*,*\r\n");
+    Write("profiles\\Apex\\process_exclusion.lst", "keep.exe," + present + ",*,*\r\n");
+    const PresenceProbe probe{[](const std::string& name) { return name == "InstalledSvc"; },
+                              [](const std::string& path) { return IsExistingFile(path); }};
+
+    std::vector<std::string> found;
+    for (const UnmatchedLine& line : UnmatchedProfileLines(*FindProfile(folder.path(), "Apex"), probe)) {
+        found.push_back(line.origin.fileName + ":" + std::to_string(line.origin.line) + " " + line.subject +
+                        (line.why == UnmatchedLine::Why::FileMissing ? " missing" : " not installed"));
+    }
+    EXPECT_EQ((std::vector<std::string>{
+                  "profiles\\Apex\\games.lst:1 " + missing + " missing",
+                  "profiles\\Apex\\services.lst:3 GoneSvc not installed",
+                  "profiles\\Apex\\process_highPriority.lst:1 " + missing + " missing",
+                  "profiles\\Apex\\services_exclusion.lst:1 AlsoGone not installed",
+              }),
+              found);
 }
 
 // What one entry of a list says, with where it came from: "name@file:line".

@@ -36,6 +36,7 @@ public:
     // and after a restore of chosen changes as the test says.
     bool sessionHeld = false;
     bool heldAfterLeave = true;
+    std::vector<RecordOwner> members;              // who joined, as the session counts them
     std::deque<std::set<ChangeKey>> leaveAnswers;  // what each leave returns, in turn; then nothing
     std::vector<RecordOwner> leaves;
 
@@ -43,6 +44,9 @@ public:
         if (!workersStart) return false;
         starts.push_back({RunKind::Boost, cause, profile});
         sessionHeld = true;
+        const RecordOwner owner =
+            cause == BoostCause::User ? RecordOwner{OwnerKind::Manual} : RecordOwner{OwnerKind::Profile, profile};
+        if (std::find(members.begin(), members.end(), owner) == members.end()) members.push_back(owner);
         return true;
     }
     bool StartRestoreWorker(const std::set<ChangeKey>* only) override {
@@ -50,11 +54,14 @@ public:
         starts.push_back(
             {RunKind::Restore, BoostCause::User, {}, only != nullptr, only ? *only : std::set<ChangeKey>{}});
         sessionHeld = only && heldAfterLeave;
+        if (!sessionHeld) members.clear();
         return true;
     }
     bool SessionHeld() override { return sessionHeld; }
+    std::vector<RecordOwner> SessionMembers() override { return members; }
     std::set<ChangeKey> LeaveSession(const RecordOwner& owner) override {
         leaves.push_back(owner);
+        std::erase(members, owner);
         if (leaveAnswers.empty()) return {};
         std::set<ChangeKey> answer = leaveAnswers.front();
         leaveAnswers.pop_front();
@@ -446,6 +453,32 @@ TEST_F(AutoBoostThroughCoordinator, AGameJoinsABoostByHandAndLeavesItStanding) {
     EXPECT_TRUE(runs.Status().boosted) << "the user's boost stands";
     ASSERT_TRUE(runs.RequestRestore(RunSource::RestoreButton).started);
     EXPECT_FALSE(host.starts.back().chosen) << "the user's restore undoes everything";
+}
+
+// A boost by hand through a profile is the user's; status names each holder and each game as they
+// join and leave, and nobody once the user's restore has ended.
+TEST_F(AutoBoostThroughCoordinator, StatusNamesWhoHoldsTheBoostAsGamesJoinAndLeave) {
+    ASSERT_TRUE(runs.RequestBoost(RunSource::CommandLine, "Rally").started);
+    EXPECT_EQ("Rally", host.starts.back().profile);
+    EXPECT_EQ(BoostCause::User, host.starts.back().cause);
+    FinishRun();
+    runs.GameStarted(Game(1, "apex.exe", "Apex"));
+    FinishRun();
+    RunStatus status = runs.Status();
+    ASSERT_EQ(1u, status.games.size());
+    EXPECT_EQ("apex.exe", status.games[0].fileName);
+    EXPECT_EQ((std::vector<RecordOwner>{{OwnerKind::Manual}, {OwnerKind::Profile, "Apex"}}), status.holders);
+
+    runs.GameEnded(Game(1, "apex.exe", "Apex"));
+    EXPECT_EQ(1u, runs.Status().games.size()) << "a game in its grace still holds the boost";
+    runs.GraceElapsed();  // its leave undoes nothing: no run
+    status = runs.Status();
+    EXPECT_TRUE(status.games.empty());
+    EXPECT_EQ((std::vector<RecordOwner>{{OwnerKind::Manual}}), status.holders);
+
+    ASSERT_TRUE(runs.RequestRestore(RunSource::CommandLine).started);
+    FinishRun();
+    EXPECT_TRUE(runs.Status().holders.empty());
 }
 
 TEST_F(AutoBoostThroughCoordinator, AGameThatEndsWhileItsBoostRunsLeavesAfterTheBoostAndTheGrace) {

@@ -68,6 +68,7 @@ private:
     }
     bool StartRestoreWorker(const std::set<ChangeKey>* only) override { return m_workers.StartRestore(only); }
     bool SessionHeld() override { return m_workers.Session().Held(); }
+    std::vector<RecordOwner> SessionMembers() override { return m_workers.Session().Members(); }
     std::set<ChangeKey> LeaveSession(const RecordOwner& owner) override {
         const std::vector<ChangeKey> undo = m_workers.Session().Leave(owner);
         return {undo.begin(), undo.end()};
