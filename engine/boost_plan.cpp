@@ -83,9 +83,13 @@ BoostPlan PlanLoadedBoost(ISystemControl& system, const BoostLists& lists, const
     return plan;
 }
 
-void LogBoostPlan(ILogSink& log, const BoostPlan& plan) {
+void LogBoostPlan(ILogSink& log, const BoostPlan& plan, const std::string& profile) {
     LogGap(log);
-    LogText(log, log_key::kPreviewHeader);
+    if (profile.empty()) {
+        LogText(log, log_key::kPreviewHeader);
+    } else {
+        LogText(log, log_key::kProfilePreviewHeader, {profile});
+    }
     for (const PlannedChange& change : plan.changes) {
         const std::string listedLine = std::to_string(change.listedBy.line);
         if (change.spared) {

@@ -39,4 +39,4 @@ BoostPlan PlanLoadedBoost(ISystemControl& system, const BoostLists& lists, const
                           bool raiseGames = true);
 
 // The plan as the log shows it: a header, one line per change or spared entry, a closing line.
-void LogBoostPlan(ILogSink& log, const BoostPlan& plan);
+void LogBoostPlan(ILogSink& log, const BoostPlan& plan, const std::string& profile = {});

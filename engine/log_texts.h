@@ -73,11 +73,13 @@ inline constexpr const char* kPlanRecordNotUnderstood = "LNG241";  // the line a
 inline constexpr const char* kCheckPlanDiffers = "LNG242";         // the GUID of the plan set back
 // The preview of a boost; it changes nothing.
 inline constexpr const char* kPreviewHeader = "LNG64";
-inline constexpr const char* kPreviewStop = "LNG65";           // service name, list file, line
-inline constexpr const char* kPreviewEnd = "LNG66";            // executable file name, list file, line
-inline constexpr const char* kPreviewRaise = "LNG67";          // executable file name, list file, line
-inline constexpr const char* kPreviewSparedService = "LNG68";  // name, exclusion file, line, list file, line
-inline constexpr const char* kPreviewSparedProgram = "LNG69";  // name, exclusion file, line, list file, line
+inline constexpr const char* kProfilePreviewHeader = "LNG252";  // the profile's name
+inline constexpr const char* kNoSuchProfile = "LNG253";         // the name asked for
+inline constexpr const char* kPreviewStop = "LNG65";            // service name, list file, line
+inline constexpr const char* kPreviewEnd = "LNG66";             // executable file name, list file, line
+inline constexpr const char* kPreviewRaise = "LNG67";           // executable file name, list file, line
+inline constexpr const char* kPreviewSparedService = "LNG68";   // name, exclusion file, line, list file, line
+inline constexpr const char* kPreviewSparedProgram = "LNG69";   // name, exclusion file, line, list file, line
 inline constexpr const char* kPreviewDone = "LNG70";
 // Per-game profiles.
 inline constexpr const char* kProfileNameRefused = "LNG200";  // the name as given

@@ -138,6 +138,10 @@ ProfileSettings ReadProfileSettings(const std::string& path) {
     return settings;
 }
 
+std::vector<std::string> ProfileNames(const std::string& programFolder) {
+    return ProfileFolderNames(JoinPath(programFolder, kProfilesFolder));
+}
+
 std::vector<std::string> IgnoredProfileFolders(const std::string& programFolder) {
     return ProfileFolderNames(JoinPath(programFolder, kProfilesFolder), false);
 }

@@ -44,6 +44,8 @@ struct Profile {
 // The profiles under programFolder\profiles whose folder names are valid, sorted by name without
 // regard to case; none when there is no profiles folder.
 std::vector<Profile> LoadProfiles(const std::string& programFolder);
+// The names of those profiles alone, reading no file inside them: what a menu lists.
+std::vector<std::string> ProfileNames(const std::string& programFolder);
 // The folders under programFolder\profiles whose names break the name rule, sorted: a boost passes
 // them over, and tarvelo-cli profiles says so.
 std::vector<std::string> IgnoredProfileFolders(const std::string& programFolder);

@@ -57,14 +57,25 @@ void RunHost::Stop() {
     m_workers.StopRestoreCheck();
 }
 
-void RunHost::StartPreview() {
+void RunHost::StartPreview(const std::string& profile) {
+    if (m_previewSlot.IsRunning()) return;  // the preview under way answers this request too
+    m_previewProfile = profile;
     m_previewSlot.Start(PreviewThreadProc, this);
 }
 
 DWORD WINAPI RunHost::PreviewThreadProc(LPVOID parameter) {
     auto* host = static_cast<RunHost*>(parameter);
+    std::optional<Profile> profile;
+    if (!host->m_previewProfile.empty()) {
+        profile = FindProfile(host->m_folder, host->m_previewProfile);
+        if (!profile) {
+            LogText(host->m_window, log_key::kNoSuchProfile, {host->m_previewProfile});
+            return 0;
+        }
+    }
     BoostLists lists;
-    LogBoostPlan(host->m_window, PlanBoost(host->m_system, lists, host->m_folder));
+    const BoostPlan plan = PlanBoost(host->m_system, lists, host->m_folder, profile ? &*profile : nullptr);
+    LogBoostPlan(host->m_window, plan, profile ? profile->name : std::string());
     return 0;
 }
 

@@ -44,6 +44,7 @@ public:
     void Stop();
 
     // A click, from the window or the tray menu.
+    // profile: the profile whose lists a boost works from ("": the lists beside the program).
     RunDecision RequestBoost(RunSource source, const std::string& profile = {}) {
         return m_runs.RequestBoost(source, profile);
     }
@@ -54,7 +55,8 @@ public:
     bool AutoBoost() const { return m_autoBoost.IsOn(); }
     // The plan of a boost into the window's log, worked out on a worker; a preview already under
     // way answers this request too.
-    void StartPreview();
+    // profile: the profile to preview ("": the lists beside the program).
+    void StartPreview(const std::string& profile = {});
     // The window has shown a line of the log: whoever follows the runs hears it.
     void LineShown(const std::string& line) { m_runs.RunLogLine(line); }
 
@@ -90,4 +92,5 @@ private:
     std::unique_ptr<CommandLineRequests> m_commandLine;  // from Start on
     RunWorkers m_workers;
     WorkerSlot m_previewSlot;
+    std::string m_previewProfile;  // set before the preview's thread starts, read by it
 };

@@ -228,6 +228,16 @@ import json, sys
 answer = json.load(open(sys.argv[1]))
 assert [p["name"] for p in answer["profiles"]] == ["Apex"] and answer["ignored_folders"] == ["Apex!"], answer
 assert answer["profiles"][0]["unmatched"][0]["why"] == "service-not-installed", answer' "$run/out.txt"
+# The tray menu lists the profiles under "Boost with" and "Preview boost with".
+if open_menu; then
+    check "with profiles the menu has two rows more: the profiles' submenus" eval '[ "$(wc -l <"$run/rows.txt")" = 14 ]'
+    choose_menu_row 6
+    # The submenu opens beside its row, the profile at its top.
+    sleep 1
+    click $(($(field "$(sed -n 's/^rect=//p' "$run/menu.txt")" 3) + 30)) "$(sed -n 6p "$run/rows.txt" | cut -d' ' -f4)"
+    check_within "Preview boost with, then the profile, writes that profile's plan into the log" 30 \
+        eval 'log_has "$(lang LNG252 | sed "s/%s/Apex/")" && log_has "profiles\\Apex\\services_exclusion.lst"'
+fi
 rm -rf "$app/profiles"
 
 # --- the tray menu: Preview and Open log file ------------------------------------------------------

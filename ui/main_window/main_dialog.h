@@ -66,7 +66,8 @@ public:
     std::string LookupText(const std::string& key) const override;
 
     // Commands, also called by the tray menu (main_dialog_commands.cpp).
-    void OnBoost(RunSource source = RunSource::BoostButton);
+    // profile: the profile whose lists the boost works from ("": the lists beside the program).
+    void OnBoost(RunSource source = RunSource::BoostButton, const std::string& profile = {});
     void OnRestore(RunSource source = RunSource::RestoreButton);
     void DockToWorkArea();
     // Brings the window to the front, docked in the corner when it was hidden (tray_icon.cpp).
@@ -140,6 +141,7 @@ private:
 
     // Last: its workers, which write the log, are joined before what the log uses goes.
     RunHost m_runHost;
+    std::vector<std::string> m_menuProfiles;  // the profiles the tray menu listed when it last opened
 };
 
 // The look of the main window's four buttons on a band of colour `band`: a flat face, a one-pixel

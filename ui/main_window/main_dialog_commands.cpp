@@ -20,8 +20,8 @@ void PlayItemChangedSound() {
 
 // A command the coordinator turns away (a run works, or there is nothing to do) has no effect,
 // not even a sound.
-void MainDialog::OnBoost(RunSource source) {
-    if (m_runHost.RequestBoost(source).started) PlayItemChangedSound();
+void MainDialog::OnBoost(RunSource source, const std::string& profile) {
+    if (m_runHost.RequestBoost(source, profile).started) PlayItemChangedSound();
 }
 
 void MainDialog::OnRestore(RunSource source) {

@@ -27,3 +27,6 @@
 #define ID_TRAY_SUPPORT 8
 #define ID_TRAY_PREVIEW 9
 #define ID_TRAY_OPENLOG 10
+// The profiles' submenus: one command per profile, from these on (tray_menu_items.h bounds them).
+#define ID_TRAY_BOOST_WITH_FIRST 100
+#define ID_TRAY_PREVIEW_WITH_FIRST 200

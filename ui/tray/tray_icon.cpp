@@ -8,6 +8,7 @@
 #include "app/paths.h"
 #include "app/program_accounts.h"
 #include "app/version_info.h"
+#include "lists/profiles.h"
 #include "start_with_windows/logon_task.h"
 #include "start_with_windows/protected_location.h"
 #include "start_with_windows/switch_decision.h"
@@ -72,12 +73,26 @@ void MainDialog::ShowTrayMenu(POINT at) {
     state.restoreEnabled = m_runView.restoreOffered;
     state.autoBoost = m_runView.autoBoostChecked;
     state.logonTask = IsLogonTaskRegistered();
+    m_menuProfiles = ProfileNames(GetModuleFolder());
+    if (m_menuProfiles.size() > kMostMenuProfiles) m_menuProfiles.resize(kMostMenuProfiles);
+    state.profiles = m_menuProfiles.size();
     for (const TrayMenuItem& item : TrayMenuItems(state)) {
+        const std::string text = item.languageKey ? g_languageTable.Lookup(item.languageKey) : std::string();
         if (!item.languageKey) {
             ::AppendMenuA(menu.get(), item.flags, 0, nullptr);
-            continue;
+        } else if (item.flags & MF_POPUP) {
+            unique_hmenu profiles(::CreatePopupMenu());
+            if (!profiles) continue;
+            for (std::size_t index = 0; index < m_menuProfiles.size(); ++index) {
+                ::AppendMenuA(profiles.get(), MF_STRING, item.commandId + index, m_menuProfiles[index].c_str());
+            }
+            // The menu owns its submenu from here: destroying the menu destroys both.
+            if (::AppendMenuA(menu.get(), item.flags, reinterpret_cast<UINT_PTR>(profiles.get()), text.c_str())) {
+                profiles.release();
+            }
+        } else {
+            ::AppendMenuA(menu.get(), item.flags, item.commandId, text.c_str());
         }
-        ::AppendMenuA(menu.get(), item.flags, item.commandId, g_languageTable.Lookup(item.languageKey).c_str());
     }
 
     ::SetForegroundWindow(m_hWnd);  // so that the menu closes when the user clicks elsewhere
@@ -129,7 +144,16 @@ void MainDialog::OnTrayCommand(UINT command) {
     case ID_TRAY_SUPPORT:
         DesktopShell().Open(SupportPageUrl);  // in the user's own browser; a failure is not reported
         break;
-    default: break;  // dismissed
+    default:
+        if (const auto profileCommand = ProfileCommandOf(command, m_menuProfiles.size())) {
+            const std::string& profile = m_menuProfiles[profileCommand->profile];
+            if (profileCommand->boost) {
+                OnBoost(RunSource::TrayMenu, profile);
+            } else {
+                m_runHost.StartPreview(profile);
+            }
+        }
+        break;  // else dismissed
     }
 }
 
