@@ -8,6 +8,7 @@ extern std::string g_settingsIniPath;
 extern std::string g_tmpIniPath;
 
 inline constexpr const char* kSettingsSection = "Settings";
+inline constexpr const char* kSettingsFileName = "Settings.ini";  // beside the program
 
 // The folders the path macros stand for, each without trailing backslash.
 struct MacroFolders {

@@ -211,6 +211,9 @@ int Converse(const Arguments& arguments, const PipeRequest& request, const GameR
                 std::string json = "{\"result\":" + JsonString(reply->fields[0]);
                 if (!reason.empty()) json += ",\"reason\":" + JsonString(reason);
                 if (verb == PipeVerb::Status) json += ",\"status\":" + StatusJson(status);
+                for (const auto& [name, value] : status) {
+                    if (verb == PipeVerb::Preview) json += "," + JsonString(name) + ":" + JsonString(value);
+                }
                 if (verb == PipeVerb::Preview || verb == PipeVerb::Boost) {
                     json += ",\"profile\":" + (request.profile.empty() ? "null" : JsonString(request.profile));
                 }

@@ -23,11 +23,6 @@ std::string FullPath(const std::string& path) {
     return length == 0 || length >= sizeof(buffer) ? path : std::string(buffer, length);
 }
 
-std::string FileNameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Asks the service manager with the least access there is: a service that exists but may not be
 // opened by this user still counts as installed.
 bool ServiceInstalled(const std::string& name) {
@@ -81,7 +76,7 @@ GameResolution ResolveGame(const std::string& folder, const std::string& path) {
     const std::string& full = resolution.path;
     SubjectTexts subjects(kProgramEntryFields, [&full](std::size_t subject) -> std::string {
         switch (subject) {
-        case 0: return FileNameOf(full);
+        case 0: return FileNameFromPath(full);
         case 1: return full;
         case 2: return GetFileVersionString(kProductNameKey, full);
         default: return GetFileVersionString(kCompanyNameKey, full);

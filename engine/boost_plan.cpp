@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "app/paths.h"
+#include "app/settings.h"
 #include "engine/boost_decisions.h"
 #include "engine/log_texts.h"
 #include "lists/state_files.h"
@@ -47,7 +49,10 @@ const char* LineKey(const PlannedChange& change) {
 
 BoostPlan PlanBoost(ISystemControl& system, BoostLists& lists, const std::string& folder, const Profile* profile) {
     LoadProfileBoostLists(lists, folder, profile);
-    return PlanLoadedBoost(system, lists);
+    BoostPlan plan = PlanLoadedBoost(system, lists);
+    plan.powerPlanSource = PowerPlanSettingFor(profile, JoinPath(folder, kSettingsFileName));
+    plan.powerPlan = DecidePlanSwitch(system, folder, plan.powerPlanSource.setting, false);
+    return plan;
 }
 
 BoostPlan PlanLoadedBoost(ISystemControl& system, const BoostLists& lists, const GameLists* games, bool raiseGames) {
@@ -83,7 +88,7 @@ BoostPlan PlanLoadedBoost(ISystemControl& system, const BoostLists& lists, const
     return plan;
 }
 
-void LogBoostPlan(ILogSink& log, const BoostPlan& plan, const std::string& profile) {
+void LogBoostPlan(ISystemControl& system, ILogSink& log, const BoostPlan& plan, const std::string& profile) {
     LogGap(log);
     if (profile.empty()) {
         LogText(log, log_key::kPreviewHeader);
@@ -99,6 +104,12 @@ void LogBoostPlan(ILogSink& log, const BoostPlan& plan, const std::string& profi
         } else {
             LogText(log, LineKey(change), {change.name, change.listedBy.fileName, listedLine});
         }
+    }
+    if (plan.powerPlan.step == PlanSwitchStep::Switch) {
+        LogText(log, log_key::kPreviewPlanSwitch,
+                {PowerPlanShownName(system, plan.powerPlan.asked), PowerPlanShownName(system, plan.powerPlan.active)});
+    } else {
+        LogPlanLeftAlone(system, log, plan.powerPlan, plan.powerPlanSource.setting);
     }
     LogText(log, log_key::kPreviewDone);
 }

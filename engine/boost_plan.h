@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/log_sink.h"
+#include "engine/power_plan_phase.h"
 #include "engine/system_control.h"
 #include "lists/list_files.h"
 #include "lists/profiles.h"
@@ -27,10 +28,12 @@ struct PlannedChange {
 // no longer sees it.
 struct BoostPlan {
     std::vector<PlannedChange> changes;
+    PowerPlanSource powerPlanSource;  // the PowerPlan= followed, and where it is written
+    PlanSwitchDecision powerPlan;     // what the boost would do with it
 };
 
 // Reloads lists from the list files in folder (through profile when there is one) and works out
-// the plan of a boost the user starts.
+// the plan of a boost the user starts, its power plan by the settings file in folder.
 BoostPlan PlanBoost(ISystemControl& system, BoostLists& lists, const std::string& folder,
                     const Profile* profile = nullptr);
 // The plan of a boost of lists as they are loaded; with games, of a boost a game set off (every game
@@ -38,5 +41,7 @@ BoostPlan PlanBoost(ISystemControl& system, BoostLists& lists, const std::string
 BoostPlan PlanLoadedBoost(ISystemControl& system, const BoostLists& lists, const GameLists* games = nullptr,
                           bool raiseGames = true);
 
-// The plan as the log shows it: a header, one line per change or spared entry, a closing line.
-void LogBoostPlan(ILogSink& log, const BoostPlan& plan, const std::string& profile = {});
+// The plan as the log shows it: a header, one line per change or spared entry, the power plan's
+// line, a closing line.
+// system: where the plans' names are read.
+void LogBoostPlan(ISystemControl& system, ILogSink& log, const BoostPlan& plan, const std::string& profile = {});

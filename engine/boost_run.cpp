@@ -91,10 +91,7 @@ BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& l
     });
     LogText(log, log_key::kPrioritiesRaised);
 
-    // A profile's plan wins over the settings file's, with or without Inherit.
-    const std::string plan = powerPlan                                         ? *powerPlan
-                             : profile && !profile->settings.powerPlan.empty() ? profile->settings.powerPlan
-                                                                               : ReadPowerPlanSetting(settingsPath);
+    const std::string plan = powerPlan ? *powerPlan : PowerPlanSettingFor(profile, settingsPath).setting;
     summary.powerPlan = SwitchPowerPlan(system, log, folder, plan, details);
 
     LogGap(log);

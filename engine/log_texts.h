@@ -75,6 +75,7 @@ inline constexpr const char* kCheckPlanDiffers = "LNG242";         // the GUID o
 inline constexpr const char* kPreviewHeader = "LNG64";
 inline constexpr const char* kProfilePreviewHeader = "LNG252";  // the profile's name
 inline constexpr const char* kNoSuchProfile = "LNG253";         // the name asked for
+inline constexpr const char* kPreviewPlanSwitch = "LNG254";     // the plan's name, the active one's
 inline constexpr const char* kPreviewStop = "LNG65";            // service name, list file, line
 inline constexpr const char* kPreviewEnd = "LNG66";             // executable file name, list file, line
 inline constexpr const char* kPreviewRaise = "LNG67";           // executable file name, list file, line

@@ -52,34 +52,59 @@ std::string PowerPlanShownName(ISystemControl& system, const std::string& guid) 
     return name.empty() ? guid : name;
 }
 
+PowerPlanSource PowerPlanSettingFor(const Profile* profile, const std::string& settingsPath) {
+    if (profile && !profile->settings.powerPlan.empty()) {
+        return {profile->settings.powerPlan, ProfileFileName(profile->name, kProfileSettingsFile)};
+    }
+    return {ReadPowerPlanSetting(settingsPath), FileNameFromPath(settingsPath)};
+}
+
+PlanSwitchDecision DecidePlanSwitch(ISystemControl& system, const std::string& folder, std::string_view setting,
+                                    bool held) {
+    PlanSwitchDecision decision;
+    const PowerPlanSetting asked = ParsePowerPlanSetting(setting);
+    if (asked.ask == PowerPlanAsk::LeaveAlone) return decision;
+    const auto decided = [&decision](PlanSwitchStep step) {
+        decision.step = step;
+        return decision;
+    };
+    if (asked.ask == PowerPlanAsk::NotUnderstood) return decided(PlanSwitchStep::NotUnderstood);
+    decision.asked = asked.guid;
+    if (held || RecordWaiting(folder)) return decided(PlanSwitchStep::RecordWaiting);
+    decision.active = system.ActivePowerPlan();
+    if (decision.active.empty()) return decided(PlanSwitchStep::Unreadable);
+    if (decision.active == asked.guid) return decided(PlanSwitchStep::AlreadyActive);
+    // Unknown (the plans cannot be listed) is tried: Windows refuses a plan it does not have.
+    if (system.PowerPlanExists(asked.guid) == false) return decided(PlanSwitchStep::Missing);
+    return decided(PlanSwitchStep::Switch);
+}
+
+void LogPlanLeftAlone(ISystemControl& system, ILogSink& log, const PlanSwitchDecision& decision,
+                      std::string_view setting) {
+    switch (decision.step) {
+    case PlanSwitchStep::LeaveAlone:
+    case PlanSwitchStep::Switch: return;
+    case PlanSwitchStep::NotUnderstood: LogText(log, log_key::kPlanNotUnderstood, {setting}); return;
+    case PlanSwitchStep::RecordWaiting: LogText(log, log_key::kPlanRecordWaiting); return;
+    case PlanSwitchStep::Unreadable: LogText(log, log_key::kPlanUnreadable); return;
+    case PlanSwitchStep::AlreadyActive:
+        LogText(log, log_key::kPlanAlreadyActive, {PowerPlanShownName(system, decision.active)});
+        return;
+    case PlanSwitchStep::Missing: LogText(log, log_key::kPlanMissing, {decision.asked}); return;
+    }
+}
+
 std::string SwitchPowerPlan(ISystemControl& system, ILogSink& log, const std::string& folder, std::string_view setting,
                             RecordKeeping keeping) {
-    const PowerPlanSetting asked = ParsePowerPlanSetting(setting);
-    if (asked.ask == PowerPlanAsk::LeaveAlone) return {};
+    const PlanSwitchDecision decision =
+        DecidePlanSwitch(system, folder, setting, keeping.Holds(ChangeKind::SwitchPowerPlan, ""));
+    if (decision.step == PlanSwitchStep::LeaveAlone) return {};
     LogGap(log);
-    if (asked.ask == PowerPlanAsk::NotUnderstood) {
-        LogText(log, log_key::kPlanNotUnderstood, {setting});
+    if (decision.step != PlanSwitchStep::Switch) {
+        LogPlanLeftAlone(system, log, decision, setting);
         return {};
     }
-    if (RecordWaiting(folder) || keeping.Holds(ChangeKind::SwitchPowerPlan, "")) {
-        LogText(log, log_key::kPlanRecordWaiting);
-        return {};
-    }
-    const std::string active = system.ActivePowerPlan();
-    if (active.empty()) {
-        LogText(log, log_key::kPlanUnreadable);
-        return {};
-    }
-    if (active == asked.guid) {
-        LogText(log, log_key::kPlanAlreadyActive, {PowerPlanShownName(system, active)});
-        return {};
-    }
-    // Unknown (the plans cannot be listed) is tried: Windows refuses a plan it does not have.
-    if (system.PowerPlanExists(asked.guid) == false) {
-        LogText(log, log_key::kPlanMissing, {asked.guid});
-        return {};
-    }
-    return RecordAndSwitch(system, log, folder, {active, asked.guid}, std::move(keeping));
+    return RecordAndSwitch(system, log, folder, {decision.active, decision.asked}, std::move(keeping));
 }
 
 bool RestorePowerPlan(ISystemControl& system, ILogSink& log, const std::string& folder, bool take,

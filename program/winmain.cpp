@@ -62,7 +62,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     LoadDllsFromSystemFolderOnly();  // before anything else can load a DLL
     const std::string folder = GetModuleFolder();
     g_tmpIniPath = JoinPath(folder, "Tmp.ini");
-    g_settingsIniPath = JoinPath(folder, "Settings.ini");
+    g_settingsIniPath = JoinPath(folder, kSettingsFileName);
     const std::string languageFile = ReadSettingText(kSettingsSection, kLanguageFileKey, "", g_settingsIniPath);
     const std::string languageFolder = JoinPath(folder, "language");
     g_languageTable.SetFiles(JoinPath(languageFolder, languageFile), JoinPath(languageFolder, kFallbackLanguageFile));

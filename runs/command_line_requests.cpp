@@ -105,6 +105,7 @@ void CommandLineRequests::Answer(const PipeRequest& request, std::shared_ptr<Run
         BoostLists lists;
         const BoostPlan plan = PlanBoost(m_system, lists, m_folder, profile ? &*profile : nullptr);
         for (const PlannedChange& change : plan.changes) stream->Add(PreviewItem(change));
+        stream->Add({ReplyTag::Status, {"power_plan", PowerPlanPreviewText(m_system, plan)}});
         stream->Finish(PipeResult::Done);
         return;
     }
@@ -190,6 +191,26 @@ std::string HoldersText(const std::vector<RecordOwner>& holders) {
         }
     }
     return text.empty() ? "none" : text;
+}
+
+std::string PowerPlanPreviewText(ISystemControl& system, const BoostPlan& plan) {
+    const PlanSwitchDecision& decision = plan.powerPlan;
+    const std::string setting = "PowerPlan=" + plan.powerPlanSource.setting + " of " + plan.powerPlanSource.file;
+    const auto named = [&system](const std::string& guid) {
+        return PowerPlanShownName(system, guid) + " (" + guid + ")";
+    };
+    switch (decision.step) {
+    case PlanSwitchStep::LeaveAlone: return "left as it is: no PowerPlan= is set";
+    case PlanSwitchStep::NotUnderstood: return "left as it is: " + setting + " names no plan";
+    case PlanSwitchStep::RecordWaiting: return "left as it is: an earlier switch waits for a restore";
+    case PlanSwitchStep::Unreadable:
+        return "left as it is: Windows does not tell which plan is active (" + setting + ")";
+    case PlanSwitchStep::AlreadyActive: return "left as it is: " + named(decision.active) + " is active already";
+    case PlanSwitchStep::Missing: return "left as it is: this PC has no plan " + decision.asked + " (" + setting + ")";
+    case PlanSwitchStep::Switch:
+        return "switch to " + named(decision.asked) + ", now " + named(decision.active) + " (" + setting + ")";
+    }
+    return {};
 }
 
 std::string SessionGamesText(const std::vector<AutoGame>& games) {

@@ -14,6 +14,7 @@
 #include "command_pipe/pipe_protocol.h"
 #include "command_pipe/pipe_server.h"
 #include "command_pipe/run_stream.h"
+#include "engine/boost_plan.h"
 #include "engine/log_sink.h"
 #include "engine/system_control.h"
 #include "runs/run_coordinator.h"
@@ -24,6 +25,8 @@ const char* RefusalText(RunRefusal refusal);
 // Who holds the boost, for status: "none", or each holder in the order they joined ("profile
 // Apex", "default lists", "manual boost"), comma-separated.
 std::string HoldersText(const std::vector<RecordOwner>& holders);
+// What the preview's boost would do with the power plan, and the setting it follows.
+std::string PowerPlanPreviewText(ISystemControl& system, const BoostPlan& plan);
 // The games in the session, for status: "none", or "Apex.exe (profile Apex)" and the like.
 std::string SessionGamesText(const std::vector<AutoGame>& games);
 

@@ -75,7 +75,7 @@ DWORD WINAPI RunHost::PreviewThreadProc(LPVOID parameter) {
     }
     BoostLists lists;
     const BoostPlan plan = PlanBoost(host->m_system, lists, host->m_folder, profile ? &*profile : nullptr);
-    LogBoostPlan(host->m_window, plan, profile ? profile->name : std::string());
+    LogBoostPlan(host->m_system, host->m_window, plan, profile ? profile->name : std::string());
     return 0;
 }
 

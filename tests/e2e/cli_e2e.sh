@@ -108,8 +108,13 @@ check "preview names the service to stop with its list file and line" out_has "s
 check "preview names the program to end with its list file and line" out_has "end  $ENDED  (process.lst line 1)"
 check "preview names the spared program with the exclusion's file and line" \
     out_has "spared  $SPARED  by process_exclusion.lst line 2 (listed in process.lst line 1)"
+check "preview says what the boost would do with the power plan: under Wine, leave it, and why" \
+    out_has "power_plan: left as it is: Windows does not tell which plan is active (PowerPlan=HighPerformance of Settings.ini)"
 cli --json preview
 cp "$run/out.txt" "$run/preview.json"
+check "preview --json says it too" python3 -c '
+import json, sys
+assert json.load(open(sys.argv[1]))["power_plan"].startswith("left as it is: Windows does not tell"), sys.argv[1]' "$run/preview.json"
 check "preview touched nothing" eval 'service_is running && process_count_is $ENDED 1 && [ ! -e "$app/services_stopped.lst" ]'
 # The records the preview says the boost will write, file by file.
 planned() { python3 -c '

@@ -156,7 +156,7 @@ TEST(BoostPlanUnderWine, ThePreviewChangesNothing) {
     }
     // In the log: set off as a phase is, each line with its list file and line, and a closing line.
     RecordingLogSink log;
-    LogBoostPlan(log, plan);
+    LogBoostPlan(system, log, plan);
     EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG64"), Stamped("LNG65 " + service.Name() + " services.lst 1"),
                                     Stamped("LNG66 end_me.exe process.lst 1"), Stamped("LNG70")}),
               log.lines);

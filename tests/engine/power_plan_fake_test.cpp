@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/boost_plan.h"
 #include "engine/boost_run.h"
 #include "engine/power_plan_decisions.h"
 #include "engine/restore_check.h"
@@ -42,12 +43,13 @@ protected:
     RestoreOutcome Restore(const std::set<ChangeKey>* only = nullptr) {
         return RunRestorePhases(system, log, folder.Path(), kStopWaitBudgetMs, &undone, only);
     }
-    // The lines of the power plan's keys, LNG230 to LNG242, in order.
-    std::vector<LogLine> PlanLines() const {
+    // The lines of the power plan's keys, LNG230 to LNG242 and the preview's LNG254, in order.
+    std::vector<LogLine> PlanLines() const { return PlanLinesOf(log); }
+    static std::vector<LogLine> PlanLinesOf(const RecordingLogSink& sink) {
         std::vector<LogLine> found;
-        for (const LogLine& line : log.lines) {
+        for (const LogLine& line : sink.lines) {
             const int key = line.text.rfind("LNG", 0) == 0 ? std::atoi(line.text.c_str() + 3) : 0;
-            if (key >= 230 && key <= 242) found.push_back(line);
+            if ((key >= 230 && key <= 242) || key == 254) found.push_back(line);
         }
         return found;
     }
@@ -166,6 +168,86 @@ TEST_F(PowerPlanWithFake, WhenTheBoostLeavesThePlanAloneItSaysWhyInOneLineAndRec
         EXPECT_TRUE(undone.empty());
         EXPECT_FALSE(folder.Exists(kPowerPlanFile));
     }
+}
+
+// The preview decides the plan as the boost does and says so in the same words; only a switch is
+// said as what a boost would do.
+TEST_F(PowerPlanWithFake, ThePreviewSaysWhatTheBoostThenDoesWithThePlan) {
+    struct Case {
+        const char* name;
+        const char* setting;
+        void (*prepare)(FakeSystemControl&, TestFolder&);
+        PlanSwitchStep step;
+        std::vector<LogLine> previewLines;
+    };
+    const auto nothing = [](FakeSystemControl&, TestFolder&) {};
+    const Case cases[] = {
+        {"a switch", "HighPerformance", nothing, PlanSwitchStep::Switch, {Stamped("LNG254 High performance Balanced")}},
+        {"no setting", "", nothing, PlanSwitchStep::LeaveAlone, {}},
+        {"not a plan", "Turbo", nothing, PlanSwitchStep::NotUnderstood, {Stamped("LNG233 Turbo")}},
+        {"a plan this PC does not have",
+         "11111111-2222-3333-4444-555555555555",
+         nothing,
+         PlanSwitchStep::Missing,
+         {Stamped("LNG232 11111111-2222-3333-4444-555555555555")}},
+        {"the active plan cannot be read",
+         "HighPerformance",
+         [](FakeSystemControl& s, TestFolder&) { s.plansReadable = false; },
+         PlanSwitchStep::Unreadable,
+         {Stamped("LNG231")}},
+        {"already on the asked plan",
+         "HighPerformance",
+         [](FakeSystemControl& s, TestFolder&) { s.activePowerPlan = kHighPerformancePlan; },
+         PlanSwitchStep::AlreadyActive,
+         {Stamped("LNG239 High performance")}},
+        {"an earlier switch waits for a restore",
+         "HighPerformance",
+         [](FakeSystemControl&, TestFolder& f) { f.Write(kPowerPlanFile, kSwitchRecord); },
+         PlanSwitchStep::RecordWaiting,
+         {Stamped("LNG240")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        system = FakeSystemControl();
+        log.lines.clear();
+        SetUp();
+        ::DeleteFileA(folder.File(kPowerPlanFile).c_str());
+        SetPlanSetting(c.setting);
+        c.prepare(system, folder);
+
+        BoostLists lists;
+        const BoostPlan plan = PlanBoost(system, lists, folder.Path());
+        EXPECT_EQ(c.step, plan.powerPlan.step);
+        EXPECT_EQ(c.setting, plan.powerPlanSource.setting);
+        EXPECT_EQ("Settings.ini", plan.powerPlanSource.file);
+        RecordingLogSink preview;
+        LogBoostPlan(system, preview, plan);
+        EXPECT_EQ(c.previewLines, PlanLinesOf(preview));
+        EXPECT_TRUE(system.planSwitches.empty()) << "the preview switched";
+
+        const std::string switched = Boost().powerPlan;
+        if (c.step == PlanSwitchStep::Switch) {
+            EXPECT_EQ("High performance", switched);
+            EXPECT_EQ((std::vector<LogLine>{Stamped("LNG230 High performance Balanced")}), PlanLines());
+        } else {
+            EXPECT_EQ("", switched);
+            EXPECT_EQ(c.previewLines, PlanLines()) << "the boost says what the preview said";
+        }
+    }
+}
+
+TEST_F(PowerPlanWithFake, ThePreviewOfAProfileFollowsItsPlanAndNamesItsFile) {
+    SetPlanSetting("HighPerformance");
+    ::CreateDirectoryA(folder.File("profiles").c_str(), nullptr);
+    ::CreateDirectoryA(folder.File("profiles\\Quiet").c_str(), nullptr);
+    folder.Write("profiles\\Quiet\\profile.ini", std::string("[Profile]\r\nPowerPlan=") + kQuietPlan + "\r\n");
+    const auto quiet = FindProfile(folder.Path(), "Quiet");
+    ASSERT_TRUE(quiet);
+    BoostLists lists;
+    const BoostPlan plan = PlanBoost(system, lists, folder.Path(), &*quiet);
+    EXPECT_EQ(PlanSwitchStep::Switch, plan.powerPlan.step);
+    EXPECT_EQ(kQuietPlan, plan.powerPlan.asked);
+    EXPECT_EQ("profiles\\Quiet\\profile.ini", plan.powerPlanSource.file);
 }
 
 TEST_F(PowerPlanWithFake, APlanNamedByNothingButItsGuidIsShownByIt) {
