@@ -83,7 +83,7 @@ Decision RaiseDecider::Decide(const ProcessInfo& process, SubjectTexts& subjects
     Decision decision;
     decision.listedEntry = subjects.FirstMatch(m_listed);
     const bool listed = decision.listedEntry != SubjectTexts::kNoEntry;
-    // The game watch holds the game's process open, so its id names no other program meanwhile.
+    // The game watch holds the game's process open while it runs, so its id names no other program.
     const bool ownGame = m_game.processId != 0 && process.id == m_game.processId;
     if (ownGame ? !m_game.raise : !listed) return Decision{};
     // Without its path a program's former class could never be given back.

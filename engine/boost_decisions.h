@@ -84,9 +84,9 @@ private:
 };
 
 // The game whose start set a boost off; a boost the user starts has none. Such a boost raises
-// that game's process and no other game (each game that runs joins with a boost of its own), unless
-// the game's profile says RaiseGame=0: such a game's anti-cheat refuses a raised class, so it keeps
-// its class even when the high-priority list names it.
+// that game's process, but no other game the high-priority list does not name (each game that runs
+// joins with a boost of its own), unless the game's profile says RaiseGame=0: such a game's
+// anti-cheat refuses a raised class, so it keeps its class even when the high-priority list names it.
 struct OwnGame {
     DWORD processId = 0;  // 0: none
     bool raise = true;

@@ -174,8 +174,8 @@ std::set<ChangeKey> RunCoordinator::Leave(const std::vector<AutoGame>& leaving) 
 }
 
 // The line naming the game comes first, before the run's own lines. A leave that undoes nothing
-// (another game of its profile runs, or wants all it had) needs no run: the session and the records
-// of the game's own raise, taken off at once, are read anew.
+// (another game of its profile runs, or wants all it had) needs no run; the records are counted
+// anew all the same, since those of the game's raise of itself went at once.
 void RunCoordinator::ActOnAutoBoost() {
     while (m_activity == RunActivity::Idle) {  // else the end of that run asks again
         switch (m_policy.NextAction()) {

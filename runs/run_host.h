@@ -70,7 +70,8 @@ private:
     void ShowRunView(const RunView& view) override { m_window.ShowRunView(view); }
     void StartGraceTimer(DWORD delayMs) override;
     void StopGraceTimer() override;
-    std::uint64_t TickCount() override { return m_system.TickCount(); }
+    // The clock of the window's timer, whatever system the runs act on.
+    std::uint64_t TickCount() override { return ::GetTickCount64(); }
     void AddLogLine(const std::string& text, bool stamped) override { m_window.AddLogLine(text, stamped); }
     std::string LookupText(const std::string& key) const override { return m_window.LookupText(key); }
 
