@@ -2,6 +2,19 @@
 
 #include <algorithm>
 
+GraceCheck CheckGrace(const std::vector<std::uint64_t>& endedAt, std::uint64_t now, std::uint64_t graceMs) {
+    GraceCheck check;
+    for (std::size_t game = 0; game < endedAt.size(); ++game) {
+        const std::uint64_t due = endedAt[game] + graceMs;
+        if (due <= now) {
+            check.due.push_back(game);
+        } else if (!check.nextDue || due < *check.nextDue) {
+            check.nextDue = due;
+        }
+    }
+    return check;
+}
+
 void AutoBoostPolicy::SetEnabled(bool enabled) {
     m_enabled = enabled;
     // Off: the session is the user's to undo, and the games are no longer watched.
@@ -17,29 +30,34 @@ void AutoBoostPolicy::OnGameStarted(const AutoGame& game) {
     m_games.push_back({game, Stage::Waiting});
 }
 
-void AutoBoostPolicy::OnGameEnded(DWORD processId) {
+bool AutoBoostPolicy::OnGameEnded(DWORD processId, std::uint64_t now) {
     const auto found = std::find_if(m_games.begin(), m_games.end(), [&](const Game& game) {
         return game.game.processId == processId && (game.stage != Stage::Ended && game.stage != Stage::Due);
     });
-    if (found == m_games.end()) return;
+    if (found == m_games.end()) return false;
     if (found->stage != Stage::In) {
         m_games.erase(found);  // never in the session: nothing to leave
-        return;
+        return false;
     }
     Game ended = *found;
     ended.stage = Stage::Ended;
+    ended.endedAt = now;
     m_games.erase(found);
     m_games.push_back(std::move(ended));
+    return true;
 }
 
-void AutoBoostPolicy::OnGraceElapsed() {
+std::optional<std::uint64_t> AutoBoostPolicy::OnClock(std::uint64_t now) {
+    std::vector<Game*> waiting;
+    std::vector<std::uint64_t> endedAt;
     for (Game& game : m_games) {
-        if (game.stage == Stage::Ended) game.stage = Stage::Due;
+        if (game.stage != Stage::Ended) continue;
+        waiting.push_back(&game);
+        endedAt.push_back(game.endedAt);
     }
-}
-
-bool AutoBoostPolicy::InGracePeriod() const {
-    return First(Stage::Ended) != nullptr;
+    const GraceCheck check = CheckGrace(endedAt, now);
+    for (const std::size_t due : check.due) waiting[due]->stage = Stage::Due;
+    return check.nextDue;
 }
 
 void AutoBoostPolicy::OnRunStarted(RunKind kind, bool automatic) {

@@ -8,9 +8,9 @@
 // chosen so that the program never surprises its user:
 // - a game that starts joins as soon as no run works, whether or not the machine is boosted
 //   (by another game, or by the user, whose records no game's leave undoes);
-// - a game's leave waits for a grace period with no other game ending: a launcher that hands over
-//   to the game it starts, or a game that restarts itself, has its successor joined before it
-//   leaves, so what both want stays in place;
+// - a game's leave waits for a grace period after its own end, whatever other games do meanwhile:
+//   a launcher that hands over to the game it starts, or a game that restarts itself, has its
+//   successor joined before it leaves, so what both want stays in place;
 // - a restore the user made takes the games that run out of the session, until another game
 //   process starts;
 // - nothing starts while a boost or restore runs, before the start-up restore has finished, or
@@ -18,6 +18,8 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,16 @@
 // before the game's own window opens; a game that starts within this time joins before the
 // launcher leaves.
 inline constexpr DWORD kGameHandOffGraceMs = 15000;
+
+// Which games that have ended are due to leave at now: those whose grace has passed since their
+// own end (endedAt, milliseconds on a clock that only goes forward), and when the earliest grace
+// still running passes.
+struct GraceCheck {
+    std::vector<std::size_t> due;          // indexes into endedAt
+    std::optional<std::uint64_t> nextDue;  // none: no other grace runs
+};
+GraceCheck CheckGrace(const std::vector<std::uint64_t>& endedAt, std::uint64_t now,
+                      std::uint64_t graceMs = kGameHandOffGraceMs);
 
 enum class AutoAction { None, Join, Leave };
 
@@ -47,11 +59,12 @@ public:
     void OnStartupRestoreFinished();
 
     void OnGameStarted(const AutoGame& game);
-    // Starts the grace period (anew, when one runs); the window calls OnGraceElapsed when it has passed.
-    void OnGameEnded(DWORD processId);
-    void OnGraceElapsed();
-    // A game that has ended waits for the grace period to pass before it leaves.
-    bool InGracePeriod() const;
+    // The game's process ended at now. True when the game is in the session: its grace starts, and
+    // it leaves once the grace has passed.
+    bool OnGameEnded(DWORD processId, std::uint64_t now);
+    // The clock reads now: the games whose grace has passed leave next. Returns when the next grace
+    // still running passes, for the window's one timer; none when no game waits.
+    std::optional<std::uint64_t> OnClock(std::uint64_t now);
 
     // automatic: started because NextAction said so, rather than by the user.
     void OnRunStarted(RunKind kind, bool automatic);
@@ -73,12 +86,13 @@ private:
         Waiting,  // runs, not joined yet
         In,       // joined
         Out,      // runs, but a restore by hand took it out of the session
-        Ended,    // joined and ended: leaves once the grace has passed
+        Ended,    // joined and ended: leaves once its grace has passed
         Due,      // its grace has passed: leaves next
     };
     struct Game {
         AutoGame game;
         Stage stage = Stage::Waiting;
+        std::uint64_t endedAt = 0;  // Ended: when its process ended
     };
     const Game* First(Stage stage) const;
     static bool CountsInSession(const Game& game);

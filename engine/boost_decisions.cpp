@@ -76,17 +76,16 @@ bool EndingDecider::WouldEnd(SubjectTexts& subjects) const {
     return subjects.MatchesAny(m_listed) && !Excludes(subjects) && !m_games.Match(subjects);
 }
 
-RaiseDecider::RaiseDecider(ISystemControl& system, const BoostLists& lists, const GameLists* games, bool raiseGames)
-    : m_system(system),
-      m_listed(LowerCasedPatterns(lists.highPriority, kProgramEntryFields)),
-      m_games(games),
-      m_raiseGames(raiseGames) {}
+RaiseDecider::RaiseDecider(ISystemControl& system, const BoostLists& lists, OwnGame game)
+    : m_system(system), m_listed(LowerCasedPatterns(lists.highPriority, kProgramEntryFields)), m_game(game) {}
 
 Decision RaiseDecider::Decide(const ProcessInfo& process, SubjectTexts& subjects) const {
     Decision decision;
     decision.listedEntry = subjects.FirstMatch(m_listed);
     const bool listed = decision.listedEntry != SubjectTexts::kNoEntry;
-    if (m_raiseGames ? !listed && !m_games.Match(subjects) : !listed || m_games.Match(subjects)) return Decision{};
+    // The game watch holds the game's process open while it runs, so its id names no other program.
+    const bool ownGame = m_game.processId != 0 && process.id == m_game.processId;
+    if (ownGame ? !m_game.raise : !listed) return Decision{};
     // Without its path a program's former class could never be given back.
     const std::string& path = subjects.Text(program_subject::kPath);
     if (path.empty()) return decision;

@@ -83,20 +83,25 @@ private:
     DWORD m_desktopSession;
 };
 
-// Raise a program the high-priority list names (with games, also every game) to the high class.
-// With games and raiseGames off (a profile's RaiseGame=0), no game is raised at all, listed or not:
-// such a game's anti-cheat refuses a raised class.
+// The game whose start set a boost off; a boost the user starts has none. Such a boost raises
+// that game's process, but no other game the high-priority list does not name (each game that runs
+// joins with a boost of its own), unless the game's profile says RaiseGame=0: such a game's
+// anti-cheat refuses a raised class, so it keeps its class even when the high-priority list names it.
+struct OwnGame {
+    DWORD processId = 0;  // 0: none
+    bool raise = true;
+};
+
+// Raise a program the high-priority list names, and the boost's own game, to the high class.
 // The record is the priority line with its class now, read on a handle that still holds the program
 // matched (Decision::opened); one whose class cannot be read, or that runs at realtime, is left alone.
 class RaiseDecider {
 public:
-    RaiseDecider(ISystemControl& system, const BoostLists& lists, const GameLists* games = nullptr,
-                 bool raiseGames = true);
+    RaiseDecider(ISystemControl& system, const BoostLists& lists, OwnGame game = {});
     Decision Decide(const ProcessInfo& process, SubjectTexts& subjects) const;
 
 private:
     ISystemControl& m_system;
     EntryList m_listed;
-    GamePatterns m_games;
-    bool m_raiseGames;
+    OwnGame m_game;
 };

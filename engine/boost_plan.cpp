@@ -17,11 +17,12 @@ EntryOrigin OriginOf(const EntryOrigins& origins, std::size_t index) {
     return index < origins.size() ? origins[index] : EntryOrigin{};
 }
 
-void AddDecision(BoostPlan& plan, PlannedAction action, std::string name, const Decision& decision,
-                 const EntryOrigins& listed, const EntryOrigins& exclusion) {
-    if (decision.verdict != Verdict::Change && decision.verdict != Verdict::Spared) return;
+// The change added, if any.
+PlannedChange* AddDecision(BoostPlan& plan, PlannedAction action, std::string name, const Decision& decision,
+                           const EntryOrigins& listed, const EntryOrigins& exclusion) {
+    if (decision.verdict != Verdict::Change && decision.verdict != Verdict::Spared) return nullptr;
     // The boost leaves alone what it could not record so that it reads back whole.
-    if (decision.verdict == Verdict::Change && !ReadsBackAsOneLine(decision.record)) return;
+    if (decision.verdict == Verdict::Change && !ReadsBackAsOneLine(decision.record)) return nullptr;
     PlannedChange change;
     change.action = action;
     change.spared = decision.verdict == Verdict::Spared;
@@ -30,6 +31,7 @@ void AddDecision(BoostPlan& plan, PlannedAction action, std::string name, const 
     change.listedBy = OriginOf(listed, decision.listedEntry);
     if (change.spared) change.sparedBy = OriginOf(exclusion, decision.exclusionEntry);
     plan.changes.push_back(std::move(change));
+    return &plan.changes.back();
 }
 
 const char* LineKey(const PlannedChange& change) {
@@ -55,7 +57,7 @@ BoostPlan PlanBoost(ISystemControl& system, BoostLists& lists, const std::string
     return plan;
 }
 
-BoostPlan PlanLoadedBoost(ISystemControl& system, const BoostLists& lists, const GameLists* games, bool raiseGames) {
+BoostPlan PlanLoadedBoost(ISystemControl& system, const BoostLists& lists, const GameLists* games, OwnGame game) {
     SubjectReader reader(system);
     BoostPlan plan;
     {
@@ -78,12 +80,16 @@ BoostPlan PlanLoadedBoost(ISystemControl& system, const BoostLists& lists, const
         AddDecision(plan, PlannedAction::EndProgram, process.fileName, decision, lists.origins.processes,
                     lists.origins.processExclusion);
     }
-    const RaiseDecider raise(system, lists, games, raiseGames);
+    const RaiseDecider raise(system, lists, game);
     for (const ProcessInfo& process : processes) {
         if (std::find(ended.begin(), ended.end(), process.id) != ended.end()) continue;
         SubjectTexts subjects = reader.Program(process);
-        AddDecision(plan, PlannedAction::RaiseProgram, process.fileName, raise.Decide(process, subjects),
-                    lists.origins.highPriority, {});
+        const Decision decision = raise.Decide(process, subjects);
+        if (PlannedChange* change = AddDecision(plan, PlannedAction::RaiseProgram, process.fileName, decision,
+                                                lists.origins.highPriority, {})) {
+            change->processId = process.id;
+            change->startTime = decision.opened->StartTime();
+        }
     }
     return plan;
 }

@@ -2,9 +2,11 @@
 // A preview of a boost: what a boost started now would stop, end and raise, and which listed
 // services and programs an exclusion would spare, each with the list file and line that decided it.
 // It is made by the deciders the boost phases act on (boost_decisions.h) and touches nothing.
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/boost_decisions.h"
 #include "engine/log_sink.h"
 #include "engine/power_plan_phase.h"
 #include "engine/system_control.h"
@@ -20,6 +22,9 @@ struct PlannedChange {
     std::string record;    // the state-file line the boost will write; "" when spared
     EntryOrigin listedBy;  // the entry that names it
     EntryOrigin sparedBy;  // the exclusion's entry, when spared
+    // A raise's process: its id and start time, as the record's details will name them.
+    DWORD processId = 0;
+    std::uint64_t startTime = 0;
     bool operator==(const PlannedChange&) const = default;
 };
 
@@ -36,10 +41,10 @@ struct BoostPlan {
 // the plan of a boost the user starts, its power plan by the settings file in folder.
 BoostPlan PlanBoost(ISystemControl& system, BoostLists& lists, const std::string& folder,
                     const Profile* profile = nullptr);
-// The plan of a boost of lists as they are loaded; with games, of a boost a game set off (every game
-// raised unless raiseGames says otherwise, none ended).
+// The plan of a boost of lists as they are loaded; with games, of a boost a game set off (no game
+// ended, the game raised as game says: boost_decisions.h).
 BoostPlan PlanLoadedBoost(ISystemControl& system, const BoostLists& lists, const GameLists* games = nullptr,
-                          bool raiseGames = true);
+                          OwnGame game = {});
 
 // The plan as the log shows it: a header, one line per change or spared entry, the power plan's
 // line, a closing line.

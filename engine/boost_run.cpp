@@ -35,7 +35,7 @@ void RunRecordedPhase(ILogSink& log, const std::string& folder, const char* file
 BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& lists, const std::string& folder,
                             const std::string& settingsPath, BoostCause cause, SubjectReads reads,
                             const RecordOwner* owner, const std::set<ChangeKey>* held, const Profile* profile,
-                            bool memoryStep, const std::optional<std::string>& powerPlan) {
+                            bool memoryStep, const std::optional<std::string>& powerPlan, DWORD game) {
     LoadProfileBoostLists(lists, folder, profile);
     SubjectReader reader(system, reads);  // one for the whole boost: its version strings serve both phases
     GameLists loadedGames;
@@ -45,7 +45,7 @@ BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& l
         AddProfileGames(loadedGames, folder);  // a game any profile names is a game too
         games = &loadedGames;
     }
-    const bool raiseGames = !profile || profile->settings.raiseGame;
+    const OwnGame ownGame{games ? game : 0, !profile || profile->settings.raiseGame};
     const std::string profileName = profile ? profile->name : std::string();
 
     // A manual boost through a profile stays the user's: no game's end may undo it.
@@ -87,7 +87,7 @@ BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& l
     LogGap(log);
     LogText(log, log_key::kProgramsHeader);
     RunRecordedPhase(log, folder, kRaisedPriorityFile, details, [&](StateFile& file, const RecordKeeping* writer) {
-        summary.programsRaised = RaiseListedProcesses(system, log, lists, reader, file, games, writer, raiseGames);
+        summary.programsRaised = RaiseListedProcesses(system, log, lists, reader, file, writer, ownGame);
     });
     LogText(log, log_key::kPrioritiesRaised);
 

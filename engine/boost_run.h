@@ -3,7 +3,8 @@
 // lists, profiles.h), then runs the service, ending, memory and priority
 // phases, each set off by a gap and a header line, recording every change in the state files in
 // folder. The memory phase takes the profile's share, else the one of the settings file at
-// settingsPath. A profile with RaiseGame=0 keeps a boost a game set off from raising games. What services
+// settingsPath. A boost a game set off raises that game (game: its process), unless its profile
+// says RaiseGame=0, and no other game the high-priority list does not name. What services
 // and programs are matched by is read when a pattern needs it; reads says otherwise only to compare
 // the two ways. It ends with one summary row (boost_summary.h), which it also returns. Every
 // record's details name owner as its maker (by default the user's boost, with or without a profile,
@@ -31,4 +32,5 @@ BoostSummary RunBoostPhases(ISystemControl& system, ILogSink& log, BoostLists& l
                             const std::string& settingsPath, BoostCause cause = BoostCause::User,
                             SubjectReads reads = SubjectReads::WhenNeeded, const RecordOwner* owner = nullptr,
                             const std::set<ChangeKey>* held = nullptr, const Profile* profile = nullptr,
-                            bool memoryStep = true, const std::optional<std::string>& powerPlan = std::nullopt);
+                            bool memoryStep = true, const std::optional<std::string>& powerPlan = std::nullopt,
+                            DWORD game = 0);

@@ -8,6 +8,42 @@ ChangeKey ChangeKeyOf(ChangeKind kind, std::string_view subject) {
     return {kind, LowerCase(subject)};
 }
 
+ChangeKey RaiseKeyOf(std::string_view path, std::uint32_t processId, std::uint64_t startTime) {
+    return {ChangeKind::RaiseProgram, LowerCase(path), processId, startTime};
+}
+
+ChangeKey RaiseKeyOf(std::string_view path, const std::optional<RecordDetails>& details) {
+    return details ? RaiseKeyOf(path, details->processId, details->startTime) : RaiseKeyOf(path, 0, 0);
+}
+
+ChangeKey ProgramWideKey(const ChangeKey& raise) {
+    return {raise.kind, raise.subject};
+}
+
+bool HoldsChange(const std::set<ChangeKey>& held, const ChangeKey& key) {
+    return held.count(key) > 0 || (key.kind == ChangeKind::RaiseProgram && held.count(ProgramWideKey(key)) > 0);
+}
+
+BoostSession::HeldRecord* BoostSession::FindHeld(const ChangeKey& key) {
+    auto held = m_records.find(key);
+    if (held == m_records.end() && key.kind == ChangeKind::RaiseProgram) held = m_records.find(ProgramWideKey(key));
+    return held == m_records.end() ? nullptr : &held->second;
+}
+
+template <typename Take>
+std::vector<ChangeKey> BoostSession::TakeRecords(Take take) {
+    std::vector<ChangeKey> taken;
+    for (auto held = m_records.begin(); held != m_records.end();) {
+        if (take(held->first, held->second)) {
+            taken.push_back(held->first);
+            held = m_records.erase(held);
+        } else {
+            ++held;
+        }
+    }
+    return taken;
+}
+
 void BoostSession::Adopt(const ChangeKey& key, const RecordOwner& owner) {
     m_records.emplace(key, HeldRecord{owner, {}});
 }
@@ -27,9 +63,8 @@ JoinStep BoostSession::Join(const RecordOwner& owner, const SessionWish& wish) {
         m_records.erase(held);
     }
     for (const ChangeKey& wanted : wish.wants) {
-        const auto held = m_records.find(wanted);
-        if (held != m_records.end()) {
-            held->second.wantedBy.insert(owner);
+        if (HeldRecord* held = FindHeld(wanted)) {
+            held->wantedBy.insert(owner);
         } else if (!SparedByMember(wanted)) {
             step.apply.push_back(wanted);
         }
@@ -51,28 +86,36 @@ void BoostSession::Undone(const ChangeKey& key) {
     EndIfEmpty();
 }
 
-std::vector<ChangeKey> BoostSession::Leave(const RecordOwner& owner) {
+LeaveStep BoostSession::Leave(const RecordOwner& owner, std::uint32_t gameProcess) {
     const auto member = m_members.find(owner);
     if (member == m_members.end() || owner.kind == OwnerKind::Manual) return {};
-    if (--member->second.games > 0) return {};
+    LeaveStep step;
+    // The game's raise of itself goes even when another game of its profile runs, or wants that
+    // program raised too: the process it was made on has ended. Another joiner's raise of it (the
+    // user's, another profile's) stays that joiner's.
+    if (gameProcess != 0) {
+        step.ended = TakeRecords([&](const ChangeKey& key, const HeldRecord& held) {
+            return key.kind == ChangeKind::RaiseProgram && key.processId == gameProcess && held.owner == owner;
+        });
+    }
+    if (--member->second.games > 0) return step;
     // What the leaving game spared stays as it is: nobody makes that change again now.
     m_members.erase(member);
     for (auto& [key, held] : m_records) held.wantedBy.erase(owner);
-    std::vector<ChangeKey> undo;
     if (GamesRunning()) {
         // The machine-wide plan is the session's, whoever switched it: it holds until the last game.
-        undo = TakeRecords([](const ChangeKey& key, const HeldRecord& held) {
+        step.undo = TakeRecords([](const ChangeKey& key, const HeldRecord& held) {
             return held.owner.kind == OwnerKind::Profile && held.wantedBy.empty() &&
                    key.kind != ChangeKind::SwitchPowerPlan;
         });
     } else {
         // Only the user's boost may be left: it keeps its own records and the games' that it wants too.
-        undo = TakeRecords([](const ChangeKey&, const HeldRecord& held) {
+        step.undo = TakeRecords([](const ChangeKey&, const HeldRecord& held) {
             return held.owner.kind != OwnerKind::Manual && held.wantedBy.empty();
         });
     }
     EndIfEmpty();
-    return undo;
+    return step;
 }
 
 std::vector<ChangeKey> BoostSession::RestoreAll() {
@@ -110,19 +153,6 @@ std::vector<RecordOwner> BoostSession::Members() const {
 bool BoostSession::SparedByMember(const ChangeKey& key) const {
     return std::any_of(m_members.begin(), m_members.end(),
                        [&](const auto& member) { return member.second.spares.count(key) > 0; });
-}
-
-std::vector<ChangeKey> BoostSession::TakeRecords(bool (*undo)(const ChangeKey&, const HeldRecord&)) {
-    std::vector<ChangeKey> taken;
-    for (auto held = m_records.begin(); held != m_records.end();) {
-        if (undo(held->first, held->second)) {
-            taken.push_back(held->first);
-            held = m_records.erase(held);
-        } else {
-            ++held;
-        }
-    }
-    return taken;
 }
 
 // Once nobody is in and nothing is held, the next joiner starts a new session.

@@ -44,9 +44,8 @@ std::size_t EndListedProcesses(ISystemControl& system, ILogSink& log, const Boos
 }
 
 std::size_t RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
-                                 StateFile& raisedFile, const GameLists* games, const RecordKeeping* details,
-                                 bool raiseGames) {
-    const RaiseDecider decider(system, lists, games, raiseGames);
+                                 StateFile& raisedFile, const RecordKeeping* details, OwnGame game) {
+    const RaiseDecider decider(system, lists, game);
     std::size_t raised = 0;
     for (const ProcessInfo& process : system.EnumerateProcesses()) {
         SubjectTexts subjects = reader.Program(process);
@@ -54,8 +53,8 @@ std::size_t RaiseListedProcesses(ISystemControl& system, ILogSink& log, const Bo
         if (decision.verdict == Verdict::Gone) LogText(log, log_key::kProgramGone, {process.fileName});
         if (decision.verdict == Verdict::Refused) LogText(log, log_key::kRaiseRefused, {process.fileName});
         if (decision.verdict != Verdict::Change) continue;
-        if (details && details->Holds(ChangeKind::RaiseProgram, decision.opened->ImagePath())) continue;
         IProcessPriority& opened = *decision.opened;
+        if (details && details->Holds(RaiseKeyOf(opened.ImagePath(), process.id, opened.StartTime()))) continue;
         RecordDetails raisedDetails;
         raisedDetails.processId = process.id;
         raisedDetails.startTime = opened.StartTime();

@@ -1,6 +1,7 @@
 #pragma once
 // The two boost phases that act on running programs. Each takes a fresh process snapshot and
 // matches every process by its executable's file name, full path, product and company names.
+#include "engine/boost_decisions.h"
 #include "engine/log_sink.h"
 #include "engine/recorded_change.h"
 #include "engine/subject_reader.h"
@@ -25,14 +26,12 @@ std::size_t EndListedProcesses(ISystemControl& system, ILogSink& log, const Boos
                                const RecordKeeping* details = nullptr);
 
 // Puts the programs the high-priority list names into the high class, recording the class each
-// had; with games, also every program that counts as a game, or with raiseGames off no such program
-// at all (RaiseDecider). One whose class cannot be read is
+// had, and the boost's own game as game says (RaiseDecider). One whose class cannot be read is
 // skipped, since nothing could put it back. Each record's details name the process and its start
 // time, so that the restore can open it by its id.
 // The number of programs it raised.
 std::size_t RaiseListedProcesses(ISystemControl& system, ILogSink& log, const BoostLists& lists, SubjectReader& reader,
-                                 StateFile& raisedFile, const GameLists* games = nullptr,
-                                 const RecordKeeping* details = nullptr, bool raiseGames = true);
+                                 StateFile& raisedFile, const RecordKeeping* details = nullptr, OwnGame game = {});
 
 // True when the game list names the process and the games' exclusion list does not.
 bool IsListedGame(ISystemControl& system, const GameLists& games, const ProcessInfo& process);

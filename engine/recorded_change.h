@@ -27,12 +27,11 @@ struct RecordKeeping {
     RecordOwner owner;
     std::string userSid;  // the user the records are made for, unless a record names its own
     // Changes an earlier boost of the session recorded: left as they are, so that the original
-    // state written down first is never overwritten (a raised game would otherwise be recorded as
-    // high, and a program started again since would be launched twice). Null: none.
+    // state written down first is never overwritten (a raised process would otherwise be recorded
+    // as high, and a program started again since would be launched twice). Null: none.
     const std::set<ChangeKey>* held = nullptr;
-    bool Holds(ChangeKind kind, std::string_view subject) const {
-        return held && held->count(ChangeKeyOf(kind, subject)) > 0;
-    }
+    bool Holds(const ChangeKey& key) const { return held && HoldsChange(*held, key); }
+    bool Holds(ChangeKind kind, std::string_view subject) const { return Holds(ChangeKeyOf(kind, subject)); }
 };
 
 // details: what this one record adds (its program's user, process and start time). A detail that

@@ -112,9 +112,8 @@ bool RestoreService(ISystemControl& system, ILogSink& log, StopWaitBudget& budge
 class RecordChoice {
 public:
     explicit RecordChoice(const std::set<ChangeKey>* only) : m_only(only) {}
-    bool Takes(ChangeKind kind, const std::string& subject) const {
-        return !m_only || m_only->count(ChangeKeyOf(kind, subject)) > 0;
-    }
+    bool Takes(const ChangeKey& key) const { return !m_only || m_only->count(key) > 0; }
+    bool Takes(ChangeKind kind, const std::string& subject) const { return Takes(ChangeKeyOf(kind, subject)); }
     bool TakesAll() const { return !m_only; }
 
 private:
@@ -312,7 +311,8 @@ void RestoreChosenPriorities(ISystemControl& system, ILogSink& log, const std::s
     std::vector<std::size_t> chosen;
     for (std::size_t index = 0; index < all.size(); ++index) {
         PriorityRecord record;
-        if (!ParsePriorityStateLine(all[index], record) || !choice.Takes(ChangeKind::RaiseProgram, record.path)) {
+        // Each raise by its process: another process of the program may be another joiner's.
+        if (!ParsePriorityStateLine(all[index], record) || !choice.Takes(RaiseKeyOf(record.path, details[index]))) {
             continue;
         }
         chosen.push_back(index);

@@ -5,8 +5,8 @@
 
 enum class RunKind { Boost, Restore };
 
-// Who set a boost off. One that the start of a game set off also raises every running game and
-// ends none (the game lists are read afresh for it).
+// Who set a boost off. One that the start of a game set off also raises that game and ends no
+// game (the game lists are read afresh for it).
 enum class BoostCause { User, GameStarted };
 
 // How a run ended.

@@ -12,8 +12,10 @@
 
 namespace {
 
-// The change a state-file line records; false for a priority line that does not read back.
-bool KeyOfRecord(ChangeKind kind, const std::string& line, ChangeKey& key) {
+// The change a state-file line records, with the line's details when it has them (a raise's
+// process); false for a priority line that does not read back.
+bool KeyOfRecord(ChangeKind kind, const std::string& line, const std::optional<RecordDetails>& details,
+                 ChangeKey& key) {
     if (kind == ChangeKind::SwitchPowerPlan) {
         key = {kind, ""};  // the machine has one plan: one record at most
         return true;
@@ -24,7 +26,7 @@ bool KeyOfRecord(ChangeKind kind, const std::string& line, ChangeKey& key) {
     }
     PriorityRecord record;
     if (!ParsePriorityStateLine(line, record)) return false;
-    key = ChangeKeyOf(kind, record.path);
+    key = RaiseKeyOf(record.path, details);
     return true;
 }
 
@@ -37,18 +39,44 @@ constexpr StateFileKind kStateFileKinds[] = {{kServicesStoppedFile, ChangeKind::
                                              {kRaisedPriorityFile, ChangeKind::RaiseProgram},
                                              {kPowerPlanFile, ChangeKind::SwitchPowerPlan}};
 
+// Takes the records of these raises off the priority file, last line first, and their details
+// with them: two processes of one program raised from one class have lines of one text, which only
+// the details' order tells apart.
+void TakeOffRaises(const std::string& folder, const std::set<ChangeKey>& raises) {
+    const auto lines = PendingStateLines::Open(JoinPath(folder, kRaisedPriorityFile));
+    if (!lines) return;
+    const std::vector<std::string> records = lines->All();
+    const auto details = PairDetails(records, ReadDetailLines(folder, kRaisedPriorityFile));
+    std::vector<bool> stays(records.size(), true);
+    for (std::size_t index = records.size(); index-- > 0;) {
+        ChangeKey key;
+        if (KeyOfRecord(ChangeKind::RaiseProgram, records[index], details[index], key) && raises.count(key)) {
+            stays[index] = !lines->Drop(index);  // a line the file kept keeps its details
+        }
+    }
+    std::vector<RecordDetails> kept;
+    for (std::size_t index = 0; index < records.size(); ++index) {
+        if (stays[index] && details[index]) kept.push_back(*details[index]);
+    }
+    ReplaceDetails(folder, kRaisedPriorityFile, kept);
+}
+
 }  // namespace
 
 SessionWish WorkOutWish(ISystemControl& system, const BoostLists& lists, const GameLists* games,
-                        const std::set<ChangeKey>& held, bool raiseGames) {
+                        const std::set<ChangeKey>& held, OwnGame game) {
     SessionWish wish;
-    for (const PlannedChange& change : PlanLoadedBoost(system, lists, games, raiseGames).changes) {
+    for (const PlannedChange& change : PlanLoadedBoost(system, lists, games, game).changes) {
         if (change.spared) continue;
         ChangeKey key;
         const ChangeKind kind = change.action == PlannedAction::StopService  ? ChangeKind::StopService
                                 : change.action == PlannedAction::EndProgram ? ChangeKind::EndProgram
                                                                              : ChangeKind::RaiseProgram;
-        if (KeyOfRecord(kind, change.record, key)) wish.wants.insert(key);
+        // The details the boost will write beside the record.
+        RecordDetails details;
+        details.processId = change.processId;
+        details.startTime = change.startTime;
+        if (KeyOfRecord(kind, change.record, details, key)) wish.wants.insert(key);
     }
     // A held record's service is stopped and its program may run no more, so the plan of the machine
     // now does not meet them: the lists are asked of the record itself.
@@ -91,7 +119,7 @@ void MatchSessionToStateFiles(BoostSession& session, const std::string& folder, 
         const auto details = PairDetails(*lines, ReadDetailLines(folder, file.fileName));
         for (std::size_t line = 0; line < lines->size(); ++line) {
             ChangeKey key;
-            if (!KeyOfRecord(file.kind, (*lines)[line], key)) continue;
+            if (!KeyOfRecord(file.kind, (*lines)[line], details[line], key)) continue;
             onDisk.insert(key);
             if (session.Holds(key)) continue;
             const RecordOwner owner = details[line] ? details[line]->owner : RecordOwner{};
@@ -109,7 +137,7 @@ void MatchSessionToStateFiles(BoostSession& session, const std::string& folder, 
 
 BoostSummary RunSessionBoost(ISystemControl& system, ILogSink& log, BoostSession& session, BoostLists& lists,
                              const std::string& folder, const std::string& settingsPath, BoostCause cause,
-                             const RecordOwner& owner, const Profile* profile) {
+                             const RecordOwner& owner, const Profile* profile, DWORD game) {
     MatchSessionToStateFiles(session, folder, nullptr);
     SessionWish wish;
     // The first joiner of an empty session wants what it records: no need to read the machine twice.
@@ -121,8 +149,9 @@ BoostSummary RunSessionBoost(ISystemControl& system, ILogSink& log, BoostSession
             LoadGameLists(games, folder);
             AddProfileGames(games, folder);
         }
-        wish = WorkOutWish(system, lists, cause == BoostCause::GameStarted ? &games : nullptr, session.HeldChanges(),
-                           !profile || profile->settings.raiseGame);
+        const bool gameStarted = cause == BoostCause::GameStarted;
+        wish = WorkOutWish(system, lists, gameStarted ? &games : nullptr, session.HeldChanges(),
+                           {gameStarted ? game : 0, !profile || profile->settings.raiseGame});
     }
     const JoinStep step = session.Join(owner, wish);
     if (!step.undoNow.empty()) {
@@ -137,7 +166,7 @@ BoostSummary RunSessionBoost(ISystemControl& system, ILogSink& log, BoostSession
         step.setsMachineSettings ? std::nullopt : std::optional<std::string>(std::string());
     const BoostSummary summary =
         RunBoostPhases(system, log, lists, folder, settingsPath, cause, SubjectReads::WhenNeeded, &owner, &leave,
-                       profile, step.memoryStep, powerPlan);
+                       profile, step.memoryStep, powerPlan, game);
     MatchSessionToStateFiles(session, folder, &owner);
     return summary;
 }
@@ -149,4 +178,11 @@ RestoreOutcome RunSessionRestore(ISystemControl& system, ILogSink& log, BoostSes
     const RestoreOutcome outcome = RunRestorePhases(system, log, folder, kStopWaitBudgetMs, undone, only);
     MatchSessionToStateFiles(session, folder, nullptr);
     return outcome;
+}
+
+std::set<ChangeKey> LeaveSession(BoostSession& session, const std::string& folder, const RecordOwner& owner,
+                                 DWORD gameProcess) {
+    const LeaveStep step = session.Leave(owner, gameProcess);
+    if (!step.ended.empty()) TakeOffRaises(folder, {step.ended.begin(), step.ended.end()});
+    return {step.undo.begin(), step.undo.end()};
 }

@@ -108,15 +108,21 @@ std::vector<std::string> ReadDetailLines(const std::string& folder, std::string_
 }
 
 void PruneDetails(const std::string& folder, std::string_view stateFileName) {
-    const std::string detailsPath = JoinPath(folder, DetailsFileName(stateFileName));
-    if (!IsExistingFile(detailsPath)) return;
+    if (!IsExistingFile(JoinPath(folder, DetailsFileName(stateFileName)))) return;
     std::string records;
     ReadWholeFile(JoinPath(folder, std::string(stateFileName)), records);
-    const std::vector<std::string> lines = ReadDetailLines(folder, stateFileName);
-    std::string kept;
-    for (const auto& details : PairDetails(SplitIntoLines(records), lines)) {
-        if (details) kept += DetailsLine(*details) + "\r\n";
+    std::vector<RecordDetails> kept;
+    for (auto& details : PairDetails(SplitIntoLines(records), ReadDetailLines(folder, stateFileName))) {
+        if (details) kept.push_back(std::move(*details));
     }
+    ReplaceDetails(folder, stateFileName, kept);
+}
+
+void ReplaceDetails(const std::string& folder, std::string_view stateFileName,
+                    const std::vector<RecordDetails>& details) {
+    const std::string detailsPath = JoinPath(folder, DetailsFileName(stateFileName));
+    std::string kept;
+    for (const RecordDetails& detail : details) kept += DetailsLine(detail) + "\r\n";
     if (kept.empty()) {
         RemoveFile(detailsPath);
         return;

@@ -62,3 +62,9 @@ std::vector<std::string> ReadDetailLines(const std::string& folder, std::string_
 // file's lines now, so new details are never paired with lines of an earlier boost. Removes it
 // when the state file has no line. Replaced whole at once: a crash leaves the old file or the new.
 void PruneDetails(const std::string& folder, std::string_view stateFileName);
+// Rewrites the details file beside the state file to hold these details, in this order: for a
+// caller that has taken lines off the state file and knows which details went with them (two lines
+// of one text, two processes of one program, pair by their order alone). Removes it when there are
+// none. Replaced whole at once, as PruneDetails does.
+void ReplaceDetails(const std::string& folder, std::string_view stateFileName,
+                    const std::vector<RecordDetails>& details);

@@ -1,6 +1,8 @@
 #include "runs/run_coordinator.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "engine/log_texts.h"
 
@@ -9,6 +11,13 @@ constexpr const char* kGameStartedLine = "LNG51";              // the game's fil
 constexpr const char* kGameEndedLine = "LNG52";                // the game's file name
 constexpr const char* kGameStartedWithProfileLine = "LNG280";  // the game's file name, its profile
 constexpr const char* kGameNamedTwiceLine = "LNG281";          // the game, the later profiles, its profile
+constexpr const char* kGameLeavesLaterLine = "LNG300";         // the game's file name, the grace in seconds
+constexpr const char* kGameLeftLine = "LNG301";                // the game's file name
+
+// The timer's wait from now until due; a timer already late fires at once.
+DWORD DelayUntil(std::uint64_t due, std::uint64_t now) {
+    return due > now ? static_cast<DWORD>(due - now) : 0;
+}
 }  // namespace
 
 RunView RunCoordinator::View() const {
@@ -70,7 +79,7 @@ RunDecision RunCoordinator::Start(RunKind kind, RunSource source, BoostCause cau
     // A game joins the boost that stands.
     if (autoRun.join && refusal == RunRefusal::AlreadyBoosted) refusal = RunRefusal::None;
     if (refusal != RunRefusal::None) return {false, refusal};
-    const bool started = kind == RunKind::Boost ? m_host.StartBoostWorker(cause, autoRun.profile)
+    const bool started = kind == RunKind::Boost ? m_host.StartBoostWorker(cause, autoRun.profile, autoRun.game)
                                                 : m_host.StartRestoreWorker(autoRun.only);
     if (!started) return {false, RunRefusal::NoWorker};
     m_activity = kind == RunKind::Boost ? RunActivity::Boosting : RunActivity::Restoring;
@@ -120,15 +129,18 @@ void RunCoordinator::GameStarted(const AutoGame& game, const std::vector<std::st
     ActOnAutoBoost();
 }
 
+// The grace of the games that ended before runs on: each leaves at its own time.
 void RunCoordinator::GameEnded(const AutoGame& game) {
-    m_policy.OnGameEnded(game.processId);
-    if (m_policy.InGracePeriod()) m_host.StartGraceTimer(kGameHandOffGraceMs);
+    const std::uint64_t now = m_host.TickCount();
+    if (m_policy.OnGameEnded(game.processId, now)) {
+        LogText(m_host, kGameLeavesLaterLine, {game.fileName, std::to_string(kGameHandOffGraceMs / 1000)});
+    }
+    CheckGrace(now);
     ActOnAutoBoost();
 }
 
 void RunCoordinator::GraceElapsed() {
-    m_host.StopGraceTimer();
-    m_policy.OnGraceElapsed();
+    CheckGrace(m_host.TickCount());
     ActOnAutoBoost();
 }
 
@@ -136,6 +148,16 @@ void RunCoordinator::GraceElapsed() {
 void RunCoordinator::ReadSession(bool startup) {
     m_boosted = !startup && m_host.SessionHeld();
     m_holders = m_boosted ? m_host.SessionMembers() : std::vector<RecordOwner>{};
+}
+
+// A timer that fires a little early (the clock and the timer tick apart) finds no game due and
+// waits again for the rest.
+void RunCoordinator::CheckGrace(std::uint64_t now) {
+    if (const std::optional<std::uint64_t> next = m_policy.OnClock(now)) {
+        m_host.StartGraceTimer(DelayUntil(*next, now));
+    } else {
+        m_host.StopGraceTimer();
+    }
 }
 
 void RunCoordinator::LogJoin(const AutoGame& game) {
@@ -146,31 +168,42 @@ void RunCoordinator::LogJoin(const AutoGame& game) {
     }
 }
 
+// Each leaving game gets a line: whether its leave restores something, or the boost still running
+// keeps all it changed.
+std::set<ChangeKey> RunCoordinator::Leave(const std::vector<AutoGame>& leaving) {
+    std::set<ChangeKey> undo;
+    for (const AutoGame& game : leaving) {
+        const std::set<ChangeKey> gameUndo = m_host.LeaveSession(game.Owner(), game.processId);
+        LogText(m_host, gameUndo.empty() ? kGameLeftLine : kGameEndedLine, {game.fileName});
+        undo.insert(gameUndo.begin(), gameUndo.end());
+    }
+    return undo;
+}
+
 // The line naming the game comes first, before the run's own lines. A leave that undoes nothing
-// (another game of its profile runs, or wants all it had) needs no run and no line.
+// (another game of its profile runs, or wants all it had) needs no run; the records are counted
+// anew all the same, since those of the game's raise of itself went at once.
 void RunCoordinator::ActOnAutoBoost() {
     while (m_activity == RunActivity::Idle) {  // else the end of that run asks again
         switch (m_policy.NextAction()) {
         case AutoAction::Join: {
             const AutoGame game = m_policy.NextJoin();
             LogJoin(game);
-            if (Start(RunKind::Boost, RunSource::AutoBoost, BoostCause::GameStarted, {true, game.profile}).started) {
+            if (Start(RunKind::Boost, RunSource::AutoBoost, BoostCause::GameStarted,
+                      {true, game.profile, nullptr, game.processId})
+                    .started) {
                 m_policy.Joined(game.processId);
             }
             return;  // a join that could not start is asked again at the next report
         }
         case AutoAction::Leave: {
-            const std::vector<AutoGame> leaving = m_policy.TakeLeaves();
-            std::set<ChangeKey> undo;
-            for (const AutoGame& game : leaving) {
-                for (const ChangeKey& key : m_host.LeaveSession(game.Owner())) undo.insert(key);
-            }
+            const std::set<ChangeKey> undo = Leave(m_policy.TakeLeaves());
             if (undo.empty()) {
                 ReadSession(false);
+                m_records = m_host.CountStateRecords();
                 Show();
                 continue;
             }
-            LogText(m_host, kGameEndedLine, {leaving.back().fileName});
             Start(RunKind::Restore, RunSource::AutoBoost, BoostCause::User, {false, {}, &undo});
             return;
         }

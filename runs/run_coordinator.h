@@ -14,6 +14,7 @@
 // let go of everything, so a request that arrives after that is never turned away because the
 // old run was still finishing.
 #include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -109,23 +110,28 @@ protected:
 class IRunHost : public ILogSink {
 public:
     // Start a worker; false when no thread could be made. A boost joins the session: a game's as
-    // its profile ("": the lists beside the program), the user's as theirs. A restore undoes the
-    // changes in only, or the whole session when only is null.
-    virtual bool StartBoostWorker(BoostCause cause, const std::string& profile) = 0;
+    // its profile ("": the lists beside the program), raising the game's process game, the user's
+    // as theirs. A restore undoes the changes in only, or the whole session when only is null.
+    virtual bool StartBoostWorker(BoostCause cause, const std::string& profile, DWORD game) = 0;
     virtual bool StartRestoreWorker(const std::set<ChangeKey>* only) = 0;
     // Someone holds the boost: a game's profile or the user. Read after every run.
     virtual bool SessionHeld() = 0;
     // Who holds it, in the order they joined; read with SessionHeld.
     virtual std::vector<RecordOwner> SessionMembers() = 0;
-    // One game of owner's profile leaves the session: the changes to undo now.
-    virtual std::set<ChangeKey> LeaveSession(const RecordOwner& owner) = 0;
+    // One game of owner's profile leaves the session, its process game having ended: the changes
+    // to undo now. The records of its raise of itself go at once, without a run.
+    virtual std::set<ChangeKey> LeaveSession(const RecordOwner& owner, DWORD game) = 0;
     // The records the state files hold now; read after every run.
     virtual StateRecordCounts CountStateRecords() = 0;
     // Show the offers and the tray picture.
     virtual void ShowRunView(const RunView& view) = 0;
-    // Call GraceElapsed once delayMs has passed; a second call starts the wait anew.
+    // The window's one timer for the games' grace: call GraceElapsed once delayMs has passed; a
+    // second call sets the wait anew.
     virtual void StartGraceTimer(DWORD delayMs) = 0;
     virtual void StopGraceTimer() = 0;
+    // Milliseconds on a clock that only goes forward (GetTickCount64): when games end, and when
+    // their grace passes.
+    virtual std::uint64_t TickCount() = 0;
 
 protected:
     ~IRunHost() = default;
@@ -152,13 +158,14 @@ public:
     void RunLogLine(const std::string& line);
 
     // The automatic boost: its switch (set only by the switch's owner, runs/auto_boost_switch.h), and
-    // the game watch's reports. Each game joins the session with its profile; after it has ended
-    // and the grace has passed, it leaves, and what no one in the session still wants is restored.
+    // the game watch's reports. Each game joins the session with its profile; once the grace has
+    // passed after its own end, it leaves, and what no one in the session still wants is restored.
     void SetAutoBoost(bool on);
     bool AutoBoost() const { return m_policy.IsEnabled(); }
     // alsoNamedBy: the profiles that name the game too, later by name than the one it takes.
     void GameStarted(const AutoGame& game, const std::vector<std::string>& alsoNamedBy = {});
     void GameEnded(const AutoGame& game);
+    // The grace timer set for the earliest grace still running has fired.
     void GraceElapsed();
 
     void AddObserver(IRunObserver& observer);
@@ -170,12 +177,16 @@ private:
         bool join = false;
         std::string profile;
         const std::set<ChangeKey>* only = nullptr;
+        DWORD game = 0;  // a join's game process
     };
     RunDecision Start(RunKind kind, RunSource source, BoostCause cause);
     RunDecision Start(RunKind kind, RunSource source, BoostCause cause, const AutoRun& autoRun);
     RunRefusal Refusal(RunKind kind) const;
     void LogJoin(const AutoGame& game);
     void ReadSession(bool startup);
+    // Marks the games whose grace has passed at now, and sets the timer for the next grace to pass.
+    void CheckGrace(std::uint64_t now);
+    std::set<ChangeKey> Leave(const std::vector<AutoGame>& leaving);
     void ActOnAutoBoost();
     void Show();
     std::vector<IRunObserver*> Observers() const;

@@ -83,11 +83,6 @@ StateRecordCounts RunHost::CountStateRecords() {
     return ::CountStateRecords(m_folder);
 }
 
-std::set<ChangeKey> RunHost::LeaveSession(const RecordOwner& owner) {
-    const std::vector<ChangeKey> undo = m_workers.Session().Leave(owner);
-    return {undo.begin(), undo.end()};
-}
-
 void RunHost::StartGraceTimer(DWORD delayMs) {
     ::SetTimer(m_messages.get(), kGraceTimer, delayMs, nullptr);
 }

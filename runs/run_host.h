@@ -62,17 +62,21 @@ public:
 
 private:
     // IRunHost, for the coordinator.
-    bool StartBoostWorker(BoostCause cause, const std::string& profile) override {
-        return m_workers.StartBoost(cause, profile);
+    bool StartBoostWorker(BoostCause cause, const std::string& profile, DWORD game) override {
+        return m_workers.StartBoost(cause, profile, game);
     }
     bool StartRestoreWorker(const std::set<ChangeKey>* only) override { return m_workers.StartRestore(only); }
     bool SessionHeld() override { return m_workers.Session().Held(); }
     std::vector<RecordOwner> SessionMembers() override { return m_workers.Session().Members(); }
-    std::set<ChangeKey> LeaveSession(const RecordOwner& owner) override;
+    std::set<ChangeKey> LeaveSession(const RecordOwner& owner, DWORD game) override {
+        return m_workers.LeaveSession(owner, game);
+    }
     StateRecordCounts CountStateRecords() override;
     void ShowRunView(const RunView& view) override { m_window.ShowRunView(view); }
     void StartGraceTimer(DWORD delayMs) override;
     void StopGraceTimer() override;
+    // The clock of the window's timer, whatever system the runs act on.
+    std::uint64_t TickCount() override { return ::GetTickCount64(); }
     void AddLogLine(const std::string& text, bool stamped) override { m_window.AddLogLine(text, stamped); }
     std::string LookupText(const std::string& key) const override { return m_window.LookupText(key); }
 

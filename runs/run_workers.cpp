@@ -19,10 +19,11 @@ void RunWorkers::Prepare(std::string folder, std::string settingsPath, HWND wind
 }
 
 // The coordinator never starts a run while another works; the slots refuse one all the same.
-bool RunWorkers::StartBoost(BoostCause cause, const std::string& profile) {
+bool RunWorkers::StartBoost(BoostCause cause, const std::string& profile, DWORD game) {
     if (m_boostSlot.IsRunning() || m_restoreSlot.IsRunning()) return false;
     m_boostCause = cause;
     m_boostProfile = profile;
+    m_boostGame = game;
     if (m_checkCancel) ::SetEvent(m_checkCancel.get());
     return m_boostSlot.Start(BoostThreadProc, this) != FALSE;
 }
@@ -32,6 +33,10 @@ bool RunWorkers::StartRestore(const std::set<ChangeKey>* only) {
     m_restoreChosen = only != nullptr;
     m_restoreOnly = only ? *only : std::set<ChangeKey>{};
     return m_restoreSlot.Start(RestoreThreadProc, this) != FALSE;
+}
+
+std::set<ChangeKey> RunWorkers::LeaveSession(const RecordOwner& owner, DWORD game) {
+    return ::LeaveSession(m_session, m_folder, owner, game);
 }
 
 // A check still waiting for an earlier restore goes on with this one's changes only after it ends:
@@ -57,9 +62,9 @@ DWORD WINAPI RunWorkers::BoostThreadProc(LPVOID parameter) {
     // A profile gone since the game started boosts with the lists beside the program, still as its own.
     const std::optional<Profile> profile =
         workers->m_boostProfile.empty() ? std::nullopt : FindProfile(workers->m_folder, workers->m_boostProfile);
-    workers->m_lastSummary =
-        RunSessionBoost(workers->m_system, workers->m_log, workers->m_session, workers->m_boostLists, workers->m_folder,
-                        workers->m_settingsPath, workers->m_boostCause, owner, profile ? &*profile : nullptr);
+    workers->m_lastSummary = RunSessionBoost(
+        workers->m_system, workers->m_log, workers->m_session, workers->m_boostLists, workers->m_folder,
+        workers->m_settingsPath, workers->m_boostCause, owner, profile ? &*profile : nullptr, workers->m_boostGame);
     return static_cast<DWORD>(RunEnd::Done);
 }
 

@@ -40,12 +40,16 @@ public:
     // Before the first run: folder holds the lists and state files, settingsPath is Settings.ini
     // (the memory share), and window gets endedMessage at the end of each run.
     void Prepare(std::string folder, std::string settingsPath, HWND window, UINT endedMessage);
-    // profile: the game's profile for a boost a game set off ("": the lists beside the program).
-    bool StartBoost(BoostCause cause, const std::string& profile = {});
+    // profile: the game's profile for a boost a game set off ("": the lists beside the program), and
+    // game its process, which the boost raises.
+    bool StartBoost(BoostCause cause, const std::string& profile = {}, DWORD game = 0);
     // only: the changes to undo (a game's leave); null: everything, which ends the session.
     bool StartRestore(const std::set<ChangeKey>* only = nullptr);
     // The session, for the window's thread while no run works.
     BoostSession& Session() { return m_session; }
+    // A game of owner's profile leaves the session, its process game having ended (LeaveSession of
+    // session_runs.h): on the window's thread while no run works. The changes to restore now.
+    std::set<ChangeKey> LeaveSession(const RecordOwner& owner, DWORD game);
     const BoostSession& Session() const { return m_session; }
     // The summary of the boost that ended last; read on the window's thread once its end arrived.
     const BoostSummary& LastBoostSummary() const { return m_lastSummary; }
@@ -70,6 +74,7 @@ private:
     BoostLists m_boostLists;                     // filled and read by the boost run only
     BoostCause m_boostCause = BoostCause::User;  // set before the boost thread starts, read by it
     std::string m_boostProfile;                  // the same
+    DWORD m_boostGame = 0;                       // the same
     bool m_restoreChosen = false;                // set before the restore thread starts, read by it
     std::set<ChangeKey> m_restoreOnly;           // the same
     BoostSession m_session;

@@ -2,6 +2,8 @@
 // action the policy asks for after each report.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,7 @@ enum class Report {
     StartupDone,      // the start-up restore has finished
     GameStarts,       // a game process started (Step::id, Step::game)
     GameEnds,         // a game process ended (Step::id)
-    GraceElapses,     // the grace period after the last game end has passed
+    GraceElapses,     // the grace of every game that ended so far has passed, and the timer fires
     UserBoosts,       // a boost started from the button or the menu
     UserRestores,     // a restore started from the button or the menu
     AutoJoins,        // the coordinator started the join the policy asked for
@@ -44,14 +46,24 @@ constexpr AutoAction N = AutoAction::None;
 constexpr AutoAction J = AutoAction::Join;
 constexpr AutoAction L = AutoAction::Leave;
 
-void Apply(AutoBoostPolicy& policy, const Step& step) {
+// The policy and the clock it is told.
+struct Watched {
+    AutoBoostPolicy policy;
+    std::uint64_t now = 0;
+};
+
+void Apply(Watched& watched, const Step& step) {
+    AutoBoostPolicy& policy = watched.policy;
     switch (step.report) {
     case Report::On: policy.SetEnabled(true); break;
     case Report::Off: policy.SetEnabled(false); break;
     case Report::StartupDone: policy.OnStartupRestoreFinished(); break;
     case Report::GameStarts: policy.OnGameStarted({step.id, step.game, ""}); break;
-    case Report::GameEnds: policy.OnGameEnded(step.id); break;
-    case Report::GraceElapses: policy.OnGraceElapsed(); break;
+    case Report::GameEnds: policy.OnGameEnded(step.id, watched.now); break;
+    case Report::GraceElapses:
+        watched.now += kGameHandOffGraceMs;
+        policy.OnClock(watched.now);
+        break;
     case Report::UserBoosts: policy.OnRunStarted(RunKind::Boost, false); break;
     case Report::UserRestores: policy.OnRunStarted(RunKind::Restore, false); break;
     case Report::AutoJoins:
@@ -264,12 +276,12 @@ const Scene kScenes[] = {
 class AutoBoostPolicyScenes : public ::testing::TestWithParam<Scene> {};
 
 TEST_P(AutoBoostPolicyScenes, AsksForTheExpectedActionAfterEveryReport) {
-    AutoBoostPolicy policy;
+    Watched watched;
     const Scene& scene = GetParam();
     for (std::size_t i = 0; i < scene.steps.size(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i + 1));
-        Apply(policy, scene.steps[i]);
-        EXPECT_EQ(scene.steps[i].expected, policy.NextAction());
+        Apply(watched, scene.steps[i]);
+        EXPECT_EQ(scene.steps[i].expected, watched.policy.NextAction());
     }
 }
 
@@ -290,11 +302,12 @@ TEST(AutoBoostPolicy, JoinsInTheOrderGamesStartedAndLeavesInTheOrderTheyEnded) {
         policy.OnRunFinished(RunKind::Boost);
     }
     EXPECT_EQ(2u, policy.GamesIn());
-    policy.OnGameEnded(9);
-    policy.OnGameEnded(7);
-    EXPECT_TRUE(policy.InGracePeriod());
+    EXPECT_TRUE(policy.OnGameEnded(9, 500));
+    EXPECT_TRUE(policy.OnGameEnded(7, 500));
+    EXPECT_FALSE(policy.OnGameEnded(7, 600)) << "an end reported twice starts no second grace";
+    EXPECT_EQ(500 + kGameHandOffGraceMs, policy.OnClock(600));
     EXPECT_EQ(AutoAction::None, policy.NextAction());
-    policy.OnGraceElapsed();
+    EXPECT_EQ(std::nullopt, policy.OnClock(500 + kGameHandOffGraceMs));
     ASSERT_EQ(AutoAction::Leave, policy.NextAction());
     const std::vector<AutoGame> leaving = policy.TakeLeaves();
     ASSERT_EQ(2u, leaving.size());
@@ -302,6 +315,120 @@ TEST(AutoBoostPolicy, JoinsInTheOrderGamesStartedAndLeavesInTheOrderTheyEnded) {
     EXPECT_EQ((RecordOwner{OwnerKind::Profile, "Racing"}), leaving[1].Owner());
     EXPECT_EQ(AutoAction::None, policy.NextAction());
     EXPECT_EQ(0u, policy.GamesIn());
+}
+
+// Which games are due to leave when the timer fires: each once its own grace has passed since its
+// own end, and the timer set for the earliest grace still running.
+TEST(GraceCheck, EachEndedGameIsDueOnceItsOwnGraceHasPassed) {
+    constexpr std::uint64_t G = kGameHandOffGraceMs;
+    const struct {
+        const char* name;
+        std::vector<std::uint64_t> endedAt;
+        std::uint64_t now;
+        std::vector<std::size_t> due;
+        std::optional<std::uint64_t> nextDue;
+    } cases[] = {
+        {"no game has ended", {}, 50000, {}, std::nullopt},
+        {"one game within its grace", {1000}, 1000 + G - 1, {}, 1000 + G},
+        {"one game at the end of its grace", {1000}, 1000 + G, {0}, std::nullopt},
+        {"a later end does not hold back an earlier one", {1000, 6000}, 1000 + G, {0}, 6000 + G},
+        {"games ending in any order: the earliest grace is next", {9000, 2000, 5000}, 8000, {}, 2000 + G},
+        {"a late timer finds every game due by then", {9000, 2000, 5000}, 5000 + G, {1, 2}, 9000 + G},
+        {"games ending at one moment are due together", {4000, 4000}, 4000 + G, {0, 1}, std::nullopt},
+        {"the clock at zero", {0}, 0, {}, G},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GraceCheck check = CheckGrace(c.endedAt, c.now);
+        EXPECT_EQ(c.due, check.due);
+        EXPECT_EQ(c.nextDue, check.nextDue);
+    }
+}
+
+// The policy on the clock: games join as they start and end at their own times; whenever the timer
+// fires, the games due then leave (in the order they ended) and the timer is set for the next.
+TEST(AutoBoostPolicy, EachGameLeavesAfterItsOwnGraceWhateverOtherGamesDo) {
+    constexpr std::uint64_t G = kGameHandOffGraceMs;
+    enum class Event { Starts, Ends, TimerFires };
+    struct Step {
+        std::uint64_t at;
+        Event event;
+        DWORD id = 0;                                      // Starts, Ends
+        std::vector<DWORD> leaving = {};                   // TimerFires: the games that leave now
+        std::optional<std::uint64_t> next = std::nullopt;  // Ends, TimerFires: the timer's next moment
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } scenes[] = {
+        {"two games ending seconds apart",
+         {{0, Event::Starts, 1},
+          {0, Event::Starts, 2},
+          {10000, Event::Ends, 1, {}, 10000 + G},
+          {15000, Event::Ends, 2, {}, 10000 + G},
+          {10000 + G, Event::TimerFires, 0, {1}, 15000 + G},
+          {15000 + G - 1, Event::TimerFires, 0, {}, 15000 + G},
+          {15000 + G, Event::TimerFires, 0, {2}, std::nullopt}}},
+        {"a game that starts and ends within another's grace",
+         {{0, Event::Starts, 1},
+          {10000, Event::Ends, 1, {}, 10000 + G},
+          {12000, Event::Starts, 2},
+          {14000, Event::Ends, 2, {}, 10000 + G},
+          {10000 + G, Event::TimerFires, 0, {1}, 14000 + G},
+          {14000 + G, Event::TimerFires, 0, {2}, std::nullopt}}},
+        {"a game that restarts: the old process leaves at its own time, the new one stays",
+         {{0, Event::Starts, 1},
+          {1000, Event::Ends, 1, {}, 1000 + G},
+          {3000, Event::Starts, 2},
+          {1000 + G, Event::TimerFires, 0, {1}, std::nullopt}}},
+        {"games ending at one moment leave together, in the order they ended",
+         {{0, Event::Starts, 1},
+          {0, Event::Starts, 2},
+          {0, Event::Starts, 3},
+          {5000, Event::Ends, 3, {}, 5000 + G},
+          {5000, Event::Ends, 1, {}, 5000 + G},
+          {5000, Event::Ends, 2, {}, 5000 + G},
+          {5000 + G, Event::TimerFires, 0, {3, 1, 2}, std::nullopt}}},
+        {"a late timer takes every game due by then",
+         {{0, Event::Starts, 1},
+          {0, Event::Starts, 2},
+          {0, Event::Ends, 1, {}, G},
+          {4000, Event::Ends, 2, {}, G},
+          {60000, Event::TimerFires, 0, {1, 2}, std::nullopt}}},
+    };
+    for (const auto& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        AutoBoostPolicy policy;
+        policy.SetEnabled(true);
+        policy.OnStartupRestoreFinished();
+        int number = 0;
+        for (const Step& step : scene.steps) {
+            SCOPED_TRACE("step " + std::to_string(++number));
+            switch (step.event) {
+            case Event::Starts:
+                policy.OnGameStarted({step.id, "game.exe", ""});
+                ASSERT_EQ(AutoAction::Join, policy.NextAction());
+                policy.OnRunStarted(RunKind::Boost, true);
+                policy.Joined(policy.NextJoin().processId);
+                policy.OnRunFinished(RunKind::Boost);
+                break;
+            case Event::Ends:
+                EXPECT_TRUE(policy.OnGameEnded(step.id, step.at));
+                EXPECT_EQ(step.next, policy.OnClock(step.at));
+                break;
+            case Event::TimerFires: {
+                EXPECT_EQ(step.next, policy.OnClock(step.at));
+                std::vector<DWORD> leaving;
+                if (policy.NextAction() == AutoAction::Leave) {
+                    for (const AutoGame& game : policy.TakeLeaves()) leaving.push_back(game.processId);
+                }
+                EXPECT_EQ(step.leaving, leaving);
+                EXPECT_EQ(AutoAction::None, policy.NextAction());
+                break;
+            }
+            }
+        }
+    }
 }
 
 }  // namespace

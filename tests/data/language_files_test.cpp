@@ -17,16 +17,16 @@ namespace {
 
 // Every key the program looks up.
 constexpr auto kKeys = std::to_array<const char*>(
-    {"LNG1",   "LNG2",   "LNG3",   "LNG4",   "LNG5",   "LNG8",   "LNG9",   "LNG11",  "LNG12",  "LNG14",
-     "LNG15",  "LNG16",  "LNG17",  "LNG18",  "LNG19",  "LNG20",  "LNG24",  "LNG25",  "LNG26",  "LNG27",
-     "LNG28",  "LNG29",  "LNG30",  "LNG31",  "LNG32",  "LNG33",  "LNG34",  "LNG36",  "LNG37",  "LNG38",
-     "LNG39",  "LNG40",  "LNG41",  "LNG42",  "LNG43",  "LNG44",  "LNG45",  "LNG50",  "LNG51",  "LNG52",
-     "LNG53",  "LNG54",  "LNG55",  "LNG56",  "LNG58",  "LNG59",  "LNG62",  "LNG63",  "LNG64",  "LNG65",
-     "LNG66",  "LNG67",  "LNG68",  "LNG69",  "LNG70",  "LNG76",  "LNG80",  "LNG81",  "LNG85",  "LNG86",
-     "LNG90",  "LNG91",  "LNG95",  "LNG140", "LNG141", "LNG142", "LNG143", "LNG144", "LNG145", "LNG146",
-     "LNG147", "LNG148", "LNG149", "LNG150", "LNG151", "LNG152", "LNG200", "LNG201", "LNG202", "LNG203",
-     "LNG230", "LNG231", "LNG232", "LNG233", "LNG234", "LNG235", "LNG236", "LNG237", "LNG238", "LNG239",
-     "LNG240", "LNG241", "LNG242", "LNG250", "LNG251", "LNG252", "LNG253", "LNG254", "LNG280", "LNG281"});
+    {"LNG1",   "LNG2",   "LNG3",   "LNG4",   "LNG5",   "LNG8",   "LNG9",   "LNG11",  "LNG12",  "LNG14",  "LNG15",
+     "LNG16",  "LNG17",  "LNG18",  "LNG19",  "LNG20",  "LNG24",  "LNG25",  "LNG26",  "LNG27",  "LNG28",  "LNG29",
+     "LNG30",  "LNG31",  "LNG32",  "LNG33",  "LNG34",  "LNG36",  "LNG37",  "LNG38",  "LNG39",  "LNG40",  "LNG41",
+     "LNG42",  "LNG43",  "LNG44",  "LNG45",  "LNG50",  "LNG51",  "LNG52",  "LNG53",  "LNG54",  "LNG55",  "LNG56",
+     "LNG58",  "LNG59",  "LNG62",  "LNG63",  "LNG64",  "LNG65",  "LNG66",  "LNG67",  "LNG68",  "LNG69",  "LNG70",
+     "LNG76",  "LNG80",  "LNG81",  "LNG85",  "LNG86",  "LNG90",  "LNG91",  "LNG95",  "LNG140", "LNG141", "LNG142",
+     "LNG143", "LNG144", "LNG145", "LNG146", "LNG147", "LNG148", "LNG149", "LNG150", "LNG151", "LNG152", "LNG200",
+     "LNG201", "LNG202", "LNG203", "LNG230", "LNG231", "LNG232", "LNG233", "LNG234", "LNG235", "LNG236", "LNG237",
+     "LNG238", "LNG239", "LNG240", "LNG241", "LNG242", "LNG250", "LNG251", "LNG252", "LNG253", "LNG254", "LNG280",
+     "LNG281", "LNG300", "LNG301"});
 
 constexpr const char* kLanguageFiles[] = {"English.txt",           "German.txt", "French.txt", "Spanish.txt",
                                           "Portuguese-Brazil.txt", "Polish.txt", "Russian.txt"};
@@ -94,7 +94,8 @@ TEST(LanguageFiles, EnglishFormatsTakeTheArgumentsTheProgramPasses) {
         {"LNG95", 1},  {"LNG140", 2}, {"LNG141", 7}, {"LNG147", 1}, {"LNG148", 1}, {"LNG149", 1}, {"LNG150", 1},
         {"LNG151", 1}, {"LNG152", 2}, {"LNG200", 1}, {"LNG201", 1}, {"LNG202", 3}, {"LNG203", 4}, {"LNG230", 2},
         {"LNG232", 1}, {"LNG233", 1}, {"LNG234", 1}, {"LNG235", 1}, {"LNG236", 1}, {"LNG238", 1}, {"LNG239", 1},
-        {"LNG241", 1}, {"LNG242", 1}, {"LNG252", 1}, {"LNG253", 1}, {"LNG254", 2}, {"LNG280", 2}, {"LNG281", 3}};
+        {"LNG241", 1}, {"LNG242", 1}, {"LNG252", 1}, {"LNG253", 1}, {"LNG254", 2}, {"LNG280", 2}, {"LNG281", 3},
+        {"LNG300", 2}, {"LNG301", 1}};
     for (const char* key : kKeys) {
         const auto format = std::find_if(std::begin(formats), std::end(formats),
                                          [key](const auto& f) { return std::string(f.first) == key; });
@@ -158,7 +159,8 @@ TEST(LanguageFiles, EveryLogLineWithTypicalArgumentsIsNoLongerThanTheLinesThatFi
                  {"LNG26", "", ""},       {"LNG27", "819.20MB", "8.00GB"},
                  {"LNG37", kGame, ""},    {"LNG38", "", ""},
                  {"LNG39", kGame, ""},    {"LNG51", kGame, ""},
-                 {"LNG52", kGame, ""},    {"LNG53", "12.34GB", "12.34GB"}};
+                 {"LNG52", kGame, ""},    {"LNG53", "12.34GB", "12.34GB"},
+                 {"LNG300", kGame, "15"}, {"LNG301", kGame, ""}};
     for (const std::string& file : FilesIn(LanguageFolder(), "*.txt")) {
         const CLanguageTable table = TableOf(file);
         const std::size_t row = std::max(CharacterCount(table.Lookup("LNG24")), CharacterCount(table.Lookup("LNG36")));

@@ -207,9 +207,9 @@ TEST_F(BoostWithFake, RaisesOnlyProcessesWhoseFormerClassIsKnownAndBelowRealtime
 }
 
 // A boost that a game's start set off treats the programs of the game lists as games: it raises
-// them as if they were in the high-priority list and never ends them; one the user started does
-// neither.
-TEST_F(BoostWithFake, ABoostAGameSetOffRaisesTheGamesAndEndsNone) {
+// the game that set it off as if it were in the high-priority list, leaves every other game to
+// its own boost, and ends no game; one the user started does neither.
+TEST_F(BoostWithFake, ABoostAGameSetOffRaisesThatGameAndEndsNoGame) {
     folder.Write("games.lst", "*,C:\\Store\\*,*,*\r\n");
     folder.Write("games_user.lst", "mine.exe,*,*,*\r\n");
     folder.Write("games_exclusion.lst", "*,C:\\Store\\Launcher\\*,*,*\r\n");
@@ -220,7 +220,7 @@ TEST_F(BoostWithFake, ABoostAGameSetOffRaisesTheGamesAndEndsNone) {
         const char* raised;  // the raise lines, in snapshot order
         const char* ended;   // the file names of the ended programs, in snapshot order
     } cases[] = {
-        {BoostCause::GameStarted, "LNG37 racer.exe|LNG37 mine.exe|LNG37 listed.exe|", "launcher.exe|"},
+        {BoostCause::GameStarted, "LNG37 racer.exe|LNG37 listed.exe|", "launcher.exe|"},
         {BoostCause::User, "LNG37 listed.exe|", "racer.exe|launcher.exe|mine.exe|"},
     };
     for (const auto& c : cases) {
@@ -231,7 +231,8 @@ TEST_F(BoostWithFake, ABoostAGameSetOffRaisesTheGamesAndEndsNone) {
                             Program(44, "listed.exe", "D:\\Tools\\listed.exe"),
                             Program(45, "other.exe", "D:\\Tools\\other.exe")};
         log.lines.clear();
-        RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder), c.cause);
+        RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder), c.cause, SubjectReads::WhenNeeded,
+                       nullptr, nullptr, nullptr, true, std::nullopt, 41);  // racer.exe started
 
         std::string raised;
         for (const LogLine& line : LinesWithKey("LNG37")) raised += line.text + "|";
@@ -245,9 +246,9 @@ TEST_F(BoostWithFake, ABoostAGameSetOffRaisesTheGamesAndEndsNone) {
     }
 }
 
-// A boost through a profile: whose records they are, whether the games are raised, and the memory
-// share. A manual boost stays the user's whatever profile it goes through; the summary names the
-// profile either way.
+// A boost through a profile: whose records they are, whether the game that set it off (game.exe) is
+// raised, and the memory share. A manual boost stays the user's whatever profile it goes through; the
+// summary names the profile either way.
 TEST_F(BoostWithFake, ABoostThroughAProfileTakesItsOwnerRaisingAndMemoryShare) {
     folder.Write("services.lst", "SvcA,*,*\r\n");
     folder.Write("process.lst", "*,C:\\Games\\*,*,*\r\n");  // a user who ends what lies in C:\Games
@@ -321,8 +322,9 @@ TEST_F(BoostWithFake, ABoostThroughAProfileTakesItsOwnerRaisingAndMemoryShare) {
                             Program(52, "tool.exe", "C:\\Games\\tool.exe"),
                             Program(53, "listed.exe", "D:\\Tools\\listed.exe")};
         log.lines.clear();
-        const BoostSummary summary = RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder, "20"),
-                                                    c.cause, SubjectReads::WhenNeeded, nullptr, nullptr, c.profile);
+        const BoostSummary summary =
+            RunBoostPhases(system, log, lists, folder.Path(), TestSettings(folder, "20"), c.cause,
+                           SubjectReads::WhenNeeded, nullptr, nullptr, c.profile, true, std::nullopt, 51);
 
         EXPECT_EQ(c.summaryOwners, summary.owners);
         const std::vector<std::string> details = ReadDetailLines(folder.Path(), kServicesStoppedFile);

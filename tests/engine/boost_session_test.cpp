@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -16,8 +17,12 @@ ChangeKey Stop(const char* service) {
 ChangeKey End(const char* path) {
     return {ChangeKind::EndProgram, path};
 }
+// A raise recorded without its process (by an older version): it stands for every process.
 ChangeKey Raise(const char* path) {
     return {ChangeKind::RaiseProgram, path};
+}
+ChangeKey Raise(const char* path, std::uint32_t processId, std::uint64_t startTime) {
+    return {ChangeKind::RaiseProgram, path, processId, startTime};
 }
 const ChangeKey kPlan{ChangeKind::SwitchPowerPlan, ""};
 
@@ -40,6 +45,8 @@ struct Step {
     Keys undo = {};    // expected: the records to undo (Join: at once; Leave, RestoreAll)
     std::optional<bool> memoryStep = std::nullopt;
     std::optional<bool> setsMachineSettings = std::nullopt;
+    std::uint32_t game = 0;  // Leave: the leaving game's process
+    Keys ended = {};         // expected, Leave: the records of its own raise, which only go
 };
 
 struct Scene {
@@ -54,7 +61,16 @@ Keys Sorted(Keys keys) {
 
 std::string Describe(const Keys& keys) {
     std::string text;
-    for (const ChangeKey& key : keys) text += std::to_string(static_cast<int>(key.kind)) + ":" + key.subject + " ";
+    for (const ChangeKey& key : keys) {
+        text += std::to_string(static_cast<int>(key.kind)) + ":" + key.subject;
+        if (key.processId != 0 || key.startTime != 0) {
+            text += '@';
+            text += std::to_string(key.processId);
+            text += '/';
+            text += std::to_string(key.startTime);
+        }
+        text += " ";
+    }
     return text;
 }
 
@@ -83,7 +99,12 @@ void Play(const Scene& scene) {
             for (const ChangeKey& key : join.apply) session.Recorded(key, step.owner);
             break;
         }
-        case Act::Leave: EXPECT_EQ(Describe(Sorted(step.undo)), Describe(Sorted(session.Leave(step.owner)))); break;
+        case Act::Leave: {
+            const LeaveStep leave = session.Leave(step.owner, step.game);
+            EXPECT_EQ(Describe(Sorted(step.undo)), Describe(Sorted(leave.undo)));
+            EXPECT_EQ(Describe(Sorted(step.ended)), Describe(Sorted(leave.ended)));
+            break;
+        }
         case Act::RestoreAll: EXPECT_EQ(Describe(Sorted(step.undo)), Describe(Sorted(session.RestoreAll()))); break;
         }
     }
@@ -239,6 +260,69 @@ TEST(BoostSession, OverlapScenes) {
              {Act::RestoreAll, kUser, {}, {}, {}, {Stop("Spooler"), Stop("BITS")}},
              {Act::Leave, kShooter, {}, {}, {}, {}},
              {Act::Join, kStrategy, {Stop("BITS")}, {}, {Stop("BITS")}, {}, true, true},
+         }},
+    };
+    for (const Scene& scene : scenes) Play(scene);
+}
+
+// Raises belong to the game that made them: each game's boost raises its own process, each
+// process is a record of its own, and a game's leave takes the record of its own raise (its
+// process has ended) and nobody else's.
+TEST(BoostSession, RaiseScenes) {
+    const ChangeKey fps100 = Raise("c:\\fps.exe", 100, 1);
+    const ChangeKey fps101 = Raise("c:\\fps.exe", 101, 2);
+    const ChangeKey fps200 = Raise("c:\\fps.exe", 200, 5);
+    const ChangeKey rts = Raise("c:\\rts.exe", 300, 3);
+    const ChangeKey chat = Raise("c:\\chat.exe", 400, 4);
+    using A = Act;
+    const Scene scenes[] = {
+        {"a second process of a game is raised by its own join and keeps its raise when the first leaves",
+         {
+             {.act = A::Join,
+              .owner = kShooter,
+              .wants = {Stop("Spooler"), fps100},
+              .apply = {Stop("Spooler"), fps100}},
+             {.act = A::Join, .owner = kShooter, .wants = {Stop("Spooler"), fps101}, .apply = {fps101}},
+             {.act = A::Leave, .owner = kShooter, .game = 100, .ended = {fps100}},
+             {.act = A::Leave, .owner = kShooter, .undo = {Stop("Spooler")}, .game = 101, .ended = {fps101}},
+         }},
+        {"a game started again within the session is a new process: raised, while the old record goes",
+         {
+             {.act = A::Join,
+              .owner = kShooter,
+              .wants = {Stop("Spooler"), fps100},
+              .apply = {Stop("Spooler"), fps100}},
+             {.act = A::Join, .owner = kShooter, .wants = {Stop("Spooler"), fps200}, .apply = {fps200}},
+             {.act = A::Leave, .owner = kShooter, .game = 100, .ended = {fps100}},
+             {.act = A::Leave, .owner = kShooter, .undo = {Stop("Spooler")}, .game = 200, .ended = {fps200}},
+         }},
+        {"a game's leave takes its own raise only: a program another game wants raised stays",
+         {
+             {.act = A::Join, .owner = kShooter, .wants = {fps100, chat}, .apply = {fps100, chat}},
+             {.act = A::Join, .owner = kStrategy, .wants = {rts, chat}, .apply = {rts}},
+             {.act = A::Leave, .owner = kShooter, .game = 100, .ended = {fps100}},
+             {.act = A::Leave, .owner = kStrategy, .undo = {chat}, .game = 300, .ended = {rts}},
+         }},
+        {"the user's raise of a game stays the user's when the game leaves",
+         {
+             {.act = A::Join, .owner = kUser, .wants = {fps100}, .apply = {fps100}},
+             {.act = A::Join, .owner = kShooter, .wants = {fps100, Stop("Spooler")}, .apply = {Stop("Spooler")}},
+             {.act = A::Leave, .owner = kShooter, .undo = {Stop("Spooler")}, .game = 100},
+             {.act = A::RestoreAll, .owner = kUser, .undo = {fps100}},
+         }},
+        {"a raise recorded without its process holds every process of its program",
+         {
+             {.act = A::Adopt, .owner = kEarlier, .wants = {Raise("c:\\fps.exe")}},
+             {.act = A::Join, .owner = kShooter, .wants = {fps100}, .apply = {}},
+             {.act = A::Leave, .owner = kShooter, .undo = {Raise("c:\\fps.exe")}, .game = 100},
+         }},
+        {"another profile's game leaving takes nothing of a process of this one's",
+         {
+             {.act = A::Join, .owner = kShooter, .wants = {fps100}, .apply = {fps100}},
+             {.act = A::Join, .owner = kStrategy, .wants = {rts}, .apply = {rts}},
+             // Only a record of the leaving profile's own is taken by the process id named.
+             {.act = A::Leave, .owner = kStrategy, .undo = {rts}, .game = 100, .ended = {}},
+             {.act = A::Leave, .owner = kShooter, .game = 100, .ended = {fps100}},
          }},
     };
     for (const Scene& scene : scenes) Play(scene);

@@ -211,9 +211,10 @@ TEST_F(DetailsWithFake, ARestoreOfChosenChangesLeavesEveryOtherLine) {
     system.services = {{{"SvcA", "A", ""}, false}, {{"SvcB", "B", ""}, false}, {{"SvcC", "C", ""}, false}};
     system.processes = {Program(8, "C:\\games\\game.exe", HIGH_PRIORITY_CLASS, 500),
                         Program(9, "C:\\games\\other.exe", HIGH_PRIORITY_CLASS, 600)};
+    // A raise by its process, as its details name it.
     const std::set<ChangeKey> gameEnded = {{ChangeKind::StopService, "svcb"},
                                            {ChangeKind::EndProgram, "c:\\apps\\b.exe"},
-                                           {ChangeKind::RaiseProgram, "c:\\games\\game.exe"}};
+                                           RaiseKeyOf("C:\\games\\game.exe", 8, 500)};
     std::vector<UndoneChange> undone;
     EXPECT_EQ(RestoreOutcome::Done,
               RunRestorePhases(system, log, folder.Path(), kStopWaitBudgetMs, &undone, &gameEnded));

@@ -24,7 +24,7 @@ inline std::string TestText(const std::string& key) {
                  {"LNG151", 1}, {"LNG152", 2}, {"LNG200", 1}, {"LNG201", 1}, {"LNG202", 3}, {"LNG203", 4},
                  {"LNG230", 2}, {"LNG231", 0}, {"LNG232", 1}, {"LNG233", 1}, {"LNG234", 1}, {"LNG235", 1},
                  {"LNG236", 1}, {"LNG237", 0}, {"LNG238", 1}, {"LNG239", 1}, {"LNG240", 0}, {"LNG241", 1},
-                 {"LNG242", 1}, {"LNG252", 1}, {"LNG253", 1}, {"LNG254", 2}};
+                 {"LNG242", 1}, {"LNG252", 1}, {"LNG253", 1}, {"LNG254", 2}, {"LNG300", 2}, {"LNG301", 1}};
     if (key == "LNG9") return "service";
     if (key == "LNG26") return "LNG26 100%";
     for (const auto& known : kKeys) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@ struct WorkerStart {
     std::string profile = {};       // a boost's
     bool chosen = false;            // a restore of chosen changes only
     std::set<ChangeKey> only = {};  // those changes
+    DWORD game = 0;                 // a boost's game process
 };
 
 class RecordingHost final : public IRunHost {
@@ -31,6 +34,10 @@ public:
     int graceTimerStarts = 0;
     bool graceTimerRunning = false;
     DWORD graceDelay = 0;
+    // The clock the test moves, and when the window's timer would next fire on it: a Windows timer
+    // fires every delay until it is stopped or set anew.
+    std::uint64_t now = 0;
+    std::optional<std::uint64_t> timerDue;
 
     // The session as the workers would leave it: held after a boost, not after a whole restore,
     // and after a restore of chosen changes as the test says.
@@ -39,10 +46,12 @@ public:
     std::vector<RecordOwner> members;              // who joined, as the session counts them
     std::deque<std::set<ChangeKey>> leaveAnswers;  // what each leave returns, in turn; then nothing
     std::vector<RecordOwner> leaves;
+    std::vector<DWORD> leavingGames;  // each leave's game process
+    std::vector<std::uint64_t> leaveTimes;
 
-    bool StartBoostWorker(BoostCause cause, const std::string& profile) override {
+    bool StartBoostWorker(BoostCause cause, const std::string& profile, DWORD game) override {
         if (!workersStart) return false;
-        starts.push_back({RunKind::Boost, cause, profile});
+        starts.push_back({RunKind::Boost, cause, profile, false, {}, game});
         sessionHeld = true;
         const RecordOwner owner =
             cause == BoostCause::User ? RecordOwner{OwnerKind::Manual} : RecordOwner{OwnerKind::Profile, profile};
@@ -59,9 +68,11 @@ public:
     }
     bool SessionHeld() override { return sessionHeld; }
     std::vector<RecordOwner> SessionMembers() override { return members; }
-    std::set<ChangeKey> LeaveSession(const RecordOwner& owner) override {
+    std::set<ChangeKey> LeaveSession(const RecordOwner& owner, DWORD game) override {
         leaves.push_back(owner);
         std::erase(members, owner);
+        leavingGames.push_back(game);
+        leaveTimes.push_back(now);
         if (leaveAnswers.empty()) return {};
         std::set<ChangeKey> answer = leaveAnswers.front();
         leaveAnswers.pop_front();
@@ -73,8 +84,13 @@ public:
         ++graceTimerStarts;
         graceTimerRunning = true;
         graceDelay = delayMs;
+        timerDue = now + delayMs;
     }
-    void StopGraceTimer() override { graceTimerRunning = false; }
+    void StopGraceTimer() override {
+        graceTimerRunning = false;
+        timerDue.reset();
+    }
+    std::uint64_t TickCount() override { return now; }
     void AddLogLine(const std::string& text, bool) override { lines.push_back(text); }
     std::string LookupText(const std::string& key) const override { return key + " %s"; }
 };
@@ -350,6 +366,11 @@ protected:
         for (const WorkerStart& start : host.starts) count += start.kind == kind ? 1 : 0;
         return count;
     }
+    // The grace of every game that has ended so far has passed, and the timer fires.
+    void GraceHasPassed() {
+        host.now += kGameHandOffGraceMs;
+        runs.GraceElapsed();
+    }
 
     RecordingHost host;
     RunCoordinator runs{host};
@@ -363,27 +384,41 @@ AutoGame Game(DWORD id, const char* fileName, const char* profile = "") {
 }
 
 // A launcher in a store folder is a game; it quits once its boost is done, and the game's window
-// opens four seconds later, within the grace: the game joins, the launcher leaves after the grace
+// opens four seconds later, within the grace: the game joins, the launcher leaves after its grace
 // without a run (the session finds the game wants all it had), and the restore comes only after
-// the game has ended and the grace period has passed.
+// the game has ended and its grace has passed.
 TEST_F(AutoBoostThroughCoordinator, ALauncherThatHandsOverToItsGameIsJoinedByIt) {
     runs.GameStarted(Game(1, "Launcher.exe"));
     ASSERT_EQ(1u, Count(RunKind::Boost));
     EXPECT_EQ(BoostCause::GameStarted, host.starts.back().cause);
+    EXPECT_EQ(1u, host.starts.back().game) << "the boost raises the game that set it off";
     FinishRun();
 
+    host.now = 1000;
     runs.GameEnded(Game(1, "Launcher.exe"));  // the launcher quits
     EXPECT_TRUE(host.graceTimerRunning);
     EXPECT_EQ(kGameHandOffGraceMs, host.graceDelay);
+    EXPECT_EQ("LNG300 Launcher.exe", host.lines.back()) << "the line says it leaves later";
     EXPECT_TRUE(host.leaves.empty()) << "no leave while the launcher hands over";
+    host.now = 5000;
     runs.GameStarted(Game(2, "Game.exe"));  // four seconds later, well within the grace period
     EXPECT_EQ(2u, Count(RunKind::Boost)) << "the game joins the boost that stands";
+    EXPECT_EQ(2u, host.starts.back().game);
     FinishRun();
     EXPECT_TRUE(host.graceTimerRunning) << "the launcher still leaves, after the game has joined";
 
+    // The timer ticks a little before the clock reaches the launcher's time: it waits for the rest.
+    host.now = 1000 + kGameHandOffGraceMs - 10;
+    runs.GraceElapsed();
+    EXPECT_TRUE(host.leaves.empty());
+    EXPECT_EQ(10u, host.graceDelay);
+    host.now += 10;
     runs.GraceElapsed();
     EXPECT_EQ((std::vector<RecordOwner>{RecordOwner{OwnerKind::Profile, ""}}), host.leaves);
+    EXPECT_EQ(std::vector<DWORD>{1}, host.leavingGames);
+    EXPECT_EQ("LNG301 Launcher.exe", host.lines.back());
     EXPECT_EQ(0u, Count(RunKind::Restore)) << "a leave that undoes nothing starts no run";
+    EXPECT_FALSE(host.graceTimerRunning);
     EXPECT_TRUE(runs.Status().boosted);
 
     host.leaveAnswers.push_back({kSpooler});
@@ -391,7 +426,7 @@ TEST_F(AutoBoostThroughCoordinator, ALauncherThatHandsOverToItsGameIsJoinedByIt)
     runs.GameEnded(Game(2, "Game.exe"));
     EXPECT_EQ(0u, Count(RunKind::Restore));
     ASSERT_TRUE(host.graceTimerRunning);
-    runs.GraceElapsed();
+    GraceHasPassed();
     ASSERT_EQ(1u, Count(RunKind::Restore));
     EXPECT_TRUE(host.starts.back().chosen);
     EXPECT_EQ((std::set<ChangeKey>{kSpooler}), host.starts.back().only);
@@ -418,7 +453,7 @@ TEST_F(AutoBoostThroughCoordinator, TwoGamesOfTwoProfilesJoinAndLeaveEachAsItsel
 
     host.leaveAnswers = {{kSpooler}, {kBits}};
     runs.GameEnded(Game(1, "shooter.exe", "Shooter"));
-    runs.GraceElapsed();
+    GraceHasPassed();
     ASSERT_EQ(1u, Count(RunKind::Restore));
     EXPECT_EQ((std::set<ChangeKey>{kSpooler}), host.starts.back().only);
     EXPECT_EQ((std::vector<RecordOwner>{{OwnerKind::Profile, "Shooter"}}), host.leaves);
@@ -427,7 +462,7 @@ TEST_F(AutoBoostThroughCoordinator, TwoGamesOfTwoProfilesJoinAndLeaveEachAsItsel
 
     host.heldAfterLeave = false;
     runs.GameEnded(Game(2, "rts.exe", "Strategy"));
-    runs.GraceElapsed();
+    GraceHasPassed();
     ASSERT_EQ(2u, Count(RunKind::Restore));
     EXPECT_EQ((std::set<ChangeKey>{kBits}), host.starts.back().only);
     EXPECT_EQ(RecordOwner(OwnerKind::Profile, "Strategy"), host.leaves.back());
@@ -447,7 +482,7 @@ TEST_F(AutoBoostThroughCoordinator, AGameJoinsABoostByHandAndLeavesItStanding) {
     EXPECT_EQ(BoostCause::GameStarted, host.starts.back().cause);
     FinishRun();
     runs.GameEnded(Game(1, "a.exe"));
-    runs.GraceElapsed();
+    GraceHasPassed();
     EXPECT_EQ(1u, host.leaves.size());
     EXPECT_EQ(0u, Count(RunKind::Restore));
     EXPECT_TRUE(runs.Status().boosted) << "the user's boost stands";
@@ -471,7 +506,7 @@ TEST_F(AutoBoostThroughCoordinator, StatusNamesWhoHoldsTheBoostAsGamesJoinAndLea
 
     runs.GameEnded(Game(1, "apex.exe", "Apex"));
     EXPECT_EQ(1u, runs.Status().games.size()) << "a game in its grace still holds the boost";
-    runs.GraceElapsed();  // its leave undoes nothing: no run
+    GraceHasPassed();  // its leave undoes nothing: no run
     status = runs.Status();
     EXPECT_TRUE(status.games.empty());
     EXPECT_EQ((std::vector<RecordOwner>{{OwnerKind::Manual}}), status.holders);
@@ -485,7 +520,7 @@ TEST_F(AutoBoostThroughCoordinator, AGameThatEndsWhileItsBoostRunsLeavesAfterThe
     host.leaveAnswers.push_back({kSpooler});
     runs.GameStarted(Game(1, "a.exe"));
     runs.GameEnded(Game(1, "a.exe"));
-    runs.GraceElapsed();  // the boost is slow
+    GraceHasPassed();  // the boost is slow
     EXPECT_EQ(0u, Count(RunKind::Restore)) << "nothing starts while the boost works";
     FinishRun();
     EXPECT_EQ(1u, Count(RunKind::Restore)) << "the end of the boost asks again";
@@ -525,10 +560,102 @@ TEST_F(AutoBoostThroughCoordinator, SwitchingOffStopsTheGraceTimerAndLeavesTheBo
     runs.SetAutoBoost(false);
     EXPECT_FALSE(host.graceTimerRunning);
     EXPECT_FALSE(runs.View().autoBoostChecked);
-    runs.GraceElapsed();  // a tick already queued
+    GraceHasPassed();  // a tick already queued
     EXPECT_EQ(0u, Count(RunKind::Restore));
     EXPECT_TRUE(host.leaves.empty());
     EXPECT_TRUE(runs.View().restoreOffered);
+}
+
+// Games starting and ending on the clock, with the window's one timer firing when the host set
+// it to: each game that ended leaves once its own grace has passed, whatever other games do
+// meanwhile. Every run ends at once; a game's profile names it in the leaves.
+TEST(RunCoordinatorGrace, EachEndedGameLeavesOnceItsOwnGraceHasPassed) {
+    constexpr std::uint64_t G = kGameHandOffGraceMs;
+    enum class What { Starts, Ends };
+    struct Event {
+        std::uint64_t at;
+        What what;
+        DWORD id;
+        const char* profile;
+    };
+    const struct Case {
+        const char* name;
+        std::vector<Event> events;
+        std::vector<std::string> leaves;  // profile@time, in order
+    } cases[] = {
+        {"two games ending five seconds apart",
+         {{0, What::Starts, 1, "A"},
+          {1000, What::Starts, 2, "B"},
+          {10000, What::Ends, 1, "A"},
+          {15000, What::Ends, 2, "B"}},
+         {"A@" + std::to_string(10000 + G), "B@" + std::to_string(15000 + G)}},
+        {"a game that starts and ends within another's grace",
+         {{0, What::Starts, 1, "A"},
+          {10000, What::Ends, 1, "A"},
+          {12000, What::Starts, 2, "C"},
+          {14000, What::Ends, 2, "C"}},
+         {"A@" + std::to_string(10000 + G), "C@" + std::to_string(14000 + G)}},
+        {"a game that restarts: each process leaves after its own end",
+         {{0, What::Starts, 1, "A"},
+          {10000, What::Ends, 1, "A"},
+          {12000, What::Starts, 2, "A"},
+          {20000, What::Ends, 2, "A"}},
+         {"A@" + std::to_string(10000 + G), "A@" + std::to_string(20000 + G)}},
+        {"a launcher hands over to its game within the grace",
+         {{0, What::Starts, 1, "Launcher"},
+          {5000, What::Ends, 1, "Launcher"},
+          {9000, What::Starts, 2, "Game"},
+          {60000, What::Ends, 2, "Game"}},
+         {"Launcher@" + std::to_string(5000 + G), "Game@" + std::to_string(60000 + G)}},
+        {"three games ending at once leave together",
+         {{0, What::Starts, 1, "A"},
+          {0, What::Starts, 2, "B"},
+          {0, What::Starts, 3, "C"},
+          {7000, What::Ends, 1, "A"},
+          {7000, What::Ends, 3, "C"},
+          {7000, What::Ends, 2, "B"}},
+         {"A@" + std::to_string(7000 + G), "C@" + std::to_string(7000 + G), "B@" + std::to_string(7000 + G)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingHost host;
+        RunCoordinator runs(host);
+        ASSERT_TRUE(runs.BeginStartup().started);
+        runs.RunEnded(RunKind::Restore, RunEnd::Done);
+        runs.SetAutoBoost(true);
+        const auto finishRuns = [&] {
+            while (runs.Status().activity != RunActivity::Idle) runs.RunEnded(host.starts.back().kind, RunEnd::Done);
+        };
+        // Fires the timer while it is due before until; false when it keeps firing without end.
+        const auto fireTimerUntil = [&](std::uint64_t until) {
+            for (int fired = 0; host.timerDue && *host.timerDue <= until; ++fired) {
+                if (fired == 100) return false;
+                host.now = *host.timerDue;
+                host.timerDue = host.now + host.graceDelay;
+                runs.GraceElapsed();
+                finishRuns();
+            }
+            return true;
+        };
+        for (const Event& event : c.events) {
+            ASSERT_TRUE(fireTimerUntil(event.at));
+            host.now = event.at;
+            const AutoGame game = Game(event.id, "game.exe", event.profile);
+            if (event.what == What::Starts) {
+                runs.GameStarted(game);
+            } else {
+                runs.GameEnded(game);
+            }
+            finishRuns();
+        }
+        ASSERT_TRUE(fireTimerUntil(std::numeric_limits<std::uint64_t>::max() / 2));
+        std::vector<std::string> leaves;
+        for (std::size_t i = 0; i < host.leaves.size(); ++i) {
+            leaves.push_back(host.leaves[i].profile + "@" + std::to_string(host.leaveTimes[i]));
+        }
+        EXPECT_EQ(c.leaves, leaves);
+        EXPECT_FALSE(host.timerDue) << "no timer runs once every game has left";
+    }
 }
 
 TEST_F(AutoBoostThroughCoordinator, ARestoreByHandDuringTheGraceLeavesNothingForTheTimer) {
@@ -538,7 +665,7 @@ TEST_F(AutoBoostThroughCoordinator, ARestoreByHandDuringTheGraceLeavesNothingFor
     runs.GameEnded(Game(1, "a.exe"));
     ASSERT_TRUE(runs.RequestRestore(RunSource::RestoreButton).started);
     FinishRun();
-    runs.GraceElapsed();
+    GraceHasPassed();
     EXPECT_EQ(1u, Count(RunKind::Restore));
     EXPECT_TRUE(host.leaves.empty());
     EXPECT_TRUE(runs.View().boostOffered);

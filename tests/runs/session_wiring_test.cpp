@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "lists/record_details.h"
 #include "lists/state_files.h"
 #include "runs/run_coordinator.h"
 #include "runs/run_workers.h"
@@ -61,18 +63,19 @@ public:
     }
 
     RunCoordinator runs{*this};
+    std::uint64_t now = 0;  // the clock the coordinator reads: the test moves it
 
 private:
-    bool StartBoostWorker(BoostCause cause, const std::string& profile) override {
-        return m_workers.StartBoost(cause, profile);
+    bool StartBoostWorker(BoostCause cause, const std::string& profile, DWORD game) override {
+        return m_workers.StartBoost(cause, profile, game);
     }
     bool StartRestoreWorker(const std::set<ChangeKey>* only) override { return m_workers.StartRestore(only); }
     bool SessionHeld() override { return m_workers.Session().Held(); }
     std::vector<RecordOwner> SessionMembers() override { return m_workers.Session().Members(); }
-    std::set<ChangeKey> LeaveSession(const RecordOwner& owner) override {
-        const std::vector<ChangeKey> undo = m_workers.Session().Leave(owner);
-        return {undo.begin(), undo.end()};
+    std::set<ChangeKey> LeaveSession(const RecordOwner& owner, DWORD game) override {
+        return m_workers.LeaveSession(owner, game);
     }
+    std::uint64_t TickCount() override { return now; }
     StateRecordCounts CountStateRecords() override { return ::CountStateRecords(m_folder, m_system.DesktopUserSid()); }
     void ShowRunView(const RunView&) override {}
     void StartGraceTimer(DWORD) override {}
@@ -151,9 +154,14 @@ protected:
             if (process.info.id == game.processId) process.running = false;
         }
         host.runs.GameEnded(game);
+        GraceHasPassed();
+    }
+    void GraceHasPassed() {
+        host.now += kGameHandOffGraceMs;
         host.runs.GraceElapsed();
         ASSERT_TRUE(host.Settle());
     }
+    std::string RaisedLine(const char* path) { return PriorityStateLine(path, NORMAL_PRIORITY_CLASS); }
 
     const AutoGame alpha{100, "alpha.exe", "A"};
     const AutoGame bravo{200, "bravo.exe", "B"};
@@ -186,8 +194,8 @@ TEST_F(SessionWiring, TwoGamesOfTwoProfilesEachAddTheirOwnAndTheSecondOnesExclus
     GameEnds(alpha);
     EXPECT_EQ("Shared", Stopped()) << "A's own comes back; B wants Shared and spares Spared";
     EXPECT_EQ((std::vector<std::string>{"Shared"}), Records(kServicesStoppedFile));
-    // A boost a game sets off raises every game that runs, so B wants A's game raised too: that
-    // record (of a process gone now) goes with B's end.
+    // Each game's boost raised its own game: A's raise went with A, B's stays.
+    EXPECT_EQ(std::vector<std::string>{RaisedLine("D:\\Games\\Bravo\\bravo.exe")}, Records(kRaisedPriorityFile));
     EXPECT_EQ(HIGH_PRIORITY_CLASS, system.FindProcess(200)->priorityClass) << "B's game stays raised";
     EXPECT_EQ(1u, system.launched.size()) << "nothing more to start: B's exclusion took overlay.exe back already";
     EXPECT_TRUE(host.runs.Status().boosted) << "B still holds the boost";
@@ -233,12 +241,84 @@ TEST_F(SessionWiring, ALauncherHandingOverToAGameOfAnotherProfileIsThatGameJoini
     host.runs.GameStarted(bravo);
     ASSERT_TRUE(host.Settle());
     EXPECT_EQ("Shared OwnA", Stopped());
-    const std::vector<std::string> startsBefore = system.startRequests;
-    host.runs.GraceElapsed();
-    ASSERT_TRUE(host.Settle());
+    GraceHasPassed();
     EXPECT_EQ("Shared", Stopped()) << "the launcher's own comes back after the grace";
     EXPECT_EQ(std::count(system.startRequests.begin(), system.startRequests.end(), "Shared"), 0)
         << "the service both want was never started in between";
+}
+
+// Raises belong to the game that made them: the join of a second process of a game raises that
+// process (a record of the first one's raise holds nothing for it), and the first one's leave takes
+// only its own raise with it.
+TEST_F(SessionWiring, ASecondProcessOfAGameIsRaisedByItsOwnJoinAndStaysRaisedWhenTheFirstLeaves) {
+    host.runs.GameStarted(alpha);
+    ASSERT_TRUE(host.Settle());
+    system.processes.push_back(Program(101, "alpha.exe", "D:\\Games\\Alpha\\alpha.exe"));
+    const AutoGame secondAlpha{101, "alpha.exe", "A"};
+    host.runs.GameStarted(secondAlpha);
+    ASSERT_TRUE(host.Settle());
+    EXPECT_EQ(HIGH_PRIORITY_CLASS, system.FindProcess(101)->priorityClass) << "the second process is raised";
+    EXPECT_EQ(2u, Records(kRaisedPriorityFile).size());
+
+    GameEnds(alpha);
+    EXPECT_EQ(HIGH_PRIORITY_CLASS, system.FindProcess(101)->priorityClass) << "the first one's leave leaves it";
+    EXPECT_EQ(std::vector<std::string>{RaisedLine("D:\\Games\\Alpha\\alpha.exe")}, Records(kRaisedPriorityFile))
+        << "only the first process's raise went";
+    EXPECT_EQ("Shared OwnA Spared", Stopped()) << "the profile's changes stay while a game of it runs";
+
+    GameEnds(secondAlpha);
+    EXPECT_EQ("", Stopped());
+    EXPECT_FALSE(folder.Exists(kRaisedPriorityFile))
+        << folder.Read(kRaisedPriorityFile) << folder.Read(DetailsFileName(kRaisedPriorityFile));
+    EXPECT_FALSE(host.runs.Status().boosted);
+}
+
+// A game that ends and starts again within the grace is a new process of the same program: its
+// join raises it, since the record of the old raise describes a process that is gone, and the old
+// process's leave takes that record quietly while the boost stays as it was.
+TEST_F(SessionWiring, AGameThatRestartsWithinTheGraceIsRaisedAgainAndItsOldRaiseGoesQuietly) {
+    host.runs.GameStarted(alpha);
+    ASSERT_TRUE(host.Settle());
+    system.FindProcess(100)->running = false;
+    host.runs.GameEnded(alpha);
+    EXPECT_EQ(1u, host.LinesWith("LNG300 alpha.exe 15")) << "the line says when the game leaves";
+    host.now += 3000;
+    system.processes.push_back(Program(102, "alpha.exe", "D:\\Games\\Alpha\\alpha.exe"));
+    const AutoGame restarted{102, "alpha.exe", "A"};
+    host.runs.GameStarted(restarted);
+    ASSERT_TRUE(host.Settle());
+    EXPECT_EQ(HIGH_PRIORITY_CLASS, system.FindProcess(102)->priorityClass) << "the new process is raised";
+
+    const std::size_t restoresBefore = host.LinesWith("LNG12");
+    GraceHasPassed();
+    EXPECT_EQ(HIGH_PRIORITY_CLASS, system.FindProcess(102)->priorityClass);
+    EXPECT_EQ(std::vector<std::string>{RaisedLine("D:\\Games\\Alpha\\alpha.exe")}, Records(kRaisedPriorityFile))
+        << "the old process's record went with its leave";
+    EXPECT_EQ("Shared OwnA Spared", Stopped());
+    EXPECT_EQ(restoresBefore, host.LinesWith("LNG12")) << "no restore ran for the old process";
+    EXPECT_EQ(1u, host.LinesWith("LNG301 alpha.exe")) << "the line says its leave restored nothing";
+    EXPECT_TRUE(host.runs.Status().boosted);
+
+    GameEnds(restarted);
+    EXPECT_EQ("", Stopped());
+    EXPECT_FALSE(folder.Exists(kRaisedPriorityFile));
+    EXPECT_FALSE(folder.Exists(DetailsFileName(kRaisedPriorityFile)));
+}
+
+// A game's boost raises its own game, not every game that runs: one whose profile says RaiseGame=0
+// (its anti-cheat refuses a raised class) keeps its class when another game joins first.
+TEST_F(SessionWiring, AGamesBoostLeavesAnotherGameWhoseProfileSaysRaiseGame0AtItsClass) {
+    ::CreateDirectoryA(folder.File("profiles\\Quiet").c_str(), nullptr);
+    folder.Write("profiles\\Quiet\\games.lst", "*,D:\\Games\\Charlie\\*,*,*\r\n");
+    folder.Write("profiles\\Quiet\\profile.ini", "[Profile]\r\nRaiseGame=0\r\n");
+    system.processes.push_back(Program(300, "charlie.exe", "D:\\Games\\Charlie\\charlie.exe"));
+    host.runs.GameStarted(alpha);
+    host.runs.GameStarted({300, "charlie.exe", "Quiet"});
+    ASSERT_TRUE(host.Settle());
+    EXPECT_EQ(HIGH_PRIORITY_CLASS, system.FindProcess(100)->priorityClass);
+    EXPECT_EQ(NORMAL_PRIORITY_CLASS, system.FindProcess(300)->priorityClass);
+    EXPECT_EQ(NORMAL_PRIORITY_CLASS, system.FindProcess(200)->priorityClass) << "bravo has not joined";
+    EXPECT_EQ(std::vector<std::string>{RaisedLine("D:\\Games\\Alpha\\alpha.exe")}, Records(kRaisedPriorityFile));
 }
 
 // Records found at start that the start-up restore could not undo (a service still stopping) are
