@@ -28,8 +28,11 @@
 #include "engine/boost_run.h"
 #include "lists/profiles.h"
 #include "engine/memory_phase.h"
+#include "engine/process_phases.h"
 #include "engine/win32_system_control.h"
 #include "engine/restore_run.h"
+#include "lists/record_details.h"
+#include "lists/state_files.h"
 #include "tests/engine/recording_log_sink.h"
 
 namespace {
@@ -185,7 +188,7 @@ void RunBare(const BenchMachine& machine, int round, Series& series, RoundState&
     state.Check(machine.WaitBoosted(), "after the bare boost");
 
     series.Add("bare starting", BareStartServices(record));
-    series.Add("bare priorities", BareRestorePriorities(record));
+    series.Add("bare priorities", BareRestorePriorities(record, BareCheck::StartTimeAndPath));
     // Each unelevated way launches every ended program in turn; they are ended again in between.
     constexpr std::size_t kWays = std::size(kUnelevatedLaunches);
     for (std::size_t i = 0; i < kWays; ++i) {
@@ -311,6 +314,102 @@ void RunProfiles(int rounds) {
         "boost without profiles\n",
         resolving.Median("profile") * kMillisecondsPerSecond, resolving.Median("lists") * kMillisecondsPerSecond,
         added * kMillisecondsPerSecond, added / plain * 100);
+    std::fflush(stdout);
+}
+
+// The raise phase of a boost alone, records and their details included: the listed programs raised,
+// each recorded with its process id and start time. The number raised.
+std::size_t RaiseAsTheBoostDoes(ISystemControl& system, const std::string& folder) {
+    BoostLists lists;
+    LoadBoostLists(lists, folder);
+    const auto file = CreateStateFile(folder, kRaisedPriorityFile);
+    const auto detailsFile = CreateStateFile(folder, DetailsFileName(kRaisedPriorityFile));
+    if (!file) return 0;
+    RecordKeeping details;
+    details.file = detailsFile.get();
+    details.owner = {OwnerKind::Manual};
+    details.userSid = system.DesktopUserSid();
+    SubjectReader reader(system);
+    TimingLogSink log;
+    return RaiseListedProcesses(system, log, lists, reader, *file, nullptr, &details);
+}
+
+// The priority restore alone, of records that carry each raised process's id and start time, beside
+// the bare calls that undoing them needs: each process opened by its id, its start time read to
+// know it is the one raised (and its path, which the restore checks too), its class set back. The
+// restore also reads its state file and the details beside it and deletes both: those calls are
+// timed bare as well. Only the priority file is there, so the whole restore is this phase and the
+// look for the others' files.
+void RunPriorities(int rounds) {
+    const MachineSize fixture{0, 0, 0, 0, 10};
+    TestFolder folder;
+    const BenchMachine machine(folder, fixture);
+    folder.Write(kHighPriorityFile, std::string(kRaisedProgram) + ",*,*,*\r\n");
+    const std::vector<std::string> stateFiles = {folder.File(kRaisedPriorityFile),
+                                                 folder.File(DetailsFileName(kRaisedPriorityFile))};
+    Win32SystemControl system;
+    Series series;
+    const auto program = [&](RoundState& state) {
+        state.Check(RaiseAsTheBoostDoes(system, folder.Path()) == std::size_t(fixture.raisedPrograms),
+                    "the program's raise");
+        std::vector<std::string> written;
+        for (const std::string& path : stateFiles) written.push_back(folder.Read(FileNameFromPath(path)));
+        TimingLogSink log;
+        const double start = Now();
+        RunRestorePhases(system, log, folder.Path());
+        series.Add("program whole", Now() - start);
+        series.Add("program phase", log.Between("LNG14", "LNG38"));
+        state.Check(log.Count("LNG39") == fixture.raisedPrograms && machine.WaitRestored(), "the program's restore");
+        // The same files again, for the bare reading and deleting of them.
+        for (std::size_t i = 0; i < stateFiles.size(); ++i) folder.Write(FileNameFromPath(stateFiles[i]), written[i]);
+        series.Add("bare files", BareReadAndDelete(stateFiles));
+        state.Check(!folder.Exists(kRaisedPriorityFile), "the bare deleting");
+    };
+    const auto bare = [&](BareCheck check, const char* name, RoundState& state) {
+        BareRecord record;
+        BareRaisePrograms(kRaisedProgram, record);
+        series.Add(name, BareRestorePriorities(record, check));
+        state.Check(record.raised.size() == std::size_t(fixture.raisedPrograms) && machine.WaitRestored(), name);
+    };
+    for (int round = 0; round < rounds; ++round) {
+        RoundState state;
+        for (int i = 0; i < 3; ++i) {
+            switch ((i + round) % 3) {
+            case 0: program(state); break;
+            case 1: bare(BareCheck::StartTime, "bare start time", state); break;
+            case 2: bare(BareCheck::StartTimeAndPath, "bare start time and path", state); break;
+            }
+        }
+        std::printf(
+            "  round %d: restore %.2f ms (its phase %.2f ms), bare calls %.2f ms (with the path %.2f ms), "
+            "files %.2f ms%s%s\n",
+            round + 1, series.Last("program whole") * kMillisecondsPerSecond,
+            series.Last("program phase") * kMillisecondsPerSecond,
+            series.Last("bare start time") * kMillisecondsPerSecond,
+            series.Last("bare start time and path") * kMillisecondsPerSecond,
+            series.Last("bare files") * kMillisecondsPerSecond,
+            state.unsettled.empty() ? "" : "; did not settle: ", state.unsettled.c_str());
+        std::fflush(stdout);
+    }
+    const double whole = series.Median("program whole");
+    const double phase = series.Median("program phase");
+    const double calls = series.Median("bare start time");
+    const double withPath = series.Median("bare start time and path");
+    const double files = series.Median("bare files");
+    std::printf("\npriority restore of %d raised programs: medians of %d\n", fixture.raisedPrograms, rounds);
+    std::printf("  %-58s %9s %7s\n", "milliseconds", "", "ratio");
+    const auto row = [&](const char* label, double value, double floor) {
+        std::printf("  %-58s %9.3f", label, value * kMillisecondsPerSecond);
+        if (floor > 0) std::printf(" %7.2f", value / floor);
+        std::printf("\n");
+    };
+    row("bare: OpenProcess, GetProcessTimes, SetPriorityClass", calls, -1);
+    row("bare: the same and QueryFullProcessImageName", withPath, -1);
+    row("bare: reading and deleting the two files", files, -1);
+    row("the restore, whole run / bare calls", whole, calls);
+    row("the restore's priority phase / bare calls", phase, calls);
+    row("the restore, whole run / bare calls with the path and files", whole, withPath + files);
+    std::printf("  the restore / bare calls: %.2f (target at most 1.5)\n", whole / calls);
     std::fflush(stdout);
 }
 
@@ -547,6 +646,10 @@ int main(int argc, char** argv) {
     }
     if (wanted("scale")) RunScale(rounds);
     if (wanted("memory")) RunMemory(rounds);
+    if (argc > 2 && wanted("priorities")) {
+        std::printf("\npriority restore on the fixture machine\n");
+        RunPriorities(rounds);
+    }
     if (argc > 2 && wanted("profiles")) {
         std::printf("\nprofiles on the fixture machine\n");
         RunProfiles(rounds);
