@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lists/list_file_cache.h"
 #include "lists/list_files.h"
 #include "lists/subject_match.h"
 
@@ -48,6 +49,10 @@ struct Profile {
 // The profiles under programFolder\profiles whose folder names are valid, sorted by name without
 // regard to case; none when there is no profiles folder.
 std::vector<Profile> LoadProfiles(const std::string& programFolder);
+// The same profiles with only their games.lst read, through cache: what telling which profile a
+// game takes needs (ChooseGameProfile). Their settings are not read and stay the defaults: a boost
+// finds its profile again by name (FindProfile).
+std::vector<Profile> LoadProfileGames(const std::string& programFolder, ListFileCache& cache);
 // The profile of that name (case ignored, as Windows ignores it in folder names); none when the
 // name is invalid or no such folder exists.
 std::optional<Profile> FindProfile(const std::string& programFolder, std::string_view name);
