@@ -309,6 +309,7 @@ void RunProfiles(int rounds) {
     };
     Series without;
     Series with;
+    Series paired;  // each round's ratio: the two boosts of a round meet the same load
     for (int round = 0; round < rounds; ++round) {
         RoundState state;
         for (int i = 0; i < 2; ++i) {
@@ -319,6 +320,7 @@ void RunProfiles(int rounds) {
                 RunProgram(folder, settings, machine, with, state, BoostCause::GameStarted, kBoostedProfile);
             }
         }
+        paired.Add("ratio", with.Last("program boost whole") / without.Last("program boost whole"));
         std::printf("  round %d: boost without profiles %.3f s, through a profile of %d %.3f s%s%s\n", round + 1,
                     without.Last("program boost whole"), kProfileCount, with.Last("program boost whole"),
                     state.unsettled.empty() ? "" : "; did not settle: ", state.unsettled.c_str());
@@ -326,8 +328,8 @@ void RunProfiles(int rounds) {
     }
     const double plain = without.Median("program boost whole");
     const double profiled = with.Median("program boost whole");
-    std::printf("  medians: without profiles %.3f s, through a profile %.3f s, ratio %.3f\n", plain, profiled,
-                profiled / plain);
+    std::printf("  medians: without profiles %.3f s, through a profile %.3f s, ratio %.3f; the rounds' ratios: %.3f\n",
+                plain, profiled, profiled / plain, paired.Median("ratio"));
     // The whole boosts differ by less than this machine's noise: what the profiles add, timed alone,
     // is the reading before the boost's first change, beside the same reading without profiles.
     Series resolving;
