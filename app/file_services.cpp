@@ -23,9 +23,9 @@ bool IsExistingFile(const std::string& path) {
 
 void RemoveFile(const std::string& filePath) {
     // Results ignored: callers look for themselves if they need to know the file is gone.
-    if (::GetFileAttributesA(filePath.c_str()) != FILE_ATTRIBUTE_NORMAL) {
-        ::SetFileAttributesA(filePath.c_str(), FILE_ATTRIBUTE_NORMAL);
-    }
+    if (::DeleteFileA(filePath.c_str()) || ::GetLastError() != ERROR_ACCESS_DENIED) return;
+    // Read-only (hidden and system do not keep a file from being deleted); a folder stays refused.
+    ::SetFileAttributesA(filePath.c_str(), FILE_ATTRIBUTE_NORMAL);
     ::DeleteFileA(filePath.c_str());
 }
 
@@ -38,7 +38,8 @@ bool ReadWholeFile(const std::string& filePath, std::string& text, const volatil
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.get(), &size)) size.QuadPart = 0;
 
-    std::vector<char> buffer(kReadChunkSize);
+    // No larger than the file: a fresh chunk-sized buffer costs more to zero than most files to read.
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<LONGLONG>(size.QuadPart, kReadChunkSize)));
     for (LONGLONG offset = 0; offset < size.QuadPart;) {
         if (cancel && *cancel != 0) return false;
         const DWORD chunk =

@@ -52,8 +52,8 @@ bool CGameWatch::Start(const std::string& folder, HWND window, UINT endedMessage
         },
         reinterpret_cast<LPARAM>(&owners));
     GameLists lists;
-    LoadGameLists(lists, m_folder);
-    const std::vector<Profile> profiles = LoadProfiles(m_folder);
+    LoadGameLists(lists, m_folder, m_lists);
+    const std::vector<Profile> profiles = LoadProfileGames(m_folder, m_lists);
     for (DWORD processId : owners) LookAt(processId, &lists, &profiles);
     return true;
 }
@@ -63,6 +63,7 @@ void CGameWatch::Stop() {
     if (s_running == this) s_running = nullptr;
     m_games.clear();
     m_notGames.clear();
+    m_lists = ListFileCache();
 }
 
 void CGameWatch::OnProcessEnded(DWORD processId) {
@@ -100,8 +101,8 @@ void CGameWatch::LookAt(DWORD processId, const GameLists* lists, const std::vect
     GameLists freshLists;
     std::vector<Profile> freshProfiles;
     if (!lists) {
-        LoadGameLists(freshLists, m_folder);  // read afresh, so an edit counts from the next program
-        freshProfiles = LoadProfiles(m_folder);
+        LoadGameLists(freshLists, m_folder, m_lists);  // looked at afresh: an edit counts from the next program
+        freshProfiles = LoadProfileGames(m_folder, m_lists);
         lists = &freshLists;
         profiles = &freshProfiles;
     }

@@ -23,6 +23,7 @@
 #include "app/handles.h"
 #include "autoboost/auto_boost_policy.h"
 #include "engine/system_control.h"
+#include "lists/list_file_cache.h"
 #include "lists/list_files.h"
 #include "lists/profiles.h"
 
@@ -46,8 +47,9 @@ public:
     CGameWatch(const CGameWatch&) = delete;
     CGameWatch& operator=(const CGameWatch&) = delete;
 
-    // folder: where the game lists lie, read afresh for every program looked at. False when the
-    // hook cannot be set or another watch runs. Games already running are reported before it returns.
+    // folder: where the game lists lie, looked at afresh for every program looked at (a list
+    // changed since is read again, ListFileCache). False when the hook cannot be set or another
+    // watch runs. Games already running are reported before it returns.
     bool Start(const std::string& folder, HWND window, UINT endedMessage);
     // Forgets every game without reporting an end.
     void Stop();
@@ -91,4 +93,7 @@ private:
     std::map<DWORD, std::unique_ptr<Game>> m_games;
     // Programs found not to be games, by id and creation time (ids are reused): looked at once.
     std::set<std::pair<DWORD, std::uint64_t>> m_notGames;
+    // The game lists and every profile's games as last read: a game's report waits for no list
+    // that has not changed, however many profiles there are.
+    ListFileCache m_lists;
 };

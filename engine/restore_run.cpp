@@ -61,17 +61,19 @@ bool SomethingAt(const std::string& path) {
     return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// One phase over a state file: nothing at all when the file does not exist, else a gap, the
-// header line, the work and the closing line. workThrough deals with the lines, dropping each from
-// the file, and says whether it got through them all. A file that exists but cannot be opened and
-// read (held open by a scanner, no access, a folder of that name) is kept whole for the next
-// restore and named in the log, and the phase gets no closing line. True when the phase left no
-// line for a later restore.
+// The details file goes with the last line of its state file.
+void DropDetailsOfGoneFile(const std::string& folder, const char* fileName) {
+    if (!SomethingAt(JoinPath(folder, fileName))) RemoveFile(JoinPath(folder, DetailsFileName(fileName)));
+}
+
+// The work of a phase whose state file is there: a gap, the header line, the work and the closing
+// line. workThrough deals with the lines, dropping each from the file, and says whether it got
+// through them all. A file that exists but cannot be opened and read (held open by a scanner, no
+// access, a folder of that name) is kept whole for the next restore and named in the log, and the
+// phase gets no closing line. True when the phase left no line for a later restore.
 template <typename WorkThrough>
-bool RunRestorePhase(ILogSink& log, const std::string& folder, const char* fileName, const char* headerKey,
-                     const char* closingKey, WorkThrough workThrough) {
-    const std::string path = JoinPath(folder, fileName);
-    if (!SomethingAt(path)) return true;
+bool WorkThroughStateFile(ILogSink& log, const std::string& path, const char* fileName, const char* headerKey,
+                          const char* closingKey, WorkThrough workThrough) {
     LogGap(log);
     LogText(log, headerKey);
     const auto lines = PendingStateLines::Open(path);
@@ -82,6 +84,22 @@ bool RunRestorePhase(ILogSink& log, const std::string& folder, const char* fileN
     if (!workThrough(*lines)) return false;
     LogText(log, closingKey);
     return true;
+}
+
+// One phase over a state file: nothing at all when the file does not exist (but details a restore
+// cut short left without their lines go), else its work, after which its details file goes with
+// the file's last line.
+template <typename WorkThrough>
+bool RunRestorePhase(ILogSink& log, const std::string& folder, const char* fileName, const char* headerKey,
+                     const char* closingKey, WorkThrough workThrough) {
+    const std::string path = JoinPath(folder, fileName);
+    if (!SomethingAt(path)) {
+        RemoveFile(JoinPath(folder, DetailsFileName(fileName)));
+        return true;
+    }
+    const bool done = WorkThroughStateFile(log, path, fileName, headerKey, closingKey, workThrough);
+    DropDetailsOfGoneFile(folder, fileName);
+    return done;
 }
 
 // A running (or starting, or paused) service needs nothing and gets no line; one that is gone,
@@ -323,11 +341,6 @@ void RestoreChosenPriorities(ISystemControl& system, ILogSink& log, const std::s
     for (auto index = chosen.rbegin(); index != chosen.rend(); ++index) lines.Drop(*index);
 }
 
-// The details file goes with the last line of its state file.
-void DropDetailsOfGoneFile(const std::string& folder, const char* fileName) {
-    if (!SomethingAt(JoinPath(folder, fileName))) RemoveFile(JoinPath(folder, DetailsFileName(fileName)));
-}
-
 }  // namespace
 
 RestoreOutcome RunRestorePhases(ISystemControl& system, ILogSink& log, const std::string& folder,
@@ -340,11 +353,9 @@ RestoreOutcome RunRestorePhases(ISystemControl& system, ILogSink& log, const std
     bool done = RunRestorePhase(
         log, folder, kServicesStoppedFile, log_key::kServicesHeader, log_key::kServicesStarted,
         [&](PendingStateLines& lines) { return RestoreServices(system, log, budget, lines, choice, undone); });
-    DropDetailsOfGoneFile(folder, kServicesStoppedFile);
     done &= RunRestorePhase(
         log, folder, kProcessStoppedFile, log_key::kProgramsHeader, log_key::kProgramsLaunched,
         [&](PendingStateLines& lines) { return RelaunchPrograms(system, log, folder, lines, choice, undone); });
-    DropDetailsOfGoneFile(folder, kProcessStoppedFile);
     // Worked as a whole: giving a program its former class twice does no harm, so the file goes
     // without the flushed emptying that keeps the other phases from repeating a line.
     done &= RunRestorePhase(log, folder, kRaisedPriorityFile, log_key::kProgramsHeader, log_key::kPrioritiesRestored,
@@ -360,7 +371,6 @@ RestoreOutcome RunRestorePhases(ISystemControl& system, ILogSink& log, const std
                                 RestoreChosenPriorities(system, log, folder, lines, choice, undone);
                                 return true;
                             });
-    DropDetailsOfGoneFile(folder, kRaisedPriorityFile);
     done &= RestorePowerPlan(system, log, folder, choice.Takes(ChangeKind::SwitchPowerPlan, ""), undone);
     DropDetailsOfGoneFile(folder, kPowerPlanFile);
     return done ? RestoreOutcome::Done : RestoreOutcome::RecordsKept;

@@ -16,9 +16,9 @@ void LoadInto(EntryList& list, const std::string& folder, std::initializer_list<
 }  // namespace
 
 void LoadListFile(const std::string& path, std::size_t minimumFields, EntryList& list, EntryOrigins* origins) {
-    if (!IsExistingFile(path)) return;
     std::string content;
-    // The user may keep a list open in an editor while boosting.
+    // The user may keep a list open in an editor while boosting. A missing file or a folder fails
+    // to open: no look for it first, which would cost as much again as reading most lists.
     if (!ReadWholeFile(path, content, nullptr, ReadSharing::ReadersAndWriters)) return;
     if (!origins) {
         AddListText(content, minimumFields, list);

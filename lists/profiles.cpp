@@ -125,7 +125,6 @@ std::string ProfileFileName(std::string_view profileName, std::string_view fileN
 
 ProfileSettings ReadProfileSettings(const std::string& path) {
     ProfileSettings settings;
-    if (!IsExistingFile(path)) return settings;
     // The first of a key written twice counts, as a single key read finds it.
     std::set<std::string> seen;
     for (const auto& [key, value] : ReadSection(path)) {
@@ -151,6 +150,19 @@ std::vector<Profile> LoadProfiles(const std::string& programFolder) {
     std::vector<Profile> profiles;
     for (const std::string& name : ProfileFolderNames(profilesFolder))
         profiles.push_back(ReadProfile(profilesFolder, name));
+    return profiles;
+}
+
+std::vector<Profile> LoadProfileGames(const std::string& programFolder, ListFileCache& cache) {
+    const std::string profilesFolder = JoinPath(programFolder, kProfilesFolder);
+    std::vector<Profile> profiles;
+    for (const std::string& name : ProfileFolderNames(profilesFolder)) {
+        Profile profile;
+        profile.name = name;
+        profile.folder = JoinPath(profilesFolder, name);
+        profile.games = cache.Entries(JoinPath(profile.folder, kGamesFile), kProgramEntryFields);
+        profiles.push_back(std::move(profile));
+    }
     return profiles;
 }
 

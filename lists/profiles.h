@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lists/list_file_cache.h"
 #include "lists/list_files.h"
 #include "lists/profile_name.h"
 #include "lists/subject_match.h"
@@ -44,6 +45,10 @@ struct Profile {
 // The profiles under programFolder\profiles whose folder names are valid, sorted by name without
 // regard to case; none when there is no profiles folder.
 std::vector<Profile> LoadProfiles(const std::string& programFolder);
+// The same profiles with only their games.lst read, through cache: what telling which profile a
+// game takes needs (ChooseGameProfile). Their settings are not read and stay the defaults: a boost
+// finds its profile again by name (FindProfile).
+std::vector<Profile> LoadProfileGames(const std::string& programFolder, ListFileCache& cache);
 // The names of those profiles alone, reading no file inside them: what a menu lists.
 std::vector<std::string> ProfileNames(const std::string& programFolder);
 // The folders under programFolder\profiles whose names break the name rule, sorted: a boost passes

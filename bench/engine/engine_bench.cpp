@@ -5,8 +5,9 @@
 // to the user lists. Prints every round, then medians and ratios.
 // Also the memory step alone at the least share of this machine's real memory: the program's way
 // beside the step written block by block on one thread, and the floors of one byte a page.
-// Usage: engine_bench [rounds] [fixture] [real] [scale] [memory] [profiles]   (default: 3 rounds, the
-// first four). profiles: a boost through a profile among ten beside the same boost without profiles.
+// Usage: engine_bench [rounds] [fixture] [real] [scale] [memory] [priorities] [profiles]   (default: 3 rounds, the
+// first four). priorities: the priority restore alone beside the bare calls it needs. profiles: a
+// game's boost through a profile among twenty beside the same boost without profiles.
 #include <windows.h>
 
 #include <algorithm>
@@ -28,8 +29,12 @@
 #include "engine/boost_run.h"
 #include "lists/profiles.h"
 #include "engine/memory_phase.h"
+#include "engine/process_phases.h"
 #include "engine/win32_system_control.h"
 #include "engine/restore_run.h"
+#include "engine/session_runs.h"
+#include "lists/record_details.h"
+#include "lists/state_files.h"
 #include "tests/engine/recording_log_sink.h"
 
 namespace {
@@ -137,8 +142,16 @@ void RunProgram(const TestFolder& folder, const std::string& settings, const Ben
         profile = FindProfile(folder.Path(), profileName);
         state.Check(profile.has_value(), "the profile was not found");
     }
-    RunBoostPhases(system, boostLog, lists, folder.Path(), settings, cause, SubjectReads::WhenNeeded, nullptr, nullptr,
-                   profile ? &*profile : nullptr);
+    if (cause == BoostCause::GameStarted) {
+        // As the boost worker runs a game's boost: joining the session, here an empty one.
+        BoostSession session;
+        const RecordOwner owner{OwnerKind::Profile, profile ? profile->name : std::string()};
+        RunSessionBoost(system, boostLog, session, lists, folder.Path(), settings, cause, owner,
+                        profile ? &*profile : nullptr);
+    } else {
+        RunBoostPhases(system, boostLog, lists, folder.Path(), settings, cause, SubjectReads::WhenNeeded, nullptr,
+                       nullptr, profile ? &*profile : nullptr);
+    }
     series.Add("program boost whole", Now() - boostStart);
     const double services = boostLog.Between("LNG4", "LNG5");
     const double ending = boostLog.Between("LNG14", "LNG15");
@@ -185,7 +198,7 @@ void RunBare(const BenchMachine& machine, int round, Series& series, RoundState&
     state.Check(machine.WaitBoosted(), "after the bare boost");
 
     series.Add("bare starting", BareStartServices(record));
-    series.Add("bare priorities", BareRestorePriorities(record));
+    series.Add("bare priorities", BareRestorePriorities(record, BareCheck::StartTimeAndPath));
     // Each unelevated way launches every ended program in turn; they are ended again in between.
     constexpr std::size_t kWays = std::size(kUnelevatedLaunches);
     for (std::size_t i = 0; i < kWays; ++i) {
@@ -247,70 +260,191 @@ Measured Measure(const MachineSize& size, int rounds, bool withBatch) {
     return measured;
 }
 
-// A boost a game set off, through a profile among ten, against the same boost with no profiles
-// folder: what finding the profile, loading every profile's games and the profile's lists adds.
-// The profile adds nothing to change, so both make the same changes.
+// Profile folders beside the program: each with 20 games, a profile.ini and an exclusion of its own.
+constexpr int kProfileCount = 20;
+constexpr const char* kBoostedProfile = "profile 13";  // found as the program finds it, case ignored
+
+void WriteProfiles(const TestFolder& folder) {
+    ::CreateDirectoryA(folder.File(kProfilesFolder).c_str(), nullptr);
+    for (int i = 0; i < kProfileCount; ++i) {
+        const std::string name = std::string(kProfilesFolder) + "\\Profile " + std::to_string(i);
+        ::CreateDirectoryA(folder.File(name).c_str(), nullptr);
+        std::string games;
+        for (int game = 0; game < 20; ++game) games += "game" + std::to_string(game) + ".exe,D:\\Games\\*,*,*\r\n";
+        folder.Write(name + "\\games.lst", games);
+        folder.Write(name + "\\profile.ini", "[Profile]\r\nRaiseGame=1\r\n");
+        folder.Write(name + "\\services_exclusion.lst", "NoSuchService,*,*\r\n");
+    }
+}
+
+// What a game's boost reads before it changes anything, as the boost worker and the boost run read
+// it: with a profile name, the profile found and the lists through it; the game lists with every
+// profile's games.
+void ResolveLists(const std::string& folder, const char* profileName) {
+    const std::optional<Profile> profile = profileName ? FindProfile(folder, profileName) : std::nullopt;
+    BoostLists lists;
+    LoadProfileBoostLists(lists, folder, profile ? &*profile : nullptr);
+    GameLists games;
+    LoadGameLists(games, folder);
+    AddProfileGames(games, folder);
+}
+
+// A boost a game set off, through a profile among twenty, against the same boost with no profiles
+// folder, each as the boost worker runs it (the profile found by name, a boost joining an empty
+// session): what finding the profile, every profile's games and the profile's lists add. The
+// profile adds nothing to change, so both make the same changes.
 void RunProfiles(int rounds) {
     const MachineSize fixture{0, 20, 0, 50, 10};
     TestFolder folder;
     const std::string settings = TestSettings(folder, "0.1");
     WriteLists(folder);
+    WriteProfiles(folder);
     const BenchMachine machine(folder, fixture);
     const std::string profiles = folder.File(kProfilesFolder);
     const std::string parked = profiles + ".parked";
-    ::CreateDirectoryA(profiles.c_str(), nullptr);
-    for (int i = 0; i < 10; ++i) {
-        const std::string name = "Profile " + std::to_string(i);
-        ::CreateDirectoryA(JoinPath(profiles, name).c_str(), nullptr);
-        std::string games;
-        for (int game = 0; game < 20; ++game) games += "game" + std::to_string(game) + ".exe,D:\\Games\\*,*,*\r\n";
-        folder.Write(std::string(kProfilesFolder) + "\\" + name + "\\games.lst", games);
-        folder.Write(std::string(kProfilesFolder) + "\\" + name + "\\profile.ini", "[Profile]\r\nRaiseGame=1\r\n");
-        folder.Write(std::string(kProfilesFolder) + "\\" + name + "\\services_exclusion.lst", "NoSuchService,*,*\r\n");
-    }
+    const auto withoutProfiles = [&](const std::function<void()>& work) {
+        ::MoveFileA(profiles.c_str(), parked.c_str());
+        work();
+        ::MoveFileA(parked.c_str(), profiles.c_str());
+    };
     Series without;
     Series with;
+    Series paired;  // each round's ratio: the two boosts of a round meet the same load
     for (int round = 0; round < rounds; ++round) {
         RoundState state;
         for (int i = 0; i < 2; ++i) {
             if ((i + round) % 2 == 0) {
-                ::MoveFileA(profiles.c_str(), parked.c_str());
-                RunProgram(folder, settings, machine, without, state, BoostCause::GameStarted);
-                ::MoveFileA(parked.c_str(), profiles.c_str());
+                withoutProfiles(
+                    [&] { RunProgram(folder, settings, machine, without, state, BoostCause::GameStarted); });
             } else {
-                RunProgram(folder, settings, machine, with, state, BoostCause::GameStarted, "profile 7");
+                RunProgram(folder, settings, machine, with, state, BoostCause::GameStarted, kBoostedProfile);
             }
         }
-        std::printf("  round %d: boost without profiles %.3f s, through a profile of ten %.3f s%s%s\n", round + 1,
-                    without.Last("program boost whole"), with.Last("program boost whole"),
+        paired.Add("ratio", with.Last("program boost whole") / without.Last("program boost whole"));
+        std::printf("  round %d: boost without profiles %.3f s, through a profile of %d %.3f s%s%s\n", round + 1,
+                    without.Last("program boost whole"), kProfileCount, with.Last("program boost whole"),
                     state.unsettled.empty() ? "" : "; did not settle: ", state.unsettled.c_str());
         std::fflush(stdout);
     }
     const double plain = without.Median("program boost whole");
     const double profiled = with.Median("program boost whole");
-    std::printf("  medians: without profiles %.3f s, through a profile %.3f s, ratio %.3f (target at most 1.05)\n",
-                plain, profiled, profiled / plain);
-    // The whole boosts differ by less than this machine's noise: what the profile adds, timed alone,
-    // is finding it, every profile's games and its lists, beyond the lists a boost loads anyway.
+    std::printf("  medians: without profiles %.3f s, through a profile %.3f s, ratio %.3f; the rounds' ratios: %.3f\n",
+                plain, profiled, profiled / plain, paired.Median("ratio"));
+    // The whole boosts differ by less than this machine's noise: what the profiles add, timed alone,
+    // is the reading before the boost's first change, beside the same reading without profiles.
     Series resolving;
     for (int i = 0; i < 21; ++i) {
-        BoostLists lists;
-        double start = Now();
-        LoadBoostLists(lists, folder.Path());
-        resolving.Add("lists", Now() - start);
-        start = Now();
-        const std::optional<Profile> profile = FindProfile(folder.Path(), "profile 7");
-        GameLists games;
-        AddProfileGames(games, folder.Path());
-        LoadProfileBoostLists(lists, folder.Path(), profile ? &*profile : nullptr);
-        resolving.Add("profile", Now() - start);
+        withoutProfiles([&] {
+            const double start = Now();
+            ResolveLists(folder.Path(), nullptr);
+            resolving.Add("without", Now() - start);
+        });
+        const double start = Now();
+        ResolveLists(folder.Path(), kBoostedProfile);
+        resolving.Add("with", Now() - start);
     }
-    const double added = resolving.Median("profile") - resolving.Median("lists");
+    const double added = resolving.Median("with") - resolving.Median("without");
     std::printf(
-        "  resolving the profile: %.2f ms against %.2f ms for the lists alone; %.2f ms added, %.3f%% of the "
-        "boost without profiles\n",
-        resolving.Median("profile") * kMillisecondsPerSecond, resolving.Median("lists") * kMillisecondsPerSecond,
-        added * kMillisecondsPerSecond, added / plain * 100);
+        "  the lists a game's boost reads: %.2f ms through a profile of %d, %.2f ms without profiles; "
+        "%.2f ms added, %.2f%% of the boost without profiles (target at most 5%%; a game joining a "
+        "session reads them twice: %.2f%%)\n",
+        resolving.Median("with") * kMillisecondsPerSecond, kProfileCount,
+        resolving.Median("without") * kMillisecondsPerSecond, added * kMillisecondsPerSecond, added / plain * 100,
+        2 * added / plain * 100);
+    std::fflush(stdout);
+}
+
+// The raise phase of a boost alone, records and their details included: the listed programs raised,
+// each recorded with its process id and start time. The number raised.
+std::size_t RaiseAsTheBoostDoes(ISystemControl& system, const std::string& folder) {
+    BoostLists lists;
+    LoadBoostLists(lists, folder);
+    const auto file = CreateStateFile(folder, kRaisedPriorityFile);
+    const auto detailsFile = CreateStateFile(folder, DetailsFileName(kRaisedPriorityFile));
+    if (!file) return 0;
+    RecordKeeping details;
+    details.file = detailsFile.get();
+    details.owner = {OwnerKind::Manual};
+    details.userSid = system.DesktopUserSid();
+    SubjectReader reader(system);
+    TimingLogSink log;
+    return RaiseListedProcesses(system, log, lists, reader, *file, &details);
+}
+
+// The priority restore alone, of records that carry each raised process's id and start time, beside
+// the bare calls that undoing them needs: each process opened by its id, its start time read to
+// know it is the one raised (and its path, which the restore checks too), its class set back. The
+// restore also reads its state file and the details beside it and deletes both: those calls are
+// timed bare as well. Only the priority file is there, so the whole restore is this phase and the
+// look for the others' files.
+void RunPriorities(int rounds) {
+    const MachineSize fixture{0, 0, 0, 0, 10};
+    TestFolder folder;
+    const BenchMachine machine(folder, fixture);
+    folder.Write(kHighPriorityFile, std::string(kRaisedProgram) + ",*,*,*\r\n");
+    const std::vector<std::string> stateFiles = {folder.File(kRaisedPriorityFile),
+                                                 folder.File(DetailsFileName(kRaisedPriorityFile))};
+    Win32SystemControl system;
+    Series series;
+    const auto program = [&](RoundState& state) {
+        state.Check(RaiseAsTheBoostDoes(system, folder.Path()) == std::size_t(fixture.raisedPrograms),
+                    "the program's raise");
+        std::vector<std::string> written;
+        for (const std::string& path : stateFiles) written.push_back(folder.Read(FileNameFromPath(path)));
+        TimingLogSink log;
+        const double start = Now();
+        RunRestorePhases(system, log, folder.Path());
+        series.Add("program whole", Now() - start);
+        series.Add("program phase", log.Between("LNG14", "LNG38"));
+        state.Check(log.Count("LNG39") == fixture.raisedPrograms && machine.WaitRestored(), "the program's restore");
+        // The same files again, for the bare reading and deleting of them.
+        for (std::size_t i = 0; i < stateFiles.size(); ++i) folder.Write(FileNameFromPath(stateFiles[i]), written[i]);
+        series.Add("bare files", BareReadAndDelete(stateFiles));
+        state.Check(!folder.Exists(kRaisedPriorityFile), "the bare deleting");
+    };
+    const auto bare = [&](BareCheck check, const char* name, RoundState& state) {
+        BareRecord record;
+        BareRaisePrograms(kRaisedProgram, record);
+        series.Add(name, BareRestorePriorities(record, check));
+        state.Check(record.raised.size() == std::size_t(fixture.raisedPrograms) && machine.WaitRestored(), name);
+    };
+    for (int round = 0; round < rounds; ++round) {
+        RoundState state;
+        for (int i = 0; i < 3; ++i) {
+            switch ((i + round) % 3) {
+            case 0: program(state); break;
+            case 1: bare(BareCheck::StartTime, "bare start time", state); break;
+            case 2: bare(BareCheck::StartTimeAndPath, "bare start time and path", state); break;
+            }
+        }
+        std::printf(
+            "  round %d: restore %.2f ms (its phase %.2f ms), bare calls %.2f ms (with the path %.2f ms), "
+            "files %.2f ms%s%s\n",
+            round + 1, series.Last("program whole") * kMillisecondsPerSecond,
+            series.Last("program phase") * kMillisecondsPerSecond,
+            series.Last("bare start time") * kMillisecondsPerSecond,
+            series.Last("bare start time and path") * kMillisecondsPerSecond,
+            series.Last("bare files") * kMillisecondsPerSecond,
+            state.unsettled.empty() ? "" : "; did not settle: ", state.unsettled.c_str());
+        std::fflush(stdout);
+    }
+    const double whole = series.Median("program whole");
+    const double phase = series.Median("program phase");
+    const double calls = series.Median("bare start time");
+    const double withPath = series.Median("bare start time and path");
+    const double files = series.Median("bare files");
+    std::printf("\npriority restore of %d raised programs: medians of %d\n", fixture.raisedPrograms, rounds);
+    const auto row = [](const char* label, double value) {
+        std::printf("  %-68s %8.3f ms\n", label, value * kMillisecondsPerSecond);
+    };
+    row("the restore, whole run", whole);
+    row("the restore's priority phase, its header to its closing line", phase);
+    row("bare: OpenProcess, GetProcessTimes, SetPriorityClass", calls);
+    row("bare: the same and QueryFullProcessImageName (the path checked too)", withPath);
+    row("bare: reading the state file and its details, deleting both", files);
+    std::printf("  the restore / the bare calls it needs (path and files included): %.2f (target at most 1.5)\n",
+                whole / (withPath + files));
+    std::printf("  the restore / the process calls alone: %.2f; its phase: %.2f\n", whole / calls, phase / calls);
     std::fflush(stdout);
 }
 
@@ -547,6 +681,10 @@ int main(int argc, char** argv) {
     }
     if (wanted("scale")) RunScale(rounds);
     if (wanted("memory")) RunMemory(rounds);
+    if (argc > 2 && wanted("priorities")) {
+        std::printf("\npriority restore on the fixture machine\n");
+        RunPriorities(rounds);
+    }
     if (argc > 2 && wanted("profiles")) {
         std::printf("\nprofiles on the fixture machine\n");
         RunProfiles(rounds);

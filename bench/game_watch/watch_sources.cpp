@@ -6,8 +6,10 @@
 //  - a scan of the process list: the wall time of one Toolhelp snapshot walk, and of the
 //    process-id list alone, per call and as a share of one core when repeated every 2 s.
 //  - the end: how fast a thread-pool wait on the process handle reports that the program ended.
+//  - the program's own road from a game's start to its boost's start, with and without profile
+//    folders (game_to_boost.h), over ROUNDS rounds (0: not measured).
 //
-//   game_watch_bench.exe DUMMY_EXE GAME_EXE [EXTRA_PROCESSES] [SCANS] [IDLE_SECONDS]
+//   game_watch_bench.exe DUMMY_EXE GAME_EXE [EXTRA_PROCESSES] [SCANS] [IDLE_SECONDS] [ROUNDS]
 //
 // EXTRA_PROCESSES copies of the dummy program run during the scan figures, so the process list
 // has the size of a gamer's machine (a few hundred) rather than Wine's dozen.
@@ -24,25 +26,12 @@
 
 #include "app/com_support.h"
 #include "app/handles.h"
+#include "bench/game_watch/bench_clock.h"
+#include "bench/game_watch/game_to_boost.h"
 
 namespace {
 constexpr DWORD kEventWaitMs = 5000;
 constexpr double kScanPeriodMs = 2000;
-
-double NowMs() {
-    LARGE_INTEGER counter;
-    LARGE_INTEGER frequency;
-    ::QueryPerformanceCounter(&counter);
-    ::QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 unique_handle StartProgram(const std::string& exe) {
     STARTUPINFOA startup = {};
@@ -158,17 +147,6 @@ void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG
     }
 }
 
-// Pumps this thread's messages (and with them the hook's events) for a while or until done().
-template <typename Done>
-void PumpFor(double milliseconds, Done done) {
-    const double deadline = NowMs() + milliseconds;
-    while (!done() && NowMs() < deadline) {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        MSG message;
-        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&message);
-    }
-}
-
 struct EndWait {
     HANDLE signalled = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
     double atMs = 0;
@@ -244,7 +222,8 @@ void MeasureScan(const char* name, int scans, Scan scan) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: game_watch_bench DUMMY_EXE GAME_EXE [EXTRA_PROCESSES] [SCANS] [IDLE_SECONDS]\n");
+        std::fprintf(stderr,
+                     "usage: game_watch_bench DUMMY_EXE GAME_EXE [EXTRA_PROCESSES] [SCANS] [IDLE_SECONDS] [ROUNDS]\n");
         return 2;
     }
     const std::string dummyExe = argv[1];
@@ -252,6 +231,7 @@ int main(int argc, char** argv) {
     const int extra = argc > 3 ? std::atoi(argv[3]) : 0;
     const int scans = argc > 4 ? std::atoi(argv[4]) : 200;
     const int idleSeconds = argc > 5 ? std::atoi(argv[5]) : 10;
+    const int rounds = argc > 6 ? std::atoi(argv[6]) : 7;
 
     MeasureWmi(dummyExe);
     MeasureWindowEvents(gameExe, idleSeconds, EVENT_OBJECT_SHOW, "EVENT_OBJECT_SHOW");
@@ -268,5 +248,6 @@ int main(int argc, char** argv) {
         MeasureScan("process ids only", scans, ListProcessIds);
         for (unique_handle& program : programs) EndProgram(program);
     }
+    if (rounds > 0) MeasureGameToBoost(gameExe, rounds);
     return 0;
 }

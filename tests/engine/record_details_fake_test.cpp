@@ -109,23 +109,28 @@ TEST_F(DetailsWithFake, ABoostAGameSetOffNamesTheGamesProfileAsOwner) {
 }
 
 // A raise recorded with its process is undone by opening that process: no process list, and only
-// while the id still belongs to the process raised (same start time).
+// while the id still belongs to the process raised (same start time and path: an id passed on
+// within the clock's tick keeps the start time).
 TEST_F(DetailsWithFake, APriorityRecordedWithItsProcessIsRestoredWithoutAProcessList) {
     folder.Write(kRaisedPriorityFile,
                  "C:\\games\\game.exe|*|*|*|64\r\n"
-                 "C:\\games\\reused.exe|*|*|*|64\r\n");
-    folder.Write(DetailsFileName(kRaisedPriorityFile), Detail(kAnna, 8, 500, "C:\\games\\game.exe|*|*|*|64") + "\r\n" +
-                                                           Detail(kAnna, 9, 600, "C:\\games\\reused.exe|*|*|*|64") +
-                                                           "\r\n");
+                 "C:\\games\\reused.exe|*|*|*|64\r\n"
+                 "C:\\games\\ended.exe|*|*|*|64\r\n");
+    folder.Write(DetailsFileName(kRaisedPriorityFile),
+                 Detail(kAnna, 8, 500, "C:\\games\\game.exe|*|*|*|64") + "\r\n" +
+                     Detail(kAnna, 9, 600, "C:\\games\\reused.exe|*|*|*|64") + "\r\n" +
+                     Detail(kAnna, 11, 800, "C:\\games\\ended.exe|*|*|*|64") + "\r\n");
     system.processes = {Program(8, "C:\\Games\\GAME.exe", HIGH_PRIORITY_CLASS, 500),
-                        Program(9, "C:\\games\\reused.exe", HIGH_PRIORITY_CLASS, 601),  // started after
-                        Program(10, "C:\\games\\game.exe", HIGH_PRIORITY_CLASS, 700)};  // another instance
+                        Program(9, "C:\\games\\reused.exe", HIGH_PRIORITY_CLASS, 601),   // started after
+                        Program(10, "C:\\games\\game.exe", HIGH_PRIORITY_CLASS, 700),    // another instance
+                        Program(11, "C:\\tools\\other.exe", HIGH_PRIORITY_CLASS, 800)};  // another program
     EXPECT_EQ(RestoreOutcome::Done, Restore());
 
     EXPECT_EQ(0, system.snapshots);
     EXPECT_EQ(static_cast<DWORD>(IDLE_PRIORITY_CLASS), system.processes[0].priorityClass);
     EXPECT_EQ(static_cast<DWORD>(HIGH_PRIORITY_CLASS), system.processes[1].priorityClass);
     EXPECT_EQ(static_cast<DWORD>(HIGH_PRIORITY_CLASS), system.processes[2].priorityClass);
+    EXPECT_EQ(static_cast<DWORD>(HIGH_PRIORITY_CLASS), system.processes[3].priorityClass);
     EXPECT_EQ((std::vector<LogLine>{Gap(), Stamped("LNG14"), Stamped("LNG39 GAME.exe"), Stamped("LNG38")}), log.lines);
     EXPECT_FALSE(folder.Exists(kRaisedPriorityFile));
     EXPECT_FALSE(folder.Exists(DetailsFileName(kRaisedPriorityFile)));
