@@ -338,7 +338,15 @@ void RestoreChosenPriorities(ISystemControl& system, ILogSink& log, const std::s
         if (details[index]) chosenDetails.push_back(DetailsLine(*details[index]));
     }
     RestorePriorities(system, log, chosenLines, PairDetails(chosenLines, chosenDetails), undone);
+    if (chosen.empty()) return;
     for (auto index = chosen.rbegin(); index != chosen.rend(); ++index) lines.Drop(*index);
+    // Lines of one text (two processes of one program) pair with details by order alone: the kept
+    // lines keep exactly their own.
+    std::vector<RecordDetails> kept;
+    for (std::size_t index = 0; index < all.size(); ++index) {
+        if (details[index] && !std::binary_search(chosen.begin(), chosen.end(), index)) kept.push_back(*details[index]);
+    }
+    ReplaceDetails(folder, kRaisedPriorityFile, kept);
 }
 
 }  // namespace

@@ -242,6 +242,29 @@ TEST_F(DetailsWithFake, ARestoreOfChosenChangesLeavesEveryOtherLine) {
     EXPECT_FALSE(folder.Exists(DetailsFileName(kRaisedPriorityFile)));
 }
 
+// Two processes of one program raised from one class write two lines of one text, told apart only
+// by their details' order. Undoing the first alone leaves the second line with its own details, so
+// the next restore opens the second process, not the first again.
+TEST_F(DetailsWithFake, AChosenRaiseOfTwoLikeLinesLeavesTheOtherLineItsOwnDetails) {
+    const char* kLine = "C:\\games\\game.exe|*|*|*|32";
+    folder.Write(kRaisedPriorityFile, std::string(kLine) + "\r\n" + kLine + "\r\n");
+    folder.Write(DetailsFileName(kRaisedPriorityFile),
+                 Detail(kAnna, 8, 500, kLine) + "\r\n" + Detail(kAnna, 9, 600, kLine) + "\r\n");
+    system.processes = {Program(8, "C:\\games\\game.exe", HIGH_PRIORITY_CLASS, 500),
+                        Program(9, "C:\\games\\game.exe", HIGH_PRIORITY_CLASS, 600)};
+    const std::set<ChangeKey> first = {RaiseKeyOf("C:\\games\\game.exe", 8, 500)};
+    EXPECT_EQ(RestoreOutcome::Done, RunRestorePhases(system, log, folder.Path(), kStopWaitBudgetMs, nullptr, &first));
+    EXPECT_EQ(static_cast<DWORD>(NORMAL_PRIORITY_CLASS), system.processes[0].priorityClass);
+    EXPECT_EQ(static_cast<DWORD>(HIGH_PRIORITY_CLASS), system.processes[1].priorityClass);
+    const std::vector<RecordDetails> left = DetailsIn(folder, kRaisedPriorityFile);
+    ASSERT_EQ(1u, left.size());
+    EXPECT_EQ(9u, left[0].processId);
+
+    RunRestorePhases(system, log, folder.Path());
+    EXPECT_EQ(static_cast<DWORD>(NORMAL_PRIORITY_CLASS), system.processes[1].priorityClass);
+    EXPECT_FALSE(folder.Exists(kRaisedPriorityFile));
+}
+
 }  // namespace
 
 namespace {
