@@ -7,6 +7,7 @@
 #include "app/paths.h"
 #include "app/version_info.h"
 #include "cli/cli_output.h"
+#include "engine/power_plan_decisions.h"
 #include "lists/profiles.h"
 
 namespace {
@@ -57,6 +58,15 @@ std::string UnmatchedText(const UnmatchedLine& line) {
     return line.why == UnmatchedLine::Why::ServiceNotInstalled
                ? where + ": no service " + line.subject + " is installed"
                : where + ": no file " + line.subject;
+}
+
+// A PowerPlan= that names no plan at all: the boost would say so and leave the plan alone.
+bool PowerPlanNotUnderstood(const ProfileSettings& settings) {
+    return !settings.powerPlan.empty() && ParsePowerPlanSetting(settings.powerPlan).ask == PowerPlanAsk::NotUnderstood;
+}
+
+std::string ProfileSettingsFile(const Profile& profile) {
+    return ProfileFileName(profile.name, kProfileSettingsFile);
 }
 
 const PresenceProbe& ThisMachine() {
@@ -131,6 +141,10 @@ std::vector<std::string> ProfilesText(const std::string& folder) {
         for (const UnmatchedLine& line : UnmatchedProfileLines(profile, ThisMachine())) {
             lines.push_back("  matches nothing here  " + UnmatchedText(line));
         }
+        if (PowerPlanNotUnderstood(settings)) {
+            lines.push_back("  matches nothing here  " + ProfileSettingsFile(profile) + ": PowerPlan=" +
+                            settings.powerPlan + " is neither a plan GUID nor HighPerformance or Balanced");
+        }
     }
     const std::vector<std::string> ignored = IgnoredProfileFolders(folder);
     for (const std::string& name : ignored) {
@@ -159,6 +173,12 @@ std::string ProfilesJson(const std::string& folder) {
                          (line.why == UnmatchedLine::Why::ServiceNotInstalled ? "\"service-not-installed\""
                                                                               : "\"file-missing\"") +
                          "}";
+        }
+        if (PowerPlanNotUnderstood(settings)) {
+            unmatched += (unmatched.size() > 1 ? "," : "") + std::string("{\"list\":") +
+                         JsonString(ProfileSettingsFile(profile)) +
+                         ",\"line\":null,\"subject\":" + JsonString("PowerPlan=" + settings.powerPlan) +
+                         ",\"why\":\"power-plan-not-understood\"}";
         }
         json += (first ? "" : ",") + std::string("{\"name\":") + JsonString(profile.name) +
                 ",\"folder\":" + JsonString(profile.folder) + ",\"inherit\":" + JsonBool(settings.inherit) +

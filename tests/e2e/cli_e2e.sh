@@ -197,12 +197,15 @@ mkdir -p "$app/profiles/Apex" "$app/profiles/Apex!"
 printf 'apex.exe,*,*,*\r\n' >"$app/profiles/Apex/games.lst"
 printf '%s,*,*\r\n' "$SERVICE" >"$app/profiles/Apex/services_exclusion.lst"
 printf 'TarveloNoSuchService,*,*\r\n' >"$app/profiles/Apex/services.lst"
+printf '[Profile]\r\nPowerPlan=Turbo\r\n' >"$app/profiles/Apex/profile.ini"
 check_within "the ended program runs again" 30 process_count_is $ENDED 1
 cli preview --profile apex
 check "preview --profile spares the service its exclusion names, with that line and the inherited listing line" \
     eval 'exit_code_is 0 && out_has "spared  service $SERVICE  by profiles\\Apex\\services_exclusion.lst line 1 (listed in services.lst line 1, inherited)"'
 check "and marks the ending of a program of the lists beside the program inherited" \
     out_has "end  $ENDED  (process.lst line 1, inherited)"
+check "and follows the profile's power plan, which wins over Settings.ini's" \
+    out_has "power_plan: left as it is: PowerPlan=Turbo of profiles\\Apex\\profile.ini names no plan"
 cli --json preview --game 'C:\Games\APEX.exe'
 check "preview --game names the profile the game gets, in JSON" python3 -c '
 import json, sys
@@ -227,6 +230,7 @@ cli profiles
 check "profiles names each profile, its games and the lines that match nothing here" \
     eval 'out_has "profile  Apex  (inherit: yes" && out_has "  game  apex.exe,*,*,*" && out_has "profiles\\Apex\\services.lst line 1: no service TarveloNoSuchService is installed"'
 check "and the folder a boost passes over for its name" out_has "ignored folder  profiles\\Apex!: not a profile name"
+check "and a PowerPlan= that names no plan" out_has "profiles\\Apex\\profile.ini: PowerPlan=Turbo is neither a plan GUID"
 cli --json profiles
 check "profiles --json: one object with the profile and the ignored folder" python3 -c '
 import json, sys
