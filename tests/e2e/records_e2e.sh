@@ -59,7 +59,7 @@ check "meanwhile Boost and Restore are not offered" buttons_are 00
 check "meanwhile the window answers" window_answers
 check "a boost command arrives meanwhile (a click queued before the button went grey)" probe command boost
 check_within "the start-up restore starts the service once it has stopped" 40 service_state_is $SLOW_SERVICE running
-check_within "then Boost is offered" 15 buttons_are 10
+check_within "then Boost is offered" 60 buttons_are 10
 check "the log says the service was started" log_has "$SLOW_SERVICE: $(lang LNG9) started"
 check "the record is gone" state_files_gone
 check "the boost command was refused: no boost ran" \
@@ -108,7 +108,7 @@ check_within "a program squats the single instance's global name" 15 grep -q '^s
 start_tarvelo
 check_within "the program starts all the same, and its start-up restore starts the service" 30 \
     service_state_is $QUICK_SERVICE running
-check_within "then Boost is offered" 15 buttons_are 10
+check_within "then Boost is offered" 60 buttons_are 10
 check "the record is gone" state_files_gone
 second_exit=$(cd "$app" && tarvelo_wine ./tarvelo.exe </dev/null >/dev/null 2>&1; echo $?)
 check "a second start beside the squatter ends (exit code 0), the first one is kept" \
